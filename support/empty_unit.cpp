@@ -1,0 +1,1 @@
+// Keeps a module library buildable before it has sources of its own.

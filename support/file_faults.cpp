@@ -1,0 +1,29 @@
+#include "support/file_faults.h"
+
+namespace vocabulor {
+namespace {
+// Only tests install a hook; with none installed every operation proceeds.
+FileFaultHook* installed_hook = nullptr;
+}  // namespace
+
+FileFaultHook* set_file_fault_hook(FileFaultHook* hook) {
+  FileFaultHook* previous = installed_hook;
+  installed_hook = hook;
+  return previous;
+}
+
+FaultAction file_fault_before(FileOp op) {
+  return installed_hook == nullptr ? FaultAction::None : installed_hook->before(op);
+}
+
+FaultAction CountingFaultHook::before(FileOp op) {
+  if (only_op_ && op != op_) return FaultAction::None;
+  ++count_;
+  if (fail_at_ != 0 && count_ == fail_at_) {
+    fired_ = true;
+    return action_;
+  }
+  return FaultAction::None;
+}
+
+}  // namespace vocabulor
