@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs what is missing on a Debian machine, builds, and then either starts
+# the dialog (`run`) or runs every test, plain and under the sanitizers (`test`).
+set -euo pipefail
+
+mode=${1:-test}
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libbenchmark-dev
+          xvfb xauth clang libclang-rt-14-dev)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {  # build DIR [cmake options...]
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+}
+
+install_missing
+case "$mode" in
+  run)
+    build "$root/build" -DCMAKE_BUILD_TYPE=Release
+    exec "$root/build/vocabulor"
+    ;;
+  test)
+    build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+    # The sanitizer build covers everything below the dialog.
+    build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVOCABULOR_SANITIZE=ON \
+      -DVOCABULOR_GUI=OFF -DVOCABULOR_BENCH=OFF
+    ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
