@@ -1,0 +1,52 @@
+#pragma once
+
+// A read-only view of a whole source file, mapped in place: nothing of the
+// file is read into a buffer. While the view is open the file is held shared
+// for reading only, so no other opener can write, truncate or replace it.
+
+#include <cstdint>
+
+#include "support/platform_files.h"
+
+namespace vocabulor {
+
+class SourceView {
+ public:
+  SourceView() = default;
+  // Closes the view; the result is ignored.
+  virtual ~SourceView();
+  SourceView(const SourceView&) = delete;
+  SourceView& operator=(const SourceView&) = delete;
+
+  // Maps the whole file at `path` read-only, closing a view that is open
+  // first. True when every byte is mapped. Fails, holding nothing and with
+  // the system's code in last_os_error, for a missing or unreadable file, a
+  // directory, an empty file (EINVAL), a file of 4 GiB or more (EFBIG) or a
+  // mapping the system refuses.
+  bool open(const char* path);
+  // Releases the view, then the mapping, then the file. True when the view is
+  // closed afterwards (also when it was closed already); false with
+  // last_os_error when the system refused a release, the view staying open.
+  bool close();
+
+  bool is_open() const { return is_open_; }
+  // First byte of the file, or null when closed.
+  const uint8_t* base() const { return is_open_ ? base_ : nullptr; }
+  // The file's size in bytes, or 0 when closed.
+  uint32_t size() const { return is_open_ ? size_low_ : 0; }
+
+ private:
+  // Records the failure in errno, releases what an open acquired, fails.
+  bool fail_open();
+
+  FileHandle file_ = kInvalidFile;
+  // POSIX has no mapping object apart from the mapped range itself: the
+  // range's length stands for it (0 when none is held).
+  uint64_t mapping_length_ = 0;
+  uint32_t size_high_ = 0;
+  uint32_t size_low_ = 0;
+  const uint8_t* base_ = nullptr;
+  bool is_open_ = false;
+};
+
+}  // namespace vocabulor
