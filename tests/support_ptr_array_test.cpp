@@ -1,0 +1,311 @@
+#include "support/ptr_array.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/file_helpers.h"
+#include "support/platform_files.h"
+
+namespace vocabulor {
+namespace {
+
+// Tags stand for items; the array never looks behind them.
+void* tag(uintptr_t n) { return reinterpret_cast<void*>(n); }
+
+std::vector<uintptr_t> contents(const PtrArray& array) {
+  std::vector<uintptr_t> out;
+  for (uint32_t i = 0; i < array.get_count(); ++i) out.push_back(reinterpret_cast<uintptr_t>(array.get_at(i)));
+  return out;
+}
+
+// An array whose next allocations can be refused.
+class FailingArray : public PtrArray {
+ public:
+  bool refuse = false;
+
+ protected:
+  void** allocate_slots(uint32_t n) override { return refuse ? nullptr : PtrArray::allocate_slots(n); }
+};
+
+TEST(PtrArrayTest, NewArrayGrowsOneSlotAtATime) {
+  PtrArray array;
+  for (uintptr_t i = 1; i <= 3; ++i) EXPECT_EQ(array.add(tag(i)), static_cast<int32_t>(i - 1));
+  EXPECT_EQ(array.get_count(), 3u);
+  EXPECT_EQ(array.get_capacity(), 3u);
+  EXPECT_TRUE(array.remove_at(0));
+  EXPECT_EQ(array.get_capacity(), 3u) << "2 is not below 3 - 1";
+  EXPECT_EQ(contents(array), (std::vector<uintptr_t>{2, 3}));
+}
+
+TEST(PtrArrayTest, GrowsByAStepWhenFull) {
+  PtrArray array;
+  ASSERT_TRUE(array.set_capacity(256));
+  array.set_grow_by(32);
+  for (uintptr_t i = 0; i < 256; ++i) ASSERT_GE(array.add(tag(i + 1)), 0);
+  EXPECT_EQ(array.get_capacity(), 256u);
+  EXPECT_EQ(array.add(tag(257)), 256);
+  EXPECT_EQ(array.get_capacity(), 288u);
+  for (uintptr_t i = 257; i < 300; ++i) ASSERT_GE(array.add(tag(i + 1)), 0);
+  EXPECT_EQ(array.get_capacity(), 320u);
+  EXPECT_EQ(array.get_at(299), tag(300));
+}
+
+TEST(PtrArrayTest, ShrinksByAStepWhenMoreThanAStepIsSlack) {
+  PtrArray array;
+  ASSERT_TRUE(array.set_capacity(256));
+  array.set_grow_by(32);
+  for (uintptr_t i = 0; i < 200; ++i) ASSERT_GE(array.add(tag(i + 1)), 0);
+
+  // count after the removal -> capacity, where it changes
+  std::vector<std::pair<uint32_t, uint32_t>> changes;
+  uint32_t capacity = array.get_capacity();
+  for (uintptr_t removed = 1; removed <= 200; ++removed) {
+    ASSERT_TRUE(array.remove_at(0));
+    ASSERT_EQ(array.get_at(0), array.get_count() != 0 ? tag(removed + 1) : nullptr);
+    if (array.get_capacity() != capacity) {
+      capacity = array.get_capacity();
+      changes.emplace_back(array.get_count(), capacity);
+    }
+  }
+  EXPECT_EQ(changes, (std::vector<std::pair<uint32_t, uint32_t>>{
+                         {199, 224}, {191, 192}, {159, 160}, {127, 128}, {95, 96}, {63, 64}, {31, 32}}));
+  EXPECT_EQ(array.get_capacity(), 32u);
+}
+
+struct InsertCase {
+  uint32_t position;
+  bool accepted;
+  std::vector<uintptr_t> after;
+};
+
+class InsertAtTest : public ::testing::TestWithParam<InsertCase> {};
+
+TEST_P(InsertAtTest, PlacesTheItemOrRefuses) {
+  const InsertCase& c = GetParam();
+  PtrArray array;
+  for (uintptr_t i = 1; i <= 3; ++i) array.add(tag(i));
+  EXPECT_EQ(array.insert_at(c.position, tag(9)), c.accepted);
+  EXPECT_EQ(contents(array), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, InsertAtTest,
+                         ::testing::Values(InsertCase{0, true, {9, 1, 2, 3}},
+                                           InsertCase{1, true, {1, 9, 2, 3}},
+                                           InsertCase{3, true, {1, 2, 3, 9}},
+                                           InsertCase{4, false, {1, 2, 3}}),
+                         [](const ::testing::TestParamInfo<InsertCase>& param) {
+                           return "At" + std::to_string(param.param.position);
+                         });
+
+TEST(PtrArrayTest, EmptyArrayHasNothingToGetOrRemove) {
+  PtrArray array;
+  EXPECT_EQ(array.get_at(0), nullptr);
+  EXPECT_FALSE(array.remove_at(0));
+  EXPECT_EQ(array.index_of(nullptr), -1);
+  array.add(tag(5));
+  EXPECT_EQ(array.get_at(1), nullptr);
+  EXPECT_FALSE(array.remove_at(1));
+  EXPECT_EQ(array.get_count(), 1u);
+}
+
+TEST(PtrArrayTest, FixedSizeArrayRefusesToGrow) {
+  PtrArray array;
+  array.set_grow_by(0);
+  EXPECT_EQ(array.add(tag(1)), -1) << "capacity 0";
+  ASSERT_TRUE(array.set_capacity(2));
+  EXPECT_EQ(array.add(tag(1)), 0);
+  EXPECT_EQ(array.add(tag(2)), 1);
+  EXPECT_EQ(array.add(tag(3)), -1);
+  EXPECT_FALSE(array.insert_at(0, tag(3)));
+  EXPECT_EQ(contents(array), (std::vector<uintptr_t>{1, 2}));
+  EXPECT_TRUE(array.remove_at(0));
+  EXPECT_EQ(array.get_capacity(), 2u);
+}
+
+TEST(PtrArrayTest, IndexOfFindsTheFirstEqualPointer) {
+  PtrArray array;
+  for (uintptr_t t : {4, 7, 4}) array.add(tag(t));
+  EXPECT_EQ(array.index_of(tag(4)), 0);
+  EXPECT_EQ(array.index_of(tag(7)), 1);
+  EXPECT_EQ(array.index_of(tag(8)), -1);
+}
+
+int tag_equals(void* const* slot, const void* const* context) { return *slot == *context ? 0 : 1; }
+int tag_above(void* const* slot, const void* const* context) {
+  return reinterpret_cast<uintptr_t>(*slot) > reinterpret_cast<uintptr_t>(*context) ? 0 : 1;
+}
+
+TEST(PtrArrayTest, FindIfUsesTheGivenOrDefaultMatch) {
+  PtrArray array;
+  for (uintptr_t t : {3, 8, 5, 9}) array.add(tag(t));
+  int32_t index = 77;
+  EXPECT_EQ(array.find_if(tag(5), &index, tag_equals), nullptr) << "no default match";
+  EXPECT_EQ(index, 77);
+
+  array.default_match = tag_equals;
+  EXPECT_EQ(array.find_if(tag(5), &index), tag(5));
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(array.find_if(tag(5), &index, tag_above), tag(8));
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(array.find_if(tag(6), &index), nullptr);
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(array.find_if(tag(9)), tag(9)) << "index out is optional";
+}
+
+TEST(PtrArrayTest, DeleteAllReleasesItemsAndTheBlock) {
+  PtrArray array;
+  array.set_grow_by(32);
+  for (int i = 0; i < 40; ++i) array.add(std::malloc(16));
+  EXPECT_TRUE(array.delete_all());
+  EXPECT_EQ(array.get_count(), 0u);
+  EXPECT_EQ(array.get_capacity(), 0u);
+}
+
+TEST(PtrArrayTest, OwningArrayReleasesItsItemsWhenDestroyed) {
+  // Under the leak checker an unreleased item fails the run.
+  PtrArray array;
+  array.owns_items = true;
+  for (int i = 0; i < 5; ++i) array.add(std::malloc(24));
+}
+
+TEST(PtrArrayTest, RefusedAllocationChangesNothing) {
+  FailingArray array;
+  for (uintptr_t i = 1; i <= 3; ++i) array.add(tag(i));
+  array.refuse = true;
+  EXPECT_FALSE(array.set_capacity(10));
+  EXPECT_EQ(array.add(tag(4)), -1);
+  EXPECT_FALSE(array.insert_at(0, tag(4)));
+  EXPECT_EQ(array.get_capacity(), 3u);
+  EXPECT_EQ(contents(array), (std::vector<uintptr_t>{1, 2, 3}));
+
+  array.set_grow_by(1);
+  array.refuse = false;
+  ASSERT_TRUE(array.set_capacity(5));
+  array.refuse = true;
+  EXPECT_FALSE(array.remove_at(0)) << "the shrink failed";
+  EXPECT_EQ(contents(array), (std::vector<uintptr_t>{2, 3})) << "the item is gone all the same";
+  EXPECT_EQ(array.get_capacity(), 5u);
+}
+
+class RecordingWriter : public ByteWriter {
+ public:
+  void write(const void* bytes, uint32_t count) override {
+    calls.push_back(count);
+    data.append(static_cast<const char*>(bytes), count);
+  }
+  std::vector<uint32_t> calls;
+  std::string data;
+};
+
+const std::string kRecord("\x2C\x01\x00\x00\x20\x00\x00\x00\x01", 9);  // 300, 32, owns
+
+class PtrArrayFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[261];
+    ASSERT_NE(platform_temp_directory(dir, sizeof dir), 0u);
+    ASSERT_TRUE(platform_make_temp_file(dir, "ptrs", path_, sizeof path_));
+    file_ = open_file(path_, Disposition::CreateAlways);
+    ASSERT_NE(file_, kInvalidFile);
+  }
+  void TearDown() override {
+    close_file(file_);
+    platform_delete(path_);
+  }
+  std::string file_bytes() {
+    std::string bytes(64, '\0');
+    seek_file(file_, 0, 0);
+    int64_t got = platform_read(file_, bytes.data(), 64);
+    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return bytes;
+  }
+
+  char path_[261] = {};
+  FileHandle file_ = kInvalidFile;
+};
+
+TEST_F(PtrArrayFileTest, SaveWritesTheSettingsRecordAndLoadReadsItBack) {
+  PtrArray saved;
+  ASSERT_TRUE(saved.set_capacity(300));
+  saved.set_grow_by(32);
+  saved.owns_items = true;
+  saved.file = file_;
+  ASSERT_TRUE(saved.save());
+  EXPECT_EQ(file_bytes(), kRecord);
+
+  RecordingWriter writer;
+  saved.stream = &writer;
+  saved.serialize();
+  EXPECT_EQ(writer.data, kRecord);
+  EXPECT_EQ(writer.calls, (std::vector<uint32_t>{4, 4, 1}));
+
+  PtrArray loaded;
+  loaded.file = file_;
+  seek_file(file_, 0, 0);
+  ASSERT_TRUE(loaded.load());
+  EXPECT_EQ(loaded.get_capacity(), 300u);
+  EXPECT_EQ(loaded.get_grow_by(), 32u);
+  EXPECT_TRUE(loaded.owns_items);
+  EXPECT_EQ(loaded.get_count(), 0u);
+  loaded.owns_items = false;
+}
+
+TEST_F(PtrArrayFileTest, StoredZeroCapacityKeepsTheBlock) {
+  ASSERT_TRUE(write_exact(file_, std::string("\0\0\0\0\x05\0\0\0\0", 9).data(), 9));
+  PtrArray array;
+  ASSERT_TRUE(array.set_capacity(12));
+  array.file = file_;
+  seek_file(file_, 0, 0);
+  ASSERT_TRUE(array.load());
+  EXPECT_EQ(array.get_capacity(), 12u);
+  EXPECT_EQ(array.get_grow_by(), 5u);
+}
+
+TEST_F(PtrArrayFileTest, ShortRecordFailsAfterTheFieldsItHad) {
+  ASSERT_TRUE(write_exact(file_, kRecord.data(), 6));
+  PtrArray array;
+  array.file = file_;
+  seek_file(file_, 0, 0);
+  EXPECT_FALSE(array.load());
+  EXPECT_EQ(array.get_capacity(), 300u);
+  EXPECT_EQ(array.get_grow_by(), 1u);
+}
+
+TEST_F(PtrArrayFileTest, RefusedBlockOnLoadKeepsTheOldOne) {
+  ASSERT_TRUE(write_exact(file_, kRecord.data(), 9));
+  FailingArray array;
+  for (uintptr_t i = 1; i <= 4; ++i) array.add(tag(i));
+  array.file = file_;
+  array.refuse = true;
+  seek_file(file_, 0, 0);
+  EXPECT_FALSE(array.load());
+  EXPECT_EQ(array.get_capacity(), 4u);
+  EXPECT_EQ(contents(array), (std::vector<uintptr_t>{1, 2, 3, 4}));
+  EXPECT_FALSE(array.owns_items);
+}
+
+TEST_F(PtrArrayFileTest, StoredCapacityBelowTheCountIsRefused) {
+  ASSERT_TRUE(write_exact(file_, std::string("\x02\0\0\0\x05\0\0\0\0", 9).data(), 9));
+  PtrArray array;
+  for (uintptr_t i = 1; i <= 4; ++i) array.add(tag(i));
+  array.file = file_;
+  seek_file(file_, 0, 0);
+  EXPECT_FALSE(array.load());
+  EXPECT_EQ(array.get_capacity(), 4u);
+  EXPECT_EQ(contents(array), (std::vector<uintptr_t>{1, 2, 3, 4}));
+}
+
+TEST(PtrArrayTest, LoadAndSaveWithoutAFileFail) {
+  PtrArray array;
+  EXPECT_FALSE(array.load());
+  EXPECT_FALSE(array.save());
+  EXPECT_EQ(array.get_capacity(), 0u);
+  EXPECT_EQ(array.get_grow_by(), 1u);
+}
+
+}  // namespace
+}  // namespace vocabulor
