@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+
+#include "index/btree_index.h"
+#include "index/index_config.h"
+#include "index/index_error.h"
+
+namespace vocabulor {
+
+// The index file never reaches 2 GiB: page offsets travel as signed 32-bit
+// seek distances.
+inline constexpr uint32_t kMaxIndexFileSize = 0x7FFFFFFFu;
+
+// The owner of the unique-word index. Every operation works on `current`;
+// with no current index it fails with NoCurrentIndex. Failures leave their
+// code in last_error, which no operation clears.
+class BTreeHandle {
+ public:
+  BTreeHandle();
+  // Releases the memory and file handle of any index still open, without
+  // writing anything to its file (its root stays marked in use).
+  virtual ~BTreeHandle();
+  BTreeHandle(const BTreeHandle&) = delete;
+  BTreeHandle& operator=(const BTreeHandle&) = delete;
+
+  // --- file and cache ---
+
+  // Opens the named index, or creates it when it is missing or empty, and
+  // makes it current. False with BadParameters or OutOfMemory (current
+  // unchanged), or IoError, NotClosedCleanly or CannotCreate (no current index).
+  bool open_index(const IndexConfig& config);
+  // Marks the root clean, writes every dirty page, closes the file and frees
+  // the index; write failures are ignored. Leaves no current index.
+  void close_index();
+  // The slot holding the page at the offset, read from the file if it is not
+  // cached. False with IoError when the read fails or the bytes read cannot be
+  // a page (the slot then stays invalid), or when a dirty victim cannot be
+  // written back.
+  bool fetch_page(uint32_t offset, CacheSlot** slot);
+  // A slot assigned to the offset, without reading it. The root slot for
+  // offset 0. False with IoError when a dirty victim cannot be written back.
+  bool find_slot(uint32_t offset, CacheSlot** slot);
+  // Marks the slot's page valid and changed (a null slot is ignored).
+  void mark_dirty(CacheSlot* slot);
+  // Writes the slot's page to its offset. False with IoError; dirty stays set.
+  bool write_page(CacheSlot* slot);
+  // Writes the root, then every dirty ordinary slot from the most recently
+  // used on; false at the first failure.
+  bool flush_all();
+  // Reserves the next page at the end of the file and returns its offset.
+  // 0 with NoCurrentIndex, or with IoError when the file would reach 2 GiB.
+  uint32_t append_page();
+  // Entry count of the slot's page; 0 for a null slot.
+  uint32_t page_entry_count(const CacheSlot* slot) const;
+
+  // --- redistribution ---
+
+  // Moves the whole root into the scratch area and empties the root.
+  void spill_root();
+  // Gathers the three children of `parent` around *position into slots[0..2]
+  // and their entries (with the separators between them on internal levels)
+  // into the scratch area. May move *position one entry to the left. False
+  // when a fetch fails (IoError) or the parent cannot hold such a group.
+  bool gather_children(CacheSlot* parent, uint32_t* position, SlotArray* slots);
+  // Spreads the scratch entries over the `held` pages in *slots and pages
+  // appended after them, and writes the new separators into `parent` from
+  // `position` on. Afterwards no page of the group is full. False with the
+  // code of the failing step.
+  bool distribute_entries(CacheSlot* parent, uint32_t position, uint32_t held, SlotArray* slots);
+
+  // --- search and insertion ---
+
+  // Binary search of one page. 0: the entry at *position is equal (the first
+  // equal one when duplicates are allowed); -1: the key goes at *position;
+  // +1: the key goes right after *position. An empty page gives -1 at 0.
+  int search_page(const CacheSlot* slot, const void* key, uint32_t* position);
+  // Inserts `key` with `value`. True when the key is now stored; false with
+  // last_error = DuplicateKey when it was already present (and duplicates are
+  // refused), NullKey, NoCurrentIndex or the I/O code.
+  bool insert_key(const void* key, uint32_t value);
+
+  BTreeIndex* current = nullptr;
+  BTreeIndex open_list;  // sentinel of the circular list of open indexes
+  uint32_t max_depth = 0;
+  uint32_t pages_added = 0;
+  uint32_t keys_inserted = 0;
+  uint32_t page_reads = 0;
+  uint32_t page_writes = 0;
+  IndexError last_error = IndexError::None;
+
+ private:
+  bool fail(IndexError code) {
+    last_error = code;
+    return false;
+  }
+  void link_index(BTreeIndex* index);
+  static void unlink_index(BTreeIndex* index);
+  bool open_existing(BTreeIndex* index);
+  // fetch_page for an offset read from a page (a child or a leaf link): an
+  // offset that cannot name an ordinary page fails with IoError.
+  bool fetch_linked_page(uint32_t offset, CacheSlot** slot);
+  bool append_group_page(uint32_t j, bool leaf, SlotArray* slots);
+  void fill_group(CacheSlot* parent, uint32_t position, uint32_t pages, const uint32_t* taken,
+                  const SlotArray& slots);
+  bool descend_one(CacheSlot** page, const void* key, SlotArray* slots, uint32_t* position,
+                   int* result);
+};
+
+}  // namespace vocabulor

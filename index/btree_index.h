@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "index/index_config.h"
+#include "index/index_page.h"
+#include "support/file_helpers.h"
+
+namespace vocabulor {
+
+// One cached page. The buffer points into the index's page memory and stays
+// fixed for the slot's life.
+struct CacheSlot {
+  CacheSlot* next = nullptr;  // towards the least recently used slot
+  CacheSlot* prev = nullptr;
+  uint32_t offset = 0;        // file offset of the page the slot is assigned to
+  uint8_t* buffer = nullptr;
+  uint8_t valid = 0;          // the buffer holds the page at offset
+  uint8_t dirty = 0;          // the buffer differs from the file
+};
+
+// Up to four pages of one redistribution group, in key order.
+using SlotArray = std::array<CacheSlot*, 4>;
+
+struct FreeDeleter {
+  void operator()(void* memory) const { std::free(memory); }
+};
+
+// One open index file with its cache. All its memory is allocated when it is
+// opened: this record, the slot array and one block of page memory holding
+// the ordinary slot buffers, the root buffer and the scratch area.
+struct BTreeIndex {
+  uint8_t allow_duplicates = 0;
+  BTreeIndex* next = nullptr;  // links in the handle's open_list
+  BTreeIndex* prev = nullptr;
+  UniqueFile file;
+  uint32_t key_size = 0;
+  uint32_t page_size = 0;
+  KeyCompare compare = nullptr;
+  CacheSlot root_slot;  // offset 0, 3 x page size; never in the LRU list
+  CacheSlot lru;        // sentinel: lru.next most recent, lru.prev least recent
+  uint32_t slot_count = 0;
+  std::unique_ptr<CacheSlot[]> slots;
+  std::unique_ptr<uint8_t[], FreeDeleter> page_memory;
+  uint8_t* scratch = nullptr;  // 3 x page size + 2 entries; never on disk
+  uint32_t capacity = 0;       // entries of an ordinary page; the root holds 3x
+  uint32_t entry_size = 0;
+  uint32_t end_offset = 0;     // where the next page will be appended
+
+  IndexPage page(const CacheSlot* slot) const { return IndexPage(slot->buffer, key_size); }
+  IndexPage scratch_page() const { return IndexPage(scratch, key_size); }
+  uint32_t root_size() const { return kRootPages * page_size; }
+  // Bytes moved by one read or write of the page in the slot.
+  uint32_t io_size(const CacheSlot* slot) const { return slot->offset == 0 ? root_size() : page_size; }
+  // Most entries the page at the offset may hold.
+  uint32_t entry_limit(uint32_t offset) const { return offset == 0 ? kRootPages * capacity : capacity; }
+};
+
+}  // namespace vocabulor

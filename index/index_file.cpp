@@ -1,0 +1,157 @@
+// Opening and closing an index file: validation of the configuration, the
+// one allocation of all index memory, and the clean-close protocol (the root's
+// clean bit is clear on disk from open to close).
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "index/btree_handle.h"
+
+namespace vocabulor {
+namespace {
+
+constexpr uint32_t kMinPageSize = 116;
+constexpr uint32_t kMinCapacity = 6;
+// The scratch area holds three full pages and two separators, and its count
+// has 14 bits like every page's.
+constexpr uint64_t kMaxCapacity = (kMaxEntryCount - 2) / 3;
+
+struct Geometry {
+  uint32_t entry_size;
+  uint32_t capacity;
+  uint32_t slot_count;
+};
+
+bool valid_geometry(const IndexConfig& config, Geometry* geometry) {
+  if (config.compare == nullptr) return false;
+  if (std::memchr(config.file_name, '\0', sizeof config.file_name) == nullptr) return false;
+  if (config.page_size < kMinPageSize || config.page_size % 4 != 0) return false;
+  // The root must fit below the file size limit.
+  if (uint64_t{kRootPages} * config.page_size > kMaxIndexFileSize) return false;
+  uint64_t entry_size = uint64_t{config.key_size} + kEntryOverhead;
+  uint64_t capacity = (config.page_size - 19) / entry_size;
+  if (capacity < kMinCapacity || capacity > kMaxCapacity) return false;
+  uint32_t slot_count = config.cache_slots == 0 ? kDefaultCacheSlots : config.cache_slots;
+  if (slot_count < kDefaultCacheSlots) return false;
+  geometry->entry_size = static_cast<uint32_t>(entry_size);
+  geometry->capacity = static_cast<uint32_t>(capacity);
+  geometry->slot_count = slot_count;
+  return true;
+}
+
+// Allocates the slots and the page block, zeroed, and lays out the cache:
+// the ordinary slot buffers, then the root buffer, then the scratch area.
+bool allocate_cache(BTreeIndex& index, uint32_t slot_count) {
+  uint64_t block = (uint64_t{slot_count} + 2 * kRootPages) * index.page_size + 2 * uint64_t{index.entry_size};
+  if (block > SIZE_MAX) return false;
+  index.slots.reset(new (std::nothrow) CacheSlot[slot_count]());
+  if (!index.slots) return false;
+  index.page_memory.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(block), 1)));
+  if (!index.page_memory) return false;
+  index.slot_count = slot_count;
+  uint8_t* memory = index.page_memory.get();
+  index.lru.next = &index.lru;
+  index.lru.prev = &index.lru;
+  for (uint32_t i = 0; i < slot_count; ++i) {
+    CacheSlot& slot = index.slots[i];
+    slot.buffer = memory + uint64_t{i} * index.page_size;
+    // Appending at the tail keeps slot 0 most recently used.
+    slot.next = &index.lru;
+    slot.prev = index.lru.prev;
+    index.lru.prev->next = &slot;
+    index.lru.prev = &slot;
+  }
+  index.root_slot.offset = 0;
+  index.root_slot.buffer = memory + uint64_t{slot_count} * index.page_size;
+  index.scratch = index.root_slot.buffer + index.root_size();
+  return true;
+}
+
+}  // namespace
+
+bool BTreeHandle::open_index(const IndexConfig& config) {
+  Geometry geometry{};
+  if (!valid_geometry(config, &geometry)) return fail(IndexError::BadParameters);
+
+  std::unique_ptr<BTreeIndex> index(new (std::nothrow) BTreeIndex);
+  if (!index) return fail(IndexError::OutOfMemory);
+  index->allow_duplicates = config.allow_duplicates;
+  index->key_size = config.key_size;
+  index->page_size = config.page_size;
+  index->compare = config.compare;
+  index->entry_size = geometry.entry_size;
+  index->capacity = geometry.capacity;
+  if (!allocate_cache(*index, geometry.slot_count)) return fail(IndexError::OutOfMemory);
+
+  index->file.reset(open_file(config.file_name, Disposition::OpenExisting));
+  uint32_t size = index->file.valid() ? file_size(index->file.get()) : 0;
+  if (size != 0) {
+    if (!open_existing(index.get())) return false;
+  } else {
+    index->file.reset();  // the empty file must be closed before it is created anew
+    index->file.reset(open_file(config.file_name, Disposition::CreateAlways));
+    if (!index->file.valid()) return fail(IndexError::CannotCreate);
+    IndexPage root = index->page(&index->root_slot);
+    std::memset(root.bytes(), 0, index->root_size());
+    root.set_leaf(true);
+    index->end_offset = index->root_size();
+  }
+
+  link_index(index.get());
+  current = index.release();
+  IndexPage root = current->page(&current->root_slot);
+  root.set_clean(false);
+  if (!write_page(&current->root_slot)) {
+    last_error = IndexError::CannotCreate;
+    unlink_index(current);
+    delete current;
+    current = nullptr;
+    return false;
+  }
+  current->root_slot.dirty = 1;
+  return true;
+}
+
+// Reads the root of an existing file and checks that it was closed cleanly
+// and has the size of a whole number of pages. Leaves no current index on
+// failure; the caller still owns `index`.
+bool BTreeHandle::open_existing(BTreeIndex* index) {
+  current = index;
+  CacheSlot* root = nullptr;
+  bool ok = fetch_page(0, &root);
+  if (ok && !index->page(root).is_clean()) {
+    ok = fail(IndexError::NotClosedCleanly);
+  }
+  if (ok) {
+    uint32_t end = seek_to_end(index->file.get());
+    bool whole_pages = end != kBadPosition && end >= index->root_size() && end <= kMaxIndexFileSize &&
+                       end % index->page_size == 0;
+    if (whole_pages) {
+      index->end_offset = end;
+    } else {
+      ok = fail(IndexError::IoError);
+    }
+  }
+  current = nullptr;
+  return ok;
+}
+
+void BTreeHandle::close_index() {
+  if (current == nullptr) {
+    last_error = IndexError::NoCurrentIndex;
+    return;
+  }
+  BTreeIndex* index = current;
+  current->page(&current->root_slot).set_clean(true);
+  current->root_slot.dirty = 1;
+  unlink_index(index);
+  if (index->file.valid()) {
+    flush_all();
+    index->file.reset();
+  }
+  delete index;
+  current = nullptr;
+}
+
+}  // namespace vocabulor

@@ -1,0 +1,135 @@
+// The page cache: the resident root, the ordinary slots in least-recently-used
+// order, page reads and write-backs, and page allocation at the end of the file.
+
+#include <cassert>
+
+#include "index/btree_handle.h"
+
+namespace vocabulor {
+namespace {
+
+// The slot that holds the page at `offset`, or null. The one place that finds
+// a cached page, so that the walk can give way to a faster lookup.
+CacheSlot* lookup_slot(const BTreeIndex& index, uint32_t offset) {
+  for (CacheSlot* slot = index.lru.next; slot != &index.lru; slot = slot->next) {
+    if (slot->valid && slot->offset == offset) return slot;
+  }
+  return nullptr;
+}
+
+void move_to_front(BTreeIndex& index, CacheSlot* slot) {
+  if (index.lru.next == slot) return;
+  slot->prev->next = slot->next;
+  slot->next->prev = slot->prev;
+  slot->next = index.lru.next;
+  slot->prev = &index.lru;
+  index.lru.next->prev = slot;
+  index.lru.next = slot;
+}
+
+// Seeks to the slot's page; a position other than the page's is a failure.
+bool seek_to_page(const BTreeIndex& index, const CacheSlot* slot) {
+  return seek_file(index.file.get(), static_cast<int32_t>(slot->offset), 0) == slot->offset;
+}
+
+}  // namespace
+
+bool BTreeHandle::find_slot(uint32_t offset, CacheSlot** slot) {
+  if (slot == nullptr) return false;
+  if (current == nullptr) return fail(IndexError::NoCurrentIndex);
+  BTreeIndex& index = *current;
+  if (offset == 0) {
+    *slot = &index.root_slot;
+    return true;
+  }
+  CacheSlot* found = lookup_slot(index, offset);
+  if (found == nullptr) {
+    found = index.lru.prev;
+    if (found->valid && found->dirty && !write_page(found)) return false;
+    found->offset = offset;
+    found->valid = 0;
+  }
+  move_to_front(index, found);
+  *slot = found;
+  return true;
+}
+
+bool BTreeHandle::fetch_page(uint32_t offset, CacheSlot** slot) {
+  if (slot == nullptr) return false;
+  if (current == nullptr) return fail(IndexError::NoCurrentIndex);
+  CacheSlot* found = nullptr;
+  if (!find_slot(offset, &found)) return false;
+  if (!found->valid) {
+    const BTreeIndex& index = *current;
+    if (!seek_to_page(index, found) || !read_exact(index.file.get(), found->buffer, index.io_size(found))) {
+      return fail(IndexError::IoError);
+    }
+    // A count the page cannot hold means the bytes are not one of our pages;
+    // trusting it would let later steps run past the buffer.
+    if (index.page(found).count() > index.entry_limit(offset)) return fail(IndexError::IoError);
+    found->valid = 1;
+    found->dirty = 0;
+    ++page_reads;
+  }
+  *slot = found;
+  return true;
+}
+
+bool BTreeHandle::fetch_linked_page(uint32_t offset, CacheSlot** slot) {
+  if (current == nullptr) return fail(IndexError::NoCurrentIndex);
+  const BTreeIndex& index = *current;
+  bool is_page = offset >= index.root_size() && offset % index.page_size == 0 &&
+                 offset < index.end_offset;
+  if (!is_page) return fail(IndexError::IoError);
+  return fetch_page(offset, slot);
+}
+
+void BTreeHandle::mark_dirty(CacheSlot* slot) {
+  if (slot == nullptr) return;
+  slot->valid = 1;
+  slot->dirty = 1;
+}
+
+bool BTreeHandle::write_page(CacheSlot* slot) {
+  if (slot == nullptr) return false;
+  if (current == nullptr) return fail(IndexError::NoCurrentIndex);
+  const BTreeIndex& index = *current;
+  if (!seek_to_page(index, slot) || !write_exact(index.file.get(), slot->buffer, index.io_size(slot))) {
+    return fail(IndexError::IoError);
+  }
+  ++page_writes;
+  slot->dirty = 0;
+  return true;
+}
+
+bool BTreeHandle::flush_all() {
+  if (current == nullptr) return fail(IndexError::NoCurrentIndex);
+  BTreeIndex& index = *current;
+  if (index.root_slot.dirty && !write_page(&index.root_slot)) return false;
+  for (CacheSlot* slot = index.lru.next; slot != &index.lru; slot = slot->next) {
+    if (slot->dirty && !write_page(slot)) return false;
+  }
+  return true;
+}
+
+uint32_t BTreeHandle::append_page() {
+  if (current == nullptr) {
+    last_error = IndexError::NoCurrentIndex;
+    return 0;
+  }
+  BTreeIndex& index = *current;
+  if (index.end_offset > kMaxIndexFileSize - index.page_size) {
+    last_error = IndexError::IoError;
+    return 0;
+  }
+  uint32_t offset = index.end_offset;
+  index.end_offset += index.page_size;
+  return offset;
+}
+
+uint32_t BTreeHandle::page_entry_count(const CacheSlot* slot) const {
+  if (slot == nullptr) return 0;
+  return load_le16(slot->buffer + kCountFlagsAt) >> kCountShift;
+}
+
+}  // namespace vocabulor

@@ -1,0 +1,282 @@
+// Opening, creating and closing index files: parameter checks, the image of a
+// new file, the clean-close protocol, reopening and page allocation.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "index/btree_handle.h"
+#include "index_test_support.h"
+#include "support/file_faults.h"
+
+namespace vocabulor {
+namespace {
+
+using testing::index_config;
+using testing::insert_number;
+using testing::kKeySize;
+using testing::kSmallPage;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+constexpr uint32_t kRoot = 3 * kSmallPage;
+
+// count_flags first, everything else zero.
+std::string root_image(uint8_t count_flags, uint32_t size = kRoot) {
+  std::string image(size, '\0');
+  image[0] = static_cast<char>(count_flags);
+  return image;
+}
+
+struct ParameterCase {
+  const char* name;
+  uint32_t key_size;
+  uint32_t page_size;
+  uint32_t cache_slots;
+  bool accepted;
+};
+
+class IndexParameters : public ::testing::TestWithParam<ParameterCase> {};
+
+TEST_P(IndexParameters, AreAcceptedOrRefusedWithBadParameters) {
+  const ParameterCase& c = GetParam();
+  TempDir dir;
+  IndexConfig config = index_config(dir.file("ix"), c.page_size, false, c.cache_slots);
+  config.key_size = c.key_size;
+  BTreeHandle handle;
+  EXPECT_EQ(handle.open_index(config), c.accepted);
+  if (c.accepted) {
+    EXPECT_EQ(handle.last_error, IndexError::None);
+    EXPECT_EQ(handle.current->capacity, (c.page_size - 19) / (c.key_size + 8));
+    handle.close_index();
+  } else {
+    EXPECT_EQ(handle.last_error, IndexError::BadParameters);
+    EXPECT_EQ(handle.current, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("ix")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IndexParameters,
+    ::testing::Values(ParameterCase{"Page115", 20, 115, 0, false},
+                      ParameterCase{"Capacity3", 20, 116, 0, false},
+                      ParameterCase{"Page186NotAMultipleOf4", 20, 186, 0, false},
+                      ParameterCase{"Capacity5", 20, 184, 0, false},
+                      ParameterCase{"Capacity6", 20, 188, 0, true},
+                      ParameterCase{"Capacity16383RootPast14Bits", 0, 131088, 0, false},
+                      ParameterCase{"Capacity16384", 0, 131092, 0, false},
+                      ParameterCase{"Capacity5460ScratchFits", 0, 43700, 0, true},
+                      ParameterCase{"Capacity5461ScratchPast14Bits", 0, 43708, 0, false},
+                      ParameterCase{"EntrySizePast32Bits", 0xFFFFFFF8u, 188, 0, false},
+                      ParameterCase{"RootPast2GiB", 20, 0x40000000u, 0, false},
+                      ParameterCase{"SixSlots", 20, 188, 6, false},
+                      ParameterCase{"SevenSlots", 20, 188, 7, true},
+                      ParameterCase{"SixtyFourSlots", 20, 188, 64, true}),
+    testing::CaseName());
+
+TEST(IndexOpen, BadParametersLeaveTheCurrentIndexInPlace) {
+  TempDir dir;
+  BTreeHandle handle;
+  ASSERT_TRUE(handle.open_index(index_config(dir.file("a"), kSmallPage)));
+  BTreeIndex* first = handle.current;
+  IndexConfig bad = index_config(dir.file("b"), kSmallPage);
+  bad.compare = nullptr;
+  EXPECT_FALSE(handle.open_index(bad));
+  EXPECT_EQ(handle.last_error, IndexError::BadParameters);
+  EXPECT_EQ(handle.current, first);
+  handle.close_index();
+}
+
+// A missing name and an existing empty file both make a new index.
+class NewIndexFile : public ::testing::TestWithParam<bool> {};
+
+TEST_P(NewIndexFile, IsThreeZeroPagesWithTheLeafBitAndNoCleanBit) {
+  TempDir dir;
+  std::string path = dir.file("ix");
+  if (GetParam()) write_file(path, "");
+  BTreeHandle handle;
+  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
+  EXPECT_EQ(read_file(path), root_image(1));
+  EXPECT_EQ(handle.current->end_offset, kRoot);
+  EXPECT_EQ(handle.page_writes, 1u);
+  EXPECT_EQ(handle.page_reads, 0u);
+  EXPECT_TRUE(handle.current->root_slot.dirty);
+  EXPECT_FALSE(handle.current->root_slot.valid);
+  handle.close_index();
+  EXPECT_EQ(read_file(path), root_image(3));
+  EXPECT_EQ(handle.current, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingOrEmpty, NewIndexFile, ::testing::Bool());
+
+TEST(IndexOpen, ExistingFileThatWasNotClosedIsRefusedWithoutAWrite) {
+  TempDir dir;
+  std::string path = dir.file("ix");
+  const std::string image = root_image(1) + std::string(kSmallPage, '\x55');
+  write_file(path, image);
+  CountingFaultHook writes(0, FaultAction::Fail, true, FileOp::Write);
+  ScopedFileFaults faults(&writes);
+  BTreeHandle handle;
+  EXPECT_FALSE(handle.open_index(index_config(path, kSmallPage)));
+  EXPECT_EQ(handle.last_error, IndexError::NotClosedCleanly);
+  EXPECT_EQ(handle.current, nullptr);
+  EXPECT_EQ(writes.count(), 0u);
+  EXPECT_EQ(read_file(path), image);
+}
+
+struct ExistingFileCase {
+  const char* name;
+  std::string bytes;
+  uint32_t page_size;
+};
+
+class UnusableExistingFile : public ::testing::TestWithParam<ExistingFileCase> {};
+
+TEST_P(UnusableExistingFile, IsRefusedWithIoErrorAndLeftAlone) {
+  TempDir dir;
+  std::string path = dir.file("ix");
+  write_file(path, GetParam().bytes);
+  BTreeHandle handle;
+  EXPECT_FALSE(handle.open_index(index_config(path, GetParam().page_size)));
+  EXPECT_EQ(handle.last_error, IndexError::IoError);
+  EXPECT_EQ(handle.current, nullptr);
+  EXPECT_EQ(read_file(path), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnusableExistingFile,
+    ::testing::Values(
+        ExistingFileCase{"ShorterThanTheRoot", std::string(100, '\3'), kSmallPage},
+        ExistingFileCase{"PartOfAPageAfterTheRoot", root_image(3) + std::string(10, '\0'), kSmallPage},
+        // A page-188 file of five pages read with 192-byte pages.
+        ExistingFileCase{"WrongPageSize", root_image(3, 5 * kSmallPage), 192}),
+    testing::CaseName());
+
+TEST(IndexOpen, RootCountPastItsCapacityIsAnIoError) {
+  TempDir dir;
+  std::string path = dir.file("ix");
+  std::string image = root_image(3);
+  uint16_t count_flags = static_cast<uint16_t>((19u << kCountShift) | 3u);  // 19 > 3 x 6
+  image[0] = static_cast<char>(count_flags & 0xFF);
+  image[1] = static_cast<char>(count_flags >> 8);
+  write_file(path, image);
+  BTreeHandle handle;
+  EXPECT_FALSE(handle.open_index(index_config(path, kSmallPage)));
+  EXPECT_EQ(handle.last_error, IndexError::IoError);
+  EXPECT_EQ(read_file(path), image);
+}
+
+TEST(IndexOpen, ReopenedIndexAppendsAfterItsOldPagesAndIsMarkedInUse) {
+  TempDir dir;
+  std::string path = dir.file("ix");
+  BTreeHandle handle;
+  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
+  for (uint32_t n = 1; n <= 19; ++n) ASSERT_TRUE(insert_number(handle, n));  // one root spill
+  handle.close_index();
+  ASSERT_EQ(read_file(path).size(), 7u * kSmallPage);
+  EXPECT_EQ(read_file(path)[0] & kCleanBit, kCleanBit);
+
+  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
+  EXPECT_EQ(handle.page_reads, 1u);
+  EXPECT_EQ(read_file(path)[0] & kCleanBit, 0);
+  EXPECT_EQ(handle.current->end_offset, 7u * kSmallPage);
+  EXPECT_EQ(handle.append_page(), 7u * kSmallPage);
+  for (uint32_t n = 20; n <= 40; ++n) ASSERT_TRUE(insert_number(handle, n));
+  EXPECT_FALSE(insert_number(handle, 7));
+  EXPECT_EQ(handle.last_error, IndexError::DuplicateKey);
+  std::vector<testing::StoredEntry> entries;
+  ASSERT_TRUE(testing::check_tree(handle, false, &entries));
+  EXPECT_EQ(entries.size(), 40u);
+  handle.close_index();
+}
+
+TEST(IndexOpen, AppendPageHandsOutOffsetsWithoutGrowingTheFile) {
+  TempDir dir;
+  std::string path = dir.file("ix");
+  BTreeHandle handle;
+  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
+  for (uint32_t k = 3; k < 8; ++k) EXPECT_EQ(handle.append_page(), k * kSmallPage);
+  EXPECT_EQ(read_file(path).size(), kRoot);
+  handle.close_index();
+  EXPECT_EQ(read_file(path).size(), kRoot);
+}
+
+TEST(IndexOpen, AppendPageStopsBelowTwoGibibytesAndTheInsertThatNeedsAPageFails) {
+  TempDir dir;
+  BTreeHandle handle;
+  ASSERT_TRUE(handle.open_index(index_config(dir.file("ix"), kSmallPage)));
+  const uint32_t last_page = (kMaxIndexFileSize / kSmallPage - 1) * kSmallPage;
+  handle.current->end_offset = last_page;
+  EXPECT_EQ(handle.append_page(), last_page);
+  EXPECT_EQ(handle.append_page(), 0u);
+  EXPECT_EQ(handle.last_error, IndexError::IoError);
+  EXPECT_EQ(handle.current->end_offset, last_page + kSmallPage);
+
+  for (uint32_t n = 1; n <= 18; ++n) ASSERT_TRUE(insert_number(handle, n));
+  EXPECT_FALSE(insert_number(handle, 19));  // the root spill needs four pages
+  EXPECT_EQ(handle.last_error, IndexError::IoError);
+  EXPECT_EQ(handle.pages_added, 0u);
+  for (uint32_t n = 20; n < 60; ++n) insert_number(handle, n);  // must not crash
+  handle.close_index();
+}
+
+TEST(IndexOpen, FailedRootWriteAtOpenIsCannotCreate) {
+  TempDir dir;
+  std::string path = dir.file("ix");
+  CountingFaultHook first_write(1, FaultAction::Fail, true, FileOp::Write);
+  ScopedFileFaults faults(&first_write);
+  BTreeHandle handle;
+  EXPECT_FALSE(handle.open_index(index_config(path, kSmallPage)));
+  EXPECT_TRUE(first_write.fired());
+  EXPECT_EQ(handle.last_error, IndexError::CannotCreate);
+  EXPECT_EQ(handle.current, nullptr);
+  EXPECT_EQ(handle.open_list.next, &handle.open_list);
+}
+
+TEST(IndexOpen, FailedCreateIsCannotCreate) {
+  TempDir dir;
+  BTreeHandle handle;
+  EXPECT_FALSE(handle.open_index(index_config(dir.file("missing/ix"), kSmallPage)));
+  EXPECT_EQ(handle.last_error, IndexError::CannotCreate);
+  EXPECT_EQ(handle.current, nullptr);
+}
+
+TEST(IndexClose, FailedRootWriteLeavesTheFileMarkedInUse) {
+  TempDir dir;
+  std::string path = dir.file("ix");
+  BTreeHandle handle;
+  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
+  ASSERT_TRUE(insert_number(handle, 1));
+  {
+    CountingFaultHook first_write(1, FaultAction::Fail, true, FileOp::Write);
+    ScopedFileFaults faults(&first_write);
+    handle.close_index();
+    EXPECT_TRUE(first_write.fired());
+  }
+  EXPECT_EQ(handle.current, nullptr);
+  EXPECT_FALSE(handle.open_index(index_config(path, kSmallPage)));
+  EXPECT_EQ(handle.last_error, IndexError::NotClosedCleanly);
+}
+
+TEST(IndexClose, WithoutAnIndexIsNoCurrentIndex) {
+  BTreeHandle handle;
+  handle.close_index();
+  EXPECT_EQ(handle.last_error, IndexError::NoCurrentIndex);
+}
+
+TEST(IndexHandle, ReleasesIndexesLeftOpenWithoutMarkingThemClean) {
+  TempDir dir;
+  {
+    BTreeHandle handle;
+    ASSERT_TRUE(handle.open_index(index_config(dir.file("a"), kSmallPage)));
+    ASSERT_TRUE(handle.open_index(index_config(dir.file("b"), kSmallPage)));
+    handle.close_index();  // closes b; a stays in the open list until the handle goes
+  }
+  EXPECT_EQ(read_file(dir.file("a")), root_image(1));
+  EXPECT_EQ(read_file(dir.file("b")), root_image(3));
+}
+
+}  // namespace
+}  // namespace vocabulor
