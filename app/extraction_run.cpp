@@ -1,0 +1,162 @@
+#include "app/extraction_run.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/run_messages.h"
+#include "app/temp_file.h"
+#include "app/word_pass.h"
+#include "index/word_key.h"
+#include "scan/word_chars.h"
+#include "stopwords/internal_stop_list.h"
+#include "stopwords/shuffle_words.h"
+#include "support/file_helpers.h"
+#include "support/output_stream.h"
+
+namespace vocabulor {
+namespace {
+
+constexpr uint32_t kIndexPageSize = 65536;
+constexpr uint32_t kIndexCacheSlots = 7;
+
+// Shows the progress bar for the run's duration and the static line again at
+// its end, and keeps the front end busy meanwhile, on every path out.
+class BusyScope {
+ public:
+  explicit BusyScope(RunView& view) : view_(view) {
+    view_.begin_busy();
+    view_.show_progress_bar(true);
+  }
+  ~BusyScope() {
+    view_.show_progress_bar(false);
+    view_.end_busy();
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  RunView& view_;
+};
+
+void show_with_cause(RunView& view, const char* message, int code) {
+  std::string text = message;
+  if (code != 0) {
+    text += " (";
+    text += strerror(code);
+    text += ")";
+  }
+  text += ".";
+  view.show_error(text.c_str());
+}
+
+// Loads the built-in stop list into the tree in shuffled order; the tree keeps
+// what earlier runs loaded. Without memory for the block, nothing is loaded.
+void load_internal_stop_list(StopWordTree& tree) {
+  std::unique_ptr<const char*[]> block(new (std::nothrow) const char*[kInternalStopListCount]);
+  if (!block) return;
+  for (int32_t i = 0; i < kInternalStopListCount; ++i) block[i] = InternalStopList[i];
+  shuffle_words(block.get(), kInternalStopListCount);
+  for (int32_t i = 0; i < kInternalStopListCount; ++i) {
+    tree.insert_value = block[i];
+    tree.insert(block[i]);
+  }
+}
+
+IndexConfig make_index_config(const TempFile& index_file) {
+  IndexConfig config{};
+  strncpy(config.file_name, index_file.name(), sizeof config.file_name - 1);
+  config.allow_duplicates = 0;
+  config.key_size = sizeof(WordKey);
+  config.page_size = kIndexPageSize;
+  config.compare = compare_word_keys;
+  config.cache_slots = kIndexCacheSlots;
+  return config;
+}
+
+// The part of the run after the source is mapped and the output is open:
+// temporary files, index, stop words, the word pass and the clean-up.
+RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& settings,
+                         OutputStream& output) {
+  char directory[TempFile::kNameCapacity];
+  TempFile index_file;
+  TempFile second_file;
+  if (!prepare_temp_directory(directory) || !index_file.create(directory, "@IX") ||
+      !second_file.create(directory, "@DB")) {
+    show_with_cause(view, run_messages::kCantMakeTempFile, errno);
+    return RunOutcome::TempFailed;
+  }
+  if (!objects.index.open_index(make_index_config(index_file))) {
+    show_with_cause(view, run_messages::kCantOpenIndex, 0);
+    return RunOutcome::IndexFailed;
+  }
+  index_file.remove();  // the open handle keeps the file until close_index
+  UniqueFile second(open_file(second_file.name(), Disposition::CreateAlways));
+  if (!second.valid()) {
+    int code = errno;
+    objects.index.close_index();
+    show_with_cause(view, run_messages::kCantMakeTempFile, code);
+    return RunOutcome::TempFailed;
+  }
+  second_file.remove();
+  if (settings.stop_words == 1) load_internal_stop_list(objects.stop_tree);
+
+  WordPass pass{settings, objects.source_view, objects.scanner, objects.stop_tree, objects.index, output};
+  if (settings.method == 0) run_word_pass(pass);
+
+  objects.source_view.close();
+  second.reset();
+  objects.index.close_index();
+  bool output_complete = output.close();
+  index_file.remove();
+  second_file.remove();
+
+  switch (pass.result) {
+    case WordPassResult::InsertFailed:
+      show_with_cause(view, run_messages::kInsertFailed, 0);
+      return RunOutcome::IndexFailed;
+    case WordPassResult::SourceChanged:
+      show_with_cause(view, run_messages::kSourceChanged, 0);
+      return RunOutcome::SourceChanged;
+    case WordPassResult::OutputFailed:
+    case WordPassResult::Completed:
+      break;
+  }
+  if (!output_complete) {
+    show_with_cause(view, run_messages::kCantWriteOutput, output.error_code());
+    return RunOutcome::OutputFailed;
+  }
+  return RunOutcome::Completed;
+}
+
+}  // namespace
+
+RunOutcome run_extraction(RunObjects objects, RunView& view) {
+  BusyScope busy(view);
+  objects.scanner.table = DefaultWordChars;
+  RunSettings settings;
+  if (!view.read_settings(settings)) return RunOutcome::InvalidSettings;
+
+  if (objects.source_view.is_open()) objects.source_view.close();
+  if (!objects.source_view.open(settings.source_path.c_str())) {
+    view.show_error(run_messages::kCantOpenSource);
+    return RunOutcome::SourceFailed;
+  }
+  objects.scanner.begin(objects.source_view, &view);
+  apply_word_breaks(objects.scanner.table, settings.break_apostrophe, settings.break_hyphen,
+                    settings.break_underscore);
+  if (settings.output_path.empty()) {
+    view.show_error(run_messages::kNoOutputName);
+    return RunOutcome::NoOutputName;
+  }
+  OutputStream output;
+  if (!output.open(settings.output_path.c_str())) {
+    show_with_cause(view, run_messages::kCantCreateOutput, errno);
+    return RunOutcome::OutputFailed;
+  }
+  return extract_words(objects, view, settings, output);
+}
+
+}  // namespace vocabulor

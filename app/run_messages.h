@@ -1,0 +1,17 @@
+#pragma once
+
+// The run's own messages. The first two are the tool's classic texts; the
+// others report failures that must not pass for a successful run.
+
+namespace vocabulor::run_messages {
+
+inline constexpr char kCantOpenSource[] = "Err: [OnBtnSrc]: Can't open Src file.";
+inline constexpr char kNoOutputName[] = "Err: [OnBtnGo]: Gimme Out file name.";
+inline constexpr char kCantCreateOutput[] = "Err: [OnBtnGo]: Can't create Out file";
+inline constexpr char kCantWriteOutput[] = "Err: [OnBtnGo]: Can't write Out file";
+inline constexpr char kCantMakeTempFile[] = "Err: [OnBtnGo]: Can't make temp file";
+inline constexpr char kCantOpenIndex[] = "Err: [OnBtnGo]: Can't open index file";
+inline constexpr char kInsertFailed[] = "Err: [OnBtnGo]: Can't insert into index file";
+inline constexpr char kSourceChanged[] = "Err: [OnBtnGo]: Src file changed while reading";
+
+}  // namespace vocabulor::run_messages

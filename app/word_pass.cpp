@@ -1,0 +1,75 @@
+#include "app/word_pass.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "index/word_key.h"
+#include "support/mapping_guard.h"
+
+namespace vocabulor {
+namespace {
+
+// Folds only "A".."Z"; every other byte stays as it is (no locale).
+void lower_case_copy(const char* word, uint32_t length, char* out) {
+  for (uint32_t i = 0; i < length; ++i) {
+    char c = word[i];
+    out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  }
+  out[length] = '\0';
+}
+
+// One line: the word, or its length right-aligned in three columns, two
+// spaces and the word; every line ends in CR LF.
+bool write_line(OutputStream& output, const char* text, uint32_t length, bool show_size) {
+  char prefix[16];
+  if (show_size) {
+    int used = snprintf(prefix, sizeof prefix, "%3u  ", length);
+    if (!output.write(prefix, static_cast<size_t>(used))) return false;
+  }
+  return output.write(text, length) && output.write("\r\n", 2);
+}
+
+bool outside_limits(uint32_t length, const RunSettings& settings) {
+  auto n = static_cast<int32_t>(length);
+  return n < static_cast<int32_t>(settings.min_length) ||
+         n > static_cast<int32_t>(settings.max_length);
+}
+
+// The loop itself. Only trivially destructible locals live here: a fault in
+// the mapped source returns from the scanner straight to the guard.
+void word_pass_body(void* context) {
+  WordPass& pass = *static_cast<WordPass*>(context);
+  const RunSettings& settings = pass.settings;
+  const bool needs_lower = settings.stop_words != 0 || settings.case_insensitive;
+  char lower[kWordBufferSize + 4];
+  WordKey key;
+  uint32_t length;
+  while ((length = pass.scanner.next_word()) != 0) {
+    if (outside_limits(length, settings)) continue;
+    if (needs_lower) lower_case_copy(pass.scanner.word, length, lower);
+    if (settings.stop_words != 0 && pass.stop_tree.find(lower) != nullptr) continue;
+    const char* text = settings.case_insensitive ? lower : pass.scanner.word;
+    word_key_hash(text, static_cast<int32_t>(length), kWordKeySeed, &key);
+    if (!pass.index.insert_key(&key, 0)) {
+      if (pass.index.last_error == IndexError::DuplicateKey) continue;
+      pass.result = WordPassResult::InsertFailed;
+      return;
+    }
+    if (!write_line(pass.output, text, length, settings.show_word_size)) {
+      pass.result = WordPassResult::OutputFailed;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void run_word_pass(WordPass& pass) {
+  const uint8_t* base = pass.source_view.base();
+  uint64_t size = pass.source_view.size();
+  if (!run_guarding_mapping(base, size, word_pass_body, &pass)) {
+    pass.result = WordPassResult::SourceChanged;
+  }
+}
+
+}  // namespace vocabulor

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/run_settings.h"
+#include "index/btree_handle.h"
+#include "scan/word_scanner.h"
+#include "stopwords/stop_word_tree.h"
+#include "support/output_stream.h"
+
+namespace vocabulor {
+
+enum class WordPassResult { Completed, InsertFailed, OutputFailed, SourceChanged };
+
+// Everything the word pass reads and writes, gathered so the pass can run
+// under the mapping guard.
+struct WordPass {
+  const RunSettings& settings;
+  const SourceView& source_view;
+  WordScanner& scanner;
+  const StopWordTree& stop_tree;
+  BTreeHandle& index;
+  OutputStream& output;
+  WordPassResult result = WordPassResult::Completed;
+};
+
+// Walks every word of the scan: length filter, stop words, key, index, and a
+// line in the output for each word the index takes as new.
+void run_word_pass(WordPass& pass);
+
+}  // namespace vocabulor

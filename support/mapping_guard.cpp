@@ -1,0 +1,57 @@
+#include "support/mapping_guard.h"
+
+#include <setjmp.h>
+#include <signal.h>
+
+#include <cstring>
+
+namespace vocabulor {
+namespace {
+
+struct GuardState {
+  const uint8_t* base = nullptr;
+  uint64_t size = 0;
+  sigjmp_buf* jump = nullptr;
+};
+
+// The guard of the current thread; null outside run_guarding_mapping.
+thread_local GuardState* active_guard = nullptr;
+
+void on_bus_error(int signal_number, siginfo_t* info, void*) {
+  GuardState* guard = active_guard;
+  if (guard != nullptr && guard->jump != nullptr) {
+    auto address = static_cast<const uint8_t*>(info->si_addr);
+    if (address >= guard->base && address < guard->base + guard->size) {
+      siglongjmp(*guard->jump, 1);
+    }
+  }
+  // Not ours: fall back to the default action and let it happen again.
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+}  // namespace
+
+bool run_guarding_mapping(const uint8_t* base, uint64_t size, void (*body)(void*), void* context) {
+  struct sigaction handler = {};
+  struct sigaction previous = {};
+  handler.sa_sigaction = on_bus_error;
+  handler.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigemptyset(&handler.sa_mask);
+  sigaction(SIGBUS, &handler, &previous);
+
+  sigjmp_buf jump;
+  GuardState state{base, size, &jump};
+  GuardState* outer = active_guard;
+  volatile bool finished = false;
+  if (sigsetjmp(jump, 1) == 0) {
+    active_guard = &state;
+    body(context);
+    finished = true;
+  }
+  active_guard = outer;
+  sigaction(SIGBUS, &previous, nullptr);
+  return finished;
+}
+
+}  // namespace vocabulor

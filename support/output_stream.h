@@ -1,0 +1,45 @@
+#pragma once
+
+// The run's output file: created or emptied through the platform layer (so the
+// share check refuses a file that the source view holds), written through a
+// buffer, so that a word costs a copy and not a system call.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "support/platform_files.h"
+
+namespace vocabulor {
+
+class OutputStream {
+ public:
+  OutputStream() = default;
+  ~OutputStream();
+  OutputStream(const OutputStream&) = delete;
+  OutputStream& operator=(const OutputStream&) = delete;
+
+  // Creates or empties the file. False (errno kept) when it cannot be opened.
+  bool open(const char* path);
+  // Appends bytes; false once any write has failed (the stream then stays failed).
+  bool write(const void* bytes, size_t count);
+  // Flushes and closes; false when anything written was lost.
+  bool close();
+  bool is_open() const { return file_ != kInvalidFile; }
+  bool failed() const { return failed_; }
+  // errno of the first failure, 0 when none.
+  int error_code() const { return error_code_; }
+
+ private:
+  bool flush();
+  void fail();
+
+  static constexpr size_t kBufferSize = 64 * 1024;
+  FileHandle file_ = kInvalidFile;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
+  bool failed_ = false;
+  int error_code_ = 0;
+};
+
+}  // namespace vocabulor

@@ -1,0 +1,69 @@
+#pragma once
+
+// Runs the extraction engine in a private temporary directory (TMPDIR points
+// into it), so that tests can check that no temporary file is left behind.
+
+#include <filesystem>
+#include <string>
+
+#include "app/extraction_run.h"
+#include "recording_view.h"
+#include "temp_dir.h"
+
+namespace vocabulor::testing {
+
+class RunFixture {
+ public:
+  RunFixture() : tmp_(dir_.path() + "/tmp") {
+    std::filesystem::create_directory(tmp_);
+    const char* old = getenv("TMPDIR");
+    had_tmpdir_ = old != nullptr;
+    if (had_tmpdir_) old_tmpdir_ = old;
+    setenv("TMPDIR", tmp_.c_str(), 1);
+    stop_tree.set_message_sink(&view);
+  }
+  ~RunFixture() {
+    if (had_tmpdir_) setenv("TMPDIR", old_tmpdir_.c_str(), 1); else unsetenv("TMPDIR");
+  }
+
+  std::string source() const { return dir_.file("source.txt"); }
+  std::string output() const { return dir_.file("output.txt"); }
+  std::string file(const std::string& name) const { return dir_.file(name); }
+
+  // Runs with `settings`, source and output paths filled in unless set.
+  RunOutcome run(const std::string& text, RunSettings settings = {}) {
+    write_file(source(), text);
+    return run_settings(settings);
+  }
+  RunOutcome run_settings(RunSettings settings) {
+    if (settings.source_path.empty()) settings.source_path = source();
+    if (settings.output_path.empty()) settings.output_path = output();
+    view.settings = settings;
+    return run_extraction(RunObjects{source_view, stop_tree, index, scanner}, view);
+  }
+  std::string output_text() const { return read_file(output()); }
+
+  // Files left in the temporary directory.
+  size_t temp_files_left() const {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(tmp_)) {
+      (void)entry;
+      ++count;
+    }
+    return count;
+  }
+
+  RecordingView view;
+  SourceView source_view;
+  StopWordTree stop_tree;
+  BTreeHandle index;
+  WordScanner scanner;
+
+ private:
+  TempDir dir_;
+  std::string tmp_;
+  bool had_tmpdir_ = false;
+  std::string old_tmpdir_;
+};
+
+}  // namespace vocabulor::testing
