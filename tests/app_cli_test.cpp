@@ -1,0 +1,123 @@
+// vocabulor-cli end to end: exit status, messages and files.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "temp_dir.h"
+
+namespace vocabulor {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+struct CliResult {
+  int status;
+  std::string err;
+  std::string out;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(tmp());
+    write_file(source(), "The cat saw the Elephant and the elephant saw the cat.");
+  }
+  std::string tmp() const { return dir_.file("tmp"); }
+  std::string source() const { return dir_.file("source.txt"); }
+  std::string output() const { return dir_.file("out.txt"); }
+
+  CliResult cli(const std::string& args) {
+    std::string command = "TMPDIR='" + tmp() + "' " VOCABULOR_CLI_PATH " " + args + " >'" +
+                          dir_.file("stdout") + "' 2>'" + dir_.file("stderr") + "' </dev/null";
+    int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir_.file("stderr")),
+            read_file(dir_.file("stdout"))};
+  }
+  std::string paths() const { return "'" + source() + "' '" + output() + "'"; }
+  bool temp_dir_empty() const { return std::filesystem::is_empty(tmp()); }
+
+  TempDir dir_;
+};
+
+TEST_F(CliTest, RunsWithOptionsAndExitsZero) {
+  CliResult r = cli("--case-insensitive --word-size --min 5 --max=9 --quiet " + paths());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(output()), "  8  elephant\r\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(temp_dir_empty());
+
+  write_file(source(), "Therefore the elephant under_score don't");
+  r = cli("--stop-words internal --break-underscore --break-apostrophe " + paths());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(output()), "elephant\r\nunder\r\nscore\r\n");
+}
+
+TEST_F(CliTest, UsageErrorsExitTwoWithAReasonAndTouchNothing) {
+  const std::string too_long(261, 'x');
+  for (const std::string& args :
+       {"--min 3 " + paths(), "--max 11 " + paths(), "--min abc " + paths(), "--min " + paths(),
+        "--stop-words external " + paths(), "--frobnicate " + paths(), "'" + source() + "'",
+        paths() + " extra", "'" + too_long + "' '" + output() + "'",
+        "'" + source() + "' '" + too_long + "'"}) {
+    CliResult r = cli(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_NE(r.err.find("usage: vocabulor-cli"), std::string::npos) << args;
+    EXPECT_FALSE(std::filesystem::exists(output())) << args;
+  }
+}
+
+TEST_F(CliTest, RunFailuresExitOneWithTheMessage) {
+  write_file(dir_.file("empty.txt"), "");
+  struct Case {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"'" + dir_.file("missing") + "' '" + output() + "'", "Err: [OnBtnSrc]: Can't open Src file.\n"},
+      {"'" + dir_.file("empty.txt") + "' '" + output() + "'", "Err: [OnBtnSrc]: Can't open Src file.\n"},
+      {"'" + dir_.path() + "' '" + output() + "'", "Err: [OnBtnSrc]: Can't open Src file.\n"},
+      {"'" + source() + "' ''", "Err: [OnBtnGo]: Gimme Out file name.\n"},
+      {"'" + source() + "' '" + dir_.file("no/such/dir/out.txt") + "'", "Err: [OnBtnGo]: Can't create Out file"},
+      {"'" + source() + "' '" + dir_.path() + "'", "Err: [OnBtnGo]: Can't create Out file"},
+  };
+  for (const Case& c : cases) {
+    CliResult r = cli(c.args);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.args << ": " << r.err;
+    EXPECT_FALSE(std::filesystem::exists(output())) << c.args;
+    EXPECT_TRUE(temp_dir_empty()) << c.args;
+  }
+}
+
+TEST_F(CliTest, OutputOverTheSourceFailsAndTheSourceIsUnchanged) {
+  const std::string before = read_file(source());
+  CliResult r = cli("'" + source() + "' '" + source() + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("Err: [OnBtnGo]: Can't create Out file", 0), 0u) << r.err;
+  EXPECT_EQ(read_file(source()), before);
+}
+
+TEST_F(CliTest, SourceWithoutLettersGivesAnEmptyOutput) {
+  write_file(source(), "1234 5678\r\n\x01\xff\xfe");
+  CliResult r = cli(paths());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(output()));
+  EXPECT_EQ(read_file(output()), "");
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+  CliResult help = cli("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--stop-words"), std::string::npos);
+  CliResult version = cli("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("vocabulor-cli ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace vocabulor
