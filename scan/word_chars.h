@@ -31,4 +31,28 @@ inline constexpr WordCharTable DefaultWordChars = detail::make_default_word_char
 void apply_word_breaks(WordCharTable& table, bool break_apostrophe, bool break_hyphen,
                        bool break_underscore);
 
+// Classifies up to 64 bytes at once under a table, so that a scan can find
+// word edges with bit operations instead of a branch per byte. Uses AVX2
+// where the processor has it, one table look-up per byte otherwise.
+class WordByteClassifier {
+ public:
+  // Takes a copy of `table`; later changes to it are not seen.
+  // allow_vector = false keeps to the byte-by-byte look-ups.
+  void prepare(const WordCharTable& table, bool allow_vector = true);
+  // Bit i is set when bytes[i] is a word byte, for i < count (count <= 64);
+  // the bits from count up are 0.
+  uint64_t classify(const uint8_t* bytes, uint32_t count) const;
+
+ private:
+  uint64_t classify_bytewise(const uint8_t* bytes, uint32_t count) const;
+  uint64_t classify_vector(const uint8_t* bytes) const;
+
+  WordCharTable table_{};
+  // A byte with high nibble h and low nibble l is a word byte when bit h % 8
+  // of nibble_rows_[h / 8][l] is set; each row is repeated for both 16-byte
+  // lanes of a vector register.
+  alignas(32) uint8_t nibble_rows_[2][32] = {};
+  bool use_vector_ = false;
+};
+
 }  // namespace vocabulor

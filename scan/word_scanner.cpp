@@ -1,7 +1,5 @@
 #include "scan/word_scanner.h"
 
-#include <cstring>
-
 namespace vocabulor {
 
 void WordScanner::begin(const SourceView& view, ProgressSink* progress) {
@@ -14,50 +12,60 @@ void WordScanner::begin(const SourceView& view, ProgressSink* progress) {
   step_ = size_ / 128 + 1;
   next_report_ = static_cast<uint64_t>(step_) + 1;
   word_start_ = nullptr;
+  // The table may still change before the first word; blocks start then.
+  blocks_ready_ = false;
   if (progress_ != nullptr) progress_->set_range(0, size_);
 }
 
-uint32_t WordScanner::next_word() {
-  if (view_ == nullptr || !view_->is_open() || position_ >= size_) {
-    clear_word();
-    return 0;
-  }
-  const uint8_t* const end = base_ + size_;
-  const uint8_t* p = base_ + position_;
-
-  while (table[*p] == 0) {
-    if (++p == end) {
-      advance_to(size_);
-      clear_word();
-      return 0;
-    }
-  }
-
-  const uint8_t* const start = p;
-  const uint8_t* const limit =
-      end - p > static_cast<std::ptrdiff_t>(kMaxWordLength) ? p + kMaxWordLength : end;
-  // Copy while scanning: the word is in cache already and the stores are free.
-  uint8_t* out = reinterpret_cast<uint8_t*>(word);
-  do {
-    *out++ = *p++;
-  } while (p != limit && table[*p] != 0);
-
-  const uint32_t length = static_cast<uint32_t>(p - start);
-  // Only the tail of a longer previous word can still be non-zero.
-  if (length < word_length_) std::memset(word + length, 0, word_length_ - length);
-  word_length_ = length;
-  word_start_ = start;
-  advance_to(static_cast<uint32_t>(p - base_));
-  return length;
-}
-
-void WordScanner::clear_word() {
+uint32_t WordScanner::end_of_scan() {
   std::memset(word, 0, word_length_);
   word_length_ = 0;
+  return 0;
 }
 
-void WordScanner::advance_to(uint32_t target) {
-  position_ = target;
+void WordScanner::start_blocks() {
+  classifier_.prepare(table);
+  block_ = position_ - position_ % kBlock;
+  bits_ = classify_block(block_) & (~uint64_t{0} << (position_ - block_));
+  blocks_ready_ = true;
+}
+
+uint64_t WordScanner::classify_block(uint32_t block) const {
+  return classifier_.classify(base_ + block, size_ - block);
+}
+
+bool WordScanner::next_block_with_word() {
+  do {
+    if (size_ - block_ <= kBlock) return false;
+    block_ += kBlock;
+    bits_ = classify_block(block_);
+  } while (bits_ == 0);
+  return true;
+}
+
+uint32_t WordScanner::follow_word(uint32_t start, uint32_t end) {
+  bits_ = 0;
+  while (end - start < kMaxWordLength && size_ - block_ > kBlock) {
+    block_ += kBlock;
+    bits_ = classify_block(block_);
+    const auto run = static_cast<uint32_t>(std::countr_zero(~bits_));
+    end += run;
+    if (run < kBlock) {
+      bits_ &= ~uint64_t{0} << run;
+      break;
+    }
+    bits_ = 0;
+  }
+  if (end - start > kMaxWordLength) {
+    // Cut the piece; the rest of the run is the next word.
+    end = start + kMaxWordLength;
+    block_ = end - end % kBlock;
+    bits_ = classify_block(block_) & (~uint64_t{0} << (end - block_));
+  }
+  return end;
+}
+
+void WordScanner::report_through(uint32_t target) {
   // Moving one byte at a time, the bar would move each time position reached
   // last_reported + step + 1; report exactly those positions.
   while (next_report_ <= target) {

@@ -4,7 +4,9 @@
 // order, and reports the scan's progress. A word is a maximal run of bytes
 // that `table` marks as word bytes, cut into pieces of at most 256 bytes.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "scan/progress_sink.h"
 #include "scan/source_view.h"
@@ -17,15 +19,17 @@ inline constexpr uint32_t kWordBufferSize = 260;
 
 class WordScanner {
  public:
-  // The working table of the current scan; the run fills it before scanning.
+  // The working table of the current scan. Fill it before the first
+  // next_word after begin: the scan takes it as it is at that call.
   WordCharTable table{};
   // The word found by the last next_word, followed by zeros up to the end of
   // the buffer; all zeros after a call that returned 0.
   char word[kWordBufferSize] = {};
 
-  // Starts a scan of `view` (which must stay alive while scanning) at byte 0
-  // and ranges `progress` (may be null) over 0..size. Progress moves to each
-  // position that is step + 1 bytes past the last one, step = size / 128 + 1.
+  // Starts a scan of `view` (which must stay open and mapped while scanning)
+  // at byte 0 and ranges `progress` (may be null) over 0..size. Progress moves
+  // to each position that is step + 1 bytes past the last one, where
+  // step = size / 128 + 1.
   void begin(const SourceView& view, ProgressSink* progress);
 
   // Length (1..256) of the next word, now in `word`; 0 when no word is left
@@ -38,9 +42,23 @@ class WordScanner {
   const uint8_t* word_start() const { return word_start_; }
 
  private:
-  void clear_word();
-  // Moves position to `target`, reporting every threshold passed on the way.
-  void advance_to(uint32_t target);
+  static constexpr uint32_t kBlock = 64;
+
+  uint32_t end_of_scan();
+  void start_blocks();
+  // Word-byte bits of the block at offset `block`.
+  uint64_t classify_block(uint32_t block) const;
+  // Steps to the next block that holds a word byte; false at the end.
+  bool next_block_with_word();
+  // The end of a word that reaches the end of its block, following it into
+  // the next blocks up to the 256-byte cut; leaves the block state after it.
+  uint32_t follow_word(uint32_t start, uint32_t end);
+  void copy_word(uint32_t start, uint32_t length);
+  void advance_to(uint32_t target) {
+    position_ = target;
+    if (target >= next_report_) report_through(target);
+  }
+  void report_through(uint32_t target);
 
   const SourceView* view_ = nullptr;
   ProgressSink* progress_ = nullptr;
@@ -55,6 +73,67 @@ class WordScanner {
   const uint8_t* word_start_ = nullptr;
   // Bytes of `word` that may be non-zero.
   uint32_t word_length_ = 0;
+
+  // Block state: the scan looks at the source 64 bytes at a time. `bits_`
+  // marks the word bytes of the block at offset `block_` that lie at or past
+  // `position_`.
+  WordByteClassifier classifier_;
+  bool blocks_ready_ = false;
+  uint32_t block_ = 0;
+  uint64_t bits_ = 0;
 };
+
+// Inline so that the caller's loop keeps the common case, a word inside one
+// block, free of calls.
+inline uint32_t WordScanner::next_word() {
+  if (view_ == nullptr || !view_->is_open() || position_ >= size_) return end_of_scan();
+  if (!blocks_ready_) start_blocks();
+  if (bits_ == 0 && !next_block_with_word()) {
+    advance_to(size_);
+    return end_of_scan();
+  }
+  const auto first = static_cast<uint32_t>(std::countr_zero(bits_));
+  // The zeros shifted in at the top stop the run at the block's end.
+  const auto run = static_cast<uint32_t>(std::countr_zero(~(bits_ >> first)));
+  const uint32_t start = block_ + first;
+  uint32_t end = start + run;
+  if (first + run < kBlock) {
+    bits_ &= ~uint64_t{0} << (first + run);
+  } else {
+    end = follow_word(start, end);
+  }
+  const uint32_t length = end - start;
+  copy_word(start, length);
+  advance_to(end);
+  return length;
+}
+
+inline void WordScanner::copy_word(uint32_t start, uint32_t length) {
+  const uint8_t* source = base_ + start;
+  word_start_ = source;
+  if (length <= 32 && size_ - start >= 32) {
+    // Copy 32 bytes and zero those past the word: no call, no branch on the
+    // length. kKeep + 32 - length starts with `length` bytes of 0xFF.
+    static constexpr auto kKeep = [] {
+      struct { uint8_t bytes[64]; } keep{};
+      for (int i = 0; i < 32; ++i) keep.bytes[i] = 0xFF;
+      return keep;
+    }();
+    const uint8_t* keep = kKeep.bytes + 32 - length;
+    for (int i = 0; i < 32; i += 8) {
+      uint64_t chunk;
+      uint64_t mask;
+      std::memcpy(&chunk, source + i, 8);
+      std::memcpy(&mask, keep + i, 8);
+      chunk &= mask;
+      std::memcpy(word + i, &chunk, 8);
+    }
+    if (word_length_ > 32) std::memset(word + 32, 0, word_length_ - 32);
+  } else {
+    std::memcpy(word, source, length);
+    if (length < word_length_) std::memset(word + length, 0, word_length_ - length);
+  }
+  word_length_ = length;
+}
 
 }  // namespace vocabulor

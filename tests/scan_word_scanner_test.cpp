@@ -182,6 +182,13 @@ TEST(WordScannerTest, ShorterWordAfterLongOneLeavesZerosBehindIt) {
   EXPECT_EQ(f.scanner.word_start(), f.view.base() + 257);
 }
 
+TEST(WordScannerTest, TableEditedAfterBeginTakesEffect) {
+  // The run widens the table only after begin.
+  ScanFixture f("don't stop", DefaultWordChars);
+  apply_word_breaks(f.scanner.table, false, true, true);
+  EXPECT_EQ(scan_all(f.scanner), (std::vector<std::string>{"don't", "stop"}));
+}
+
 TEST(WordScannerTest, ClosedViewOrNoBeginYieldsZero) {
   WordScanner idle;
   EXPECT_EQ(idle.next_word(), 0u);
@@ -197,9 +204,10 @@ TEST(WordScannerTest, ClosedViewOrNoBeginYieldsZero) {
 // length, the whole buffer, the position and every progress report.
 TEST(WordScannerTest, MatchesReferenceOnRandomInput) {
   std::mt19937 random(20240611);
-  for (int round = 0; round < 150; ++round) {
+  for (int round = 0; round < 300; ++round) {
     std::uniform_int_distribution<int> percent(0, 100);
-    const int word_share = percent(random);
+    // Every third table is mostly word bytes, for runs past 256 bytes.
+    const int word_share = round % 3 == 0 ? 97 + percent(random) % 4 : percent(random);
     WordCharTable table{};
     for (int b = 0; b < 256; ++b) {
       if (percent(random) < word_share) table[b] = static_cast<uint8_t>(b);

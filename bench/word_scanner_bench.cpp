@@ -1,0 +1,106 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "scan/source_view.h"
+#include "scan/word_scanner.h"
+#include "support/platform_files.h"
+
+namespace {
+
+constexpr std::size_t kSourceBytes = 64u << 20;
+
+// Real English prose: the licence texts that Debian-like systems ship.
+std::string licence_texts() {
+  std::string text;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/share/common-licenses", error)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return text;
+}
+
+// Stand-in prose where those texts are missing: words of English-like lengths
+// with commas, full stops, apostrophes, hyphens and line ends.
+std::string generated_text() {
+  static const char* const kWords[] = {
+      "the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was", "with",
+      "be", "by", "on", "not", "he", "this", "are", "or", "his", "from", "at", "which",
+      "but", "have", "an", "had", "they", "you", "were", "their", "one", "all", "we",
+      "license", "software", "distribution", "conditions", "copyright", "permission",
+      "don't", "well-known", "Program", "Elephant", "notwithstanding", "WARRANTY"};
+  std::mt19937 random(1996);
+  std::string text;
+  while (text.size() < (1u << 20)) {
+    text += kWords[random() % std::size(kWords)];
+    const unsigned r = random() % 20;
+    text += r == 0 ? ". " : r == 1 ? ", " : r == 2 ? "\n" : " ";
+  }
+  return text;
+}
+
+// A temporary file of about 64 MiB of prose, removed when the program ends.
+class BenchSource {
+ public:
+  BenchSource() {
+    std::string unit = licence_texts();
+    if (unit.size() < 4096) unit = generated_text();
+    char dir[261];
+    if (vocabulor::platform_temp_directory(dir, sizeof dir) != 0 &&
+        vocabulor::platform_make_temp_file(dir, "scanbench", path_, sizeof path_)) {
+      std::ofstream out(path_, std::ios::binary);
+      for (std::size_t written = 0; written < kSourceBytes; written += unit.size()) {
+        out.write(unit.data(), static_cast<std::streamsize>(unit.size()));
+      }
+    }
+  }
+  ~BenchSource() { vocabulor::platform_delete(path_); }
+  const char* path() const { return path_; }
+
+ private:
+  char path_[261] = {};
+};
+
+class CountingProgress : public vocabulor::ProgressSink {
+ public:
+  void set_range(uint32_t, uint32_t) override {}
+  void set_position(uint32_t) override { ++reports; }
+  uint32_t reports = 0;
+};
+
+// Scans the whole mapped source per iteration with the run's default table
+// (letters, with apostrophes, hyphens, dashes and underscores joining).
+void BM_ScanWholeSource(benchmark::State& state) {
+  static BenchSource source;
+  vocabulor::SourceView view;
+  if (!view.open(source.path())) {
+    state.SkipWithError("cannot map the benchmark source");
+    return;
+  }
+  vocabulor::WordScanner scanner;
+  scanner.table = vocabulor::DefaultWordChars;
+  vocabulor::apply_word_breaks(scanner.table, state.range(0) != 0, state.range(0) != 0,
+                               state.range(0) != 0);
+  CountingProgress progress;
+  uint64_t words = 0;
+  for (auto _ : state) {
+    scanner.begin(view, &progress);
+    while (uint32_t length = scanner.next_word()) {
+      benchmark::DoNotOptimize(length);
+      ++words;
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * view.size());
+  state.counters["words"] = benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ScanWholeSource)->ArgName("breaks")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
