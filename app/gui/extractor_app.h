@@ -1,0 +1,28 @@
+#pragma once
+
+// The application object: one copy per user at a time, the main dialog run
+// modally, and the end of the process when the dialog closes. No command line
+// is read.
+
+#include <wx/app.h>
+
+#include "support/instance_lock.h"
+
+namespace vocabulor {
+
+class ExtractorApp : public wxApp {
+ public:
+  // Reads no command line (the base would parse it) and starts nothing yet.
+  bool OnInit() override;
+  // Takes the single-instance lock and runs the dialog; the dialog's modal
+  // loop is the only message loop. A second copy, or one that cannot take the
+  // lock, ends at once without showing anything. Always 0, the exit status.
+  int OnRun() override;
+  // Lets go of the lock.
+  int OnExit() override;
+
+ private:
+  InstanceLock instance_mutex;
+};
+
+}  // namespace vocabulor

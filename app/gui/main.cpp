@@ -1,0 +1,3 @@
+#include "app/gui/extractor_app.h"
+
+wxIMPLEMENT_APP(vocabulor::ExtractorApp);
