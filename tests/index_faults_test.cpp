@@ -1,0 +1,262 @@
+// Failures under the index: I/O faults injected into the file layer while
+// inserting, and index files that are damaged or not index files at all.
+// Inserts must fail with a code and never crash or touch memory outside the
+// cache (the sanitizer build checks the latter).
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "index/btree_handle.h"
+#include "index_test_support.h"
+#include "support/file_faults.h"
+
+namespace vocabulor {
+namespace {
+
+using testing::check_tree;
+using testing::index_config;
+using testing::insert_number;
+using testing::kSmallPage;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+bool is_insert_failure(IndexError code) {
+  return code == IndexError::DuplicateKey || code == IndexError::IoError;
+}
+
+// Builds a cleanly closed index with `count` random keys and returns its bytes.
+std::string build_index(const std::string& path, uint32_t count, uint32_t seed) {
+  BTreeHandle handle;
+  EXPECT_TRUE(handle.open_index(index_config(path, kSmallPage)));
+  std::mt19937 rng(seed);
+  for (uint32_t i = 0; i < count; ++i) insert_number(handle, static_cast<uint32_t>(rng() % 100000));
+  handle.close_index();
+  return read_file(path);
+}
+
+// Offers keys to whatever index `path` holds; every failure must carry an
+// insert's code. Returns the number of inserts that succeeded.
+uint32_t insert_into(const std::string& path, uint32_t page_size, uint32_t count, uint32_t seed) {
+  BTreeHandle handle;
+  if (!handle.open_index(index_config(path, page_size))) {
+    EXPECT_TRUE(handle.last_error == IndexError::IoError || handle.last_error == IndexError::NotClosedCleanly)
+        << static_cast<uint32_t>(handle.last_error);
+    return 0;
+  }
+  std::mt19937 rng(seed);
+  uint32_t inserted = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (insert_number(handle, static_cast<uint32_t>(rng() % 100000))) {
+      ++inserted;
+    } else {
+      EXPECT_TRUE(is_insert_failure(handle.last_error)) << static_cast<uint32_t>(handle.last_error);
+    }
+  }
+  handle.close_index();
+  return inserted;
+}
+
+struct FaultCase {
+  const char* name;
+  FileOp op;
+  FaultAction action;
+};
+
+class InsertUnderFaults : public ::testing::TestWithParam<FaultCase> {};
+
+// Fails the n-th read or write after reopening, for every n that an insert
+// run reaches: descents, gathers, the leaf after a group, write-backs.
+TEST_P(InsertUnderFaults, FailWithIoErrorLeaveTheCacheConsistentAndLaterInsertsSafe) {
+  const FaultCase& c = GetParam();
+  TempDir dir;
+  const std::string path = dir.file("ix");
+  const std::string original = build_index(path, 700, 1);
+  uint32_t fired = 0;
+  for (uint64_t n = 1; n <= 60; ++n) {
+    write_file(path, original);
+    BTreeHandle handle;
+    ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
+    std::mt19937 rng(static_cast<uint32_t>(n));
+    CountingFaultHook hook(n, c.action, true, c.op);
+    bool failed = false;
+    {
+      ScopedFileFaults faults(&hook);
+      for (uint32_t i = 0; i < 400 && !failed; ++i) {
+        if (insert_number(handle, static_cast<uint32_t>(rng() % 100000))) continue;
+        if (handle.last_error == IndexError::DuplicateKey) continue;
+        failed = true;
+        EXPECT_TRUE(hook.fired()) << "n = " << n;
+        EXPECT_EQ(handle.last_error, IndexError::IoError) << "n = " << n;
+        const BTreeIndex& index = *handle.current;
+        if (c.op == FileOp::Read) {
+          // The page that could not be read is not taken for read.
+          EXPECT_FALSE(index.lru.next->valid) << "n = " << n;
+        } else if (c.op == FileOp::Write) {
+          // The victim that could not be written keeps its page, dirty.
+          EXPECT_TRUE(index.lru.prev->valid && index.lru.prev->dirty) << "n = " << n;
+        }
+      }
+    }
+    if (!hook.fired()) break;
+    ++fired;
+    EXPECT_TRUE(failed) << "n = " << n;
+    for (uint32_t i = 0; i < 300; ++i) {
+      if (!insert_number(handle, static_cast<uint32_t>(rng() % 100000))) {
+        EXPECT_TRUE(is_insert_failure(handle.last_error));
+      }
+    }
+    handle.close_index();
+    insert_into(path, kSmallPage, 200, static_cast<uint32_t>(n));
+  }
+  EXPECT_GE(fired, 20u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InsertUnderFaults,
+                         ::testing::Values(FaultCase{"FailedRead", FileOp::Read, FaultAction::Fail},
+                                           FaultCase{"ShortRead", FileOp::Read, FaultAction::Short},
+                                           FaultCase{"FailedWriteBack", FileOp::Write, FaultAction::Fail},
+                                           FaultCase{"ShortWriteBack", FileOp::Write, FaultAction::Short},
+                                           FaultCase{"FailedSeek", FileOp::Seek, FaultAction::Fail}),
+                         testing::CaseName());
+
+// Example: root P3 | 50 P4 | 100 P5 | 150 P6 with P3 full; inserting 25 gathers
+// P3, P4, P5, appends P7 and must fix P6's prev_leaf.
+TEST(InsertFaults, FailedReadOfTheLeafAfterAGroupFailsTheInsert) {
+  TempDir dir;
+  const std::string path = dir.file("ix");
+  BTreeHandle handle;
+  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
+  for (uint32_t n : {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180, 5, 15}) {
+    ASSERT_TRUE(insert_number(handle, n));
+  }
+  handle.close_index();
+  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));  // cold cache
+  const uint32_t pages_before = handle.pages_added;
+  CountingFaultHook fourth_read(4, FaultAction::Fail, true, FileOp::Read);
+  {
+    ScopedFileFaults faults(&fourth_read);
+    EXPECT_FALSE(insert_number(handle, 25));
+  }
+  EXPECT_TRUE(fourth_read.fired());
+  EXPECT_EQ(handle.last_error, IndexError::IoError);
+  EXPECT_EQ(handle.pages_added, pages_before + 1);  // P7 was appended before the read
+  const CacheSlot* front = handle.current->lru.next;
+  EXPECT_EQ(front->offset, 6 * kSmallPage);
+  EXPECT_FALSE(front->valid);
+  for (uint32_t n = 200; n < 400; ++n) {
+    if (!insert_number(handle, n)) {
+      EXPECT_TRUE(is_insert_failure(handle.last_error));
+    }
+  }
+  handle.close_index();
+}
+
+TEST(InsertFaults, FailedReadOnTheWayDownChangesNothing) {
+  TempDir dir;
+  const std::string path = dir.file("ix");
+  build_index(path, 500, 3);
+  BTreeHandle handle;
+  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
+  CountingFaultHook first_read(1, FaultAction::Fail, true, FileOp::Read);
+  {
+    ScopedFileFaults faults(&first_read);
+    EXPECT_FALSE(insert_number(handle, 100001));
+  }
+  EXPECT_EQ(handle.last_error, IndexError::IoError);
+  EXPECT_TRUE(insert_number(handle, 100001));
+  std::vector<testing::StoredEntry> entries;
+  EXPECT_TRUE(check_tree(handle, false, &entries));
+  handle.close_index();
+}
+
+// --- index files that are not what they claim ---
+
+TEST(DamagedIndexFile, RandomBytesFailWithACode) {
+  TempDir dir;
+  const std::string path = dir.file("ix");
+  std::mt19937 rng(5);
+  for (uint32_t round = 0; round < 300; ++round) {
+    uint32_t pages = 3 + rng() % 12;
+    std::string bytes(pages * kSmallPage + (round % 7 == 0 ? rng() % 100 : 0), '\0');
+    for (char& b : bytes) b = static_cast<char>(rng());
+    // Mostly a plausible root (clean, a count it can hold) so inserts get going.
+    if (round % 5 != 0) {
+      uint16_t count_flags = static_cast<uint16_t>(((rng() % 19) << kCountShift) | kCleanBit | (rng() & 1));
+      bytes[0] = static_cast<char>(count_flags & 0xFF);
+      bytes[1] = static_cast<char>(count_flags >> 8);
+    }
+    write_file(path, bytes);
+    insert_into(path, kSmallPage, 60, round);
+  }
+}
+
+TEST(DamagedIndexFile, FlippedBytesInAValidIndexFailWithACode) {
+  TempDir dir;
+  const std::string path = dir.file("ix");
+  const std::string original = build_index(path, 600, 9);
+  std::mt19937 rng(11);
+  for (uint32_t round = 0; round < 400; ++round) {
+    std::string bytes = original;
+    uint32_t flips = 1 + rng() % 8;
+    for (uint32_t i = 0; i < flips; ++i) {
+      size_t at = rng() % bytes.size();
+      // Offsets and counts are where damage does the most harm.
+      if (i % 2 == 0) at = (at / kSmallPage) * kSmallPage + (rng() % 16);
+      bytes[at] = static_cast<char>(bytes[at] ^ (1u << (rng() % 8)));
+    }
+    bytes[0] = static_cast<char>(bytes[0] | kCleanBit);
+    write_file(path, bytes);
+    insert_into(path, kSmallPage, 80, round);
+  }
+}
+
+struct ReadAsCase {
+  const char* name;
+  uint32_t page_size;
+};
+
+class IndexReadWithOtherPageSize : public ::testing::TestWithParam<ReadAsCase> {};
+
+TEST_P(IndexReadWithOtherPageSize, FailsWithACode) {
+  TempDir dir;
+  const std::string path = dir.file("ix");
+  const std::string original = build_index(path, 800, 13);
+  // Pad to whole pages of the other size, so that the open itself succeeds.
+  std::string bytes = original + std::string((GetParam().page_size - original.size() % GetParam().page_size) %
+                                                 GetParam().page_size,
+                                             '\0');
+  write_file(path, bytes);
+  insert_into(path, GetParam().page_size, 400, 1);
+  write_file(path, original);
+  insert_into(path, GetParam().page_size, 400, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IndexReadWithOtherPageSize,
+                         ::testing::Values(ReadAsCase{"Page192", 192}, ReadAsCase{"Page376", 376},
+                                           ReadAsCase{"Page216", 216}, ReadAsCase{"Page1024", 1024}),
+                         testing::CaseName());
+
+TEST(DamagedIndexFile, TruncatedFileFailsAtOpenOrOnTheMissingPages) {
+  TempDir dir;
+  const std::string path = dir.file("ix");
+  const std::string original = build_index(path, 600, 17);
+  for (size_t length = original.size(); length > 0; length -= 47) {
+    write_file(path, original.substr(0, length));
+    uint32_t inserted = insert_into(path, kSmallPage, 100, static_cast<uint32_t>(length));
+    if (length % kSmallPage != 0 || length < 3 * kSmallPage) {
+      EXPECT_EQ(inserted, 0u);
+    }
+    if (length < 47) break;
+  }
+  for (size_t pages = original.size() / kSmallPage; pages >= 3; --pages) {
+    write_file(path, original.substr(0, pages * kSmallPage));
+    insert_into(path, kSmallPage, 100, static_cast<uint32_t>(pages));
+  }
+}
+
+}  // namespace
+}  // namespace vocabulor
