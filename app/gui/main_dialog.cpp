@@ -1,6 +1,7 @@
 #include "app/gui/main_dialog.h"
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -204,8 +205,16 @@ void MainDialog::sync_spin(int edit_id) {
 }
 
 void MainDialog::OnCharHook(wxKeyEvent& event) {
-  if (event.GetKeyCode() == WXK_ESCAPE) {
+  int key = event.GetKeyCode();
+  if (key == WXK_ESCAPE) {
     OnCancel();
+    return;
+  }
+  // Enter presses the default button, unless a button has the focus: that
+  // one presses itself. A disabled "&Go !" (during a run) ignores it.
+  bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
+  if (enter && wxDynamicCast(FindFocus(), wxButton) == nullptr) {
+    EmulateButtonClickIfPresent(kIdGo);
     return;
   }
   event.Skip();

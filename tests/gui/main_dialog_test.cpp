@@ -7,6 +7,7 @@
 #include <wx/gauge.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <string>
@@ -179,6 +180,25 @@ TEST_F(DialogTest, PathEditsHoldAtMost260Characters) {
     edit(id)->AppendText("q");  // as one more key press would
     EXPECT_EQ(edit(id)->GetValue(), std::string(260, 'p')) << id;
   }
+}
+
+// Real key presses through the display, inside the modal loop.
+TEST_F(DialogTest, EnterPressesGoAndEscapeCancels) {
+  std::vector<ShownBox> after_enter;
+  int result = run_modal([&] {
+    edit(kIdOutputPath)->SetFocus();
+    settle();
+    wxUIActionSimulator keys;
+    keys.Char(WXK_RETURN);
+    settle();
+    after_enter = boxes;
+    keys.Char(WXK_ESCAPE);
+    settle();
+    if (dialog.IsModal()) dialog.EndModal(wxID_ABORT);  // Escape did nothing
+  });
+  EXPECT_EQ(result, wxID_CANCEL);
+  ASSERT_EQ(after_enter.size(), 1u);  // the run found no source
+  EXPECT_EQ(after_enter[0].text, "Err: [OnBtnSrc]: Can't open Src file.");
 }
 
 struct PromptCase {
