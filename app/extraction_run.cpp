@@ -21,6 +21,8 @@ namespace {
 
 constexpr uint32_t kIndexPageSize = 65536;
 constexpr uint32_t kIndexCacheSlots = 7;
+// Keys confirmed by the index that the run remembers in memory (about 12 MiB).
+constexpr uint32_t kKnownKeys = 1u << 19;
 
 // Shows the progress bar for the run's duration and the static line again at
 // its end, and keeps the front end busy meanwhile, on every path out.
@@ -103,7 +105,9 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
   second_file.remove();
   if (settings.stop_words == 1) load_internal_stop_list(objects.stop_tree);
 
-  WordPass pass{settings, objects.source_view, objects.scanner, objects.stop_tree, objects.index, output};
+  KnownKeys known_keys(kKnownKeys);
+  WordPass pass{settings, objects.source_view, objects.scanner, objects.stop_tree,
+                objects.index, output, known_keys};
   if (settings.method == 0) run_word_pass(pass);
 
   objects.source_view.close();

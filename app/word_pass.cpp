@@ -5,6 +5,7 @@
 
 #include "index/word_key.h"
 #include "support/mapping_guard.h"
+#include "support/platform_files.h"
 
 namespace vocabulor {
 namespace {
@@ -29,6 +30,17 @@ bool write_line(OutputStream& output, const char* text, uint32_t length, bool sh
   return output.write(text, length) && output.write("\r\n", 2);
 }
 
+// The scan reads the source once, front to back: what it has passed can leave
+// memory, so that the resident part of a large source stays small.
+constexpr uint32_t kReleaseStep = 8u << 20;
+
+void release_scanned(const WordPass& pass, uint32_t& released) {
+  const uint32_t position = pass.scanner.position();
+  if (position - released < kReleaseStep) return;
+  platform_release_range(pass.source_view.base(), released, position - released);
+  released = position & ~(kReleaseStep - 1);
+}
+
 bool outside_limits(uint32_t length, const RunSettings& settings) {
   auto n = static_cast<int32_t>(length);
   return n < static_cast<int32_t>(settings.min_length) ||
@@ -44,17 +56,24 @@ void word_pass_body(void* context) {
   char lower[kWordBufferSize + 4];
   WordKey key;
   uint32_t length;
+  uint32_t released = 0;
   while ((length = pass.scanner.next_word()) != 0) {
+    release_scanned(pass, released);
     if (outside_limits(length, settings)) continue;
     if (needs_lower) lower_case_copy(pass.scanner.word, length, lower);
     if (settings.stop_words != 0 && pass.stop_tree.find(lower) != nullptr) continue;
     const char* text = settings.case_insensitive ? lower : pass.scanner.word;
     word_key_hash(text, static_cast<int32_t>(length), kWordKeySeed, &key);
+    if (pass.known_keys.contains(key)) continue;
     if (!pass.index.insert_key(&key, 0)) {
-      if (pass.index.last_error == IndexError::DuplicateKey) continue;
-      pass.result = WordPassResult::InsertFailed;
-      return;
+      if (pass.index.last_error != IndexError::DuplicateKey) {
+        pass.result = WordPassResult::InsertFailed;
+        return;
+      }
+      pass.known_keys.remember(key);
+      continue;
     }
+    pass.known_keys.remember(key);
     if (!write_line(pass.output, text, length, settings.show_word_size)) {
       pass.result = WordPassResult::OutputFailed;
       return;

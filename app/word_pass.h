@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/known_keys.h"
 #include "app/run_settings.h"
 #include "index/btree_handle.h"
 #include "scan/word_scanner.h"
@@ -19,6 +20,7 @@ struct WordPass {
   const StopWordTree& stop_tree;
   BTreeHandle& index;
   OutputStream& output;
+  KnownKeys& known_keys;  // keys the index has confirmed, asked before it
   WordPassResult result = WordPassResult::Completed;
 };
 

@@ -1,0 +1,45 @@
+#pragma once
+
+// A bounded, set-associative cache of keys that the index has already
+// confirmed as stored. The word pass asks it first, so that frequent words
+// skip the index; a key that is not here still goes to the index, which has
+// the last word. Memory is allocated once and never grows: when a bucket is
+// full, a newly confirmed key takes the place of an older one.
+
+#include <cstdint>
+#include <memory>
+
+#include "index/word_key.h"
+
+namespace vocabulor {
+
+class KnownKeys {
+ public:
+  static constexpr uint32_t kWays = 8;
+
+  // Room for about `capacity` keys (rounded up to a power of two); 0 keeps
+  // nothing, and every lookup misses.
+  explicit KnownKeys(uint32_t capacity);
+  KnownKeys(const KnownKeys&) = delete;
+  KnownKeys& operator=(const KnownKeys&) = delete;
+
+  // True when `key` was remembered.
+  bool contains(const WordKey& key) const;
+  // Remembers `key` (which the index holds), possibly forgetting another.
+  void remember(const WordKey& key);
+  // Bytes of memory the cache holds.
+  uint64_t memory_bytes() const;
+
+ private:
+  uint32_t bucket_of(const WordKey& key) const { return key.w0 & bucket_mask_; }
+  // Never 0, which marks an empty way.
+  static uint32_t tag_of(const WordKey& key) { return key.w1 | 1u; }
+
+  uint32_t bucket_mask_ = 0;
+  uint32_t bucket_count_ = 0;
+  std::unique_ptr<uint32_t[]> tags_;    // kWays per bucket
+  std::unique_ptr<WordKey[]> keys_;     // kWays per bucket
+  std::unique_ptr<uint8_t[]> next_way_; // round-robin victim per bucket
+};
+
+}  // namespace vocabulor

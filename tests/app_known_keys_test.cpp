@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "app/known_keys.h"
+
+namespace vocabulor {
+namespace {
+
+std::vector<WordKey> random_keys(size_t count, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<WordKey> keys(count);
+  auto next = [&rng] { return static_cast<uint32_t>(rng()); };
+  for (WordKey& k : keys) k = {next(), next(), next(), next(), next()};
+  return keys;
+}
+
+TEST(KnownKeysTest, RemembersWhatFitsAndNeverClaimsAStrangerOrGrows) {
+  KnownKeys known(1024);
+  const uint64_t memory = known.memory_bytes();
+  std::vector<WordKey> keys = random_keys(600, 1);
+  for (const WordKey& k : keys) known.remember(k);
+  size_t remembered = 0;
+  for (const WordKey& k : keys) remembered += known.contains(k);
+  EXPECT_GT(remembered, 550u);  // a few buckets may have overflowed
+
+  for (const WordKey& k : random_keys(20000, 2)) known.remember(k);
+  EXPECT_EQ(known.memory_bytes(), memory);
+  for (const WordKey& stranger : random_keys(5000, 3)) EXPECT_FALSE(known.contains(stranger));
+  // A key that differs only in its last word is a different key.
+  WordKey k = keys[0];
+  known.remember(k);
+  k.w4 ^= 1;
+  EXPECT_FALSE(known.contains(k));
+}
+
+TEST(KnownKeysTest, ZeroCapacityRemembersNothing) {
+  KnownKeys known(0);
+  WordKey k{1, 2, 3, 4, 5};
+  known.remember(k);
+  EXPECT_FALSE(known.contains(k));
+  EXPECT_EQ(known.memory_bytes(), 0u);
+}
+
+}  // namespace
+}  // namespace vocabulor
