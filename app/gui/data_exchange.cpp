@@ -42,12 +42,12 @@ void DataExchange::fail(const wxString& text) {
   failed_ = true;
   if (prompt_) prompt_(text, &dialog_);
   last_control_->SetFocus();
-  if (auto* edit = wxDynamicCast(last_control_, wxTextCtrl)) edit->SelectAll();
+  if (auto* edit = dynamic_cast<wxTextCtrl*>(last_control_)) edit->SelectAll();
 }
 
 void DataExchange::number(int id, uint32_t& value) {
   if (failed_) return;
-  auto* edit = wxDynamicCast(control(id), wxTextCtrl);
+  auto* edit = dynamic_cast<wxTextCtrl*>(control(id));
   assert(edit != nullptr);
   if (!reading()) {
     edit->ChangeValue(wxString::Format("%u", value));
@@ -65,7 +65,7 @@ void DataExchange::min_max(uint32_t value, uint32_t low, uint32_t high) {
 
 void DataExchange::check(int id, bool& value) {
   if (failed_) return;
-  auto* box = wxDynamicCast(control(id), wxCheckBox);
+  auto* box = dynamic_cast<wxCheckBox*>(control(id));
   assert(box != nullptr);
   if (reading()) {
     value = box->GetValue();
@@ -83,7 +83,7 @@ void DataExchange::radio(int first_id, int32_t& index) {
   int32_t position = 0;
   int32_t selected = -1;
   for (; it != nullptr; it = it->GetNext()) {
-    auto* button = wxDynamicCast(it->GetData(), wxRadioButton);
+    auto* button = dynamic_cast<wxRadioButton*>(it->GetData());
     if (button == nullptr) continue;
     if (button != first && button->HasFlag(wxRB_GROUP)) break;
     if (reading()) {
@@ -98,7 +98,7 @@ void DataExchange::radio(int first_id, int32_t& index) {
 
 void DataExchange::text(int id, std::string& value) {
   if (failed_) return;
-  auto* edit = wxDynamicCast(control(id), wxTextCtrl);
+  auto* edit = dynamic_cast<wxTextCtrl*>(control(id));
   assert(edit != nullptr);
   if (reading()) {
     value = edit->GetValue().utf8_string();
@@ -109,7 +109,7 @@ void DataExchange::text(int id, std::string& value) {
 
 void DataExchange::max_chars(const std::string& value, size_t limit) {
   if (failed_) return;
-  auto* edit = wxDynamicCast(last_control_, wxTextCtrl);
+  auto* edit = dynamic_cast<wxTextCtrl*>(last_control_);
   assert(edit != nullptr);
   if (!reading()) {
     edit->SetMaxLength(static_cast<unsigned long>(limit));

@@ -33,7 +33,7 @@ class DataExchange {
   // Binds `control` to the dialog's control `id` when it is not bound yet.
   template <typename Control>
   void bind(int id, Control*& control) {
-    if (control == nullptr) control = wxDynamicCast(dialog_.FindWindow(id), Control);
+    if (control == nullptr) control = dynamic_cast<Control*>(dialog_.FindWindow(id));
   }
 
   // A decimal number in an edit. Reading fails on anything but digits (and

@@ -174,7 +174,7 @@ void MainDialog::OnBtnBrowseOutput(wxCommandEvent&) {
 }
 
 void MainDialog::browse(int edit_id, const wxString& title, long style) {
-  auto* edit = wxDynamicCast(FindWindow(edit_id), wxTextCtrl);
+  auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(edit_id));
   wxFileName current(edit->GetValue());
   wxFileDialog chooser(this, title, current.GetPath(), current.GetFullName(),
                        "Text files (*.txt)|*.txt|All files|*", style);
@@ -190,15 +190,15 @@ void MainDialog::browse(int edit_id, const wxString& title, long style) {
 }
 
 void MainDialog::OnSpin(wxSpinEvent& event) {
-  auto* edit = wxDynamicCast(FindWindow(edit_of_spin(event.GetId())), wxTextCtrl);
+  auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(edit_of_spin(event.GetId())));
   edit->ChangeValue(wxString::Format("%d", event.GetPosition()));
 }
 
 void MainDialog::OnLengthEdited(wxCommandEvent& event) { sync_spin(event.GetId()); }
 
 void MainDialog::sync_spin(int edit_id) {
-  auto* spin = wxDynamicCast(FindWindow(spin_of_edit(edit_id)), wxSpinButton);
-  auto* edit = wxDynamicCast(FindWindow(edit_id), wxTextCtrl);
+  auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(spin_of_edit(edit_id)));
+  auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(edit_id));
   long value = 0;
   if (spin == nullptr || !edit->GetValue().ToLong(&value)) return;
   if (value >= spin->GetMin() && value <= spin->GetMax()) spin->SetValue(static_cast<int>(value));
@@ -213,7 +213,7 @@ void MainDialog::OnCharHook(wxKeyEvent& event) {
   // Enter presses the default button, unless a button has the focus: that
   // one presses itself. A disabled "&Go !" (during a run) ignores it.
   bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
-  if (enter && wxDynamicCast(FindFocus(), wxButton) == nullptr) {
+  if (enter && dynamic_cast<wxButton*>(FindFocus()) == nullptr) {
     EmulateButtonClickIfPresent(kIdGo);
     return;
   }
@@ -298,7 +298,7 @@ void MainDialog::end_busy() {
   running = false;
   if (pending_focus != nullptr && pending_focus->IsEnabled()) {
     pending_focus->SetFocus();
-    auto* edit = wxDynamicCast(pending_focus, wxTextCtrl);
+    auto* edit = dynamic_cast<wxTextCtrl*>(pending_focus);
     if (edit != nullptr && pending_select) edit->SelectAll();
   }
   pending_focus = nullptr;

@@ -38,7 +38,7 @@ class DialogTest : public ::testing::Test {
 
   template <typename Control = wxWindow>
   Control* control(int id) {
-    auto* found = wxDynamicCast(dialog.FindWindow(id), Control);
+    auto* found = dynamic_cast<Control*>(dialog.FindWindow(id));
     EXPECT_NE(found, nullptr) << "no control " << id << " of the expected kind";
     return found;
   }
@@ -51,10 +51,10 @@ class DialogTest : public ::testing::Test {
   void click(int id) {
     wxWindow* window = control(id);
     wxEventType type = wxEVT_BUTTON;
-    if (auto* radio = wxDynamicCast(window, wxRadioButton)) {
+    if (auto* radio = dynamic_cast<wxRadioButton*>(window)) {
       radio->SetValue(true);
       type = wxEVT_RADIOBUTTON;
-    } else if (auto* box = wxDynamicCast(window, wxCheckBox)) {
+    } else if (auto* box = dynamic_cast<wxCheckBox*>(window)) {
       box->SetValue(!box->GetValue());
       type = wxEVT_CHECKBOX;
     }

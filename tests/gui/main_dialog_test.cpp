@@ -69,13 +69,13 @@ const ControlRow kInitialControls[] = {
 };
 
 std::string text_of(wxWindow* window) {
-  if (auto* edit = wxDynamicCast(window, wxTextCtrl)) return edit->GetValue().utf8_string();
+  if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) return edit->GetValue().utf8_string();
   return window->GetLabel().utf8_string();
 }
 
 bool checked(wxWindow* window) {
-  if (auto* box = wxDynamicCast(window, wxCheckBox)) return box->GetValue();
-  if (auto* radio = wxDynamicCast(window, wxRadioButton)) return radio->GetValue();
+  if (auto* box = dynamic_cast<wxCheckBox*>(window)) return box->GetValue();
+  if (auto* radio = dynamic_cast<wxRadioButton*>(window)) return radio->GetValue();
   return false;
 }
 
@@ -126,8 +126,8 @@ TEST_F(DialogTest, ControlsGetAtLeastTheirBestSizeAndDoNotOverlap) {
   auto may_meet = [](wxWindow* a, wxWindow* b) {
     bool shared_place = (a->GetId() == kIdProgress && b->GetId() == kIdStatusLine) ||
                         (b->GetId() == kIdProgress && a->GetId() == kIdStatusLine);
-    bool box_holds = (wxDynamicCast(a, wxStaticBox) && a->GetRect().Contains(b->GetRect())) ||
-                     (wxDynamicCast(b, wxStaticBox) && b->GetRect().Contains(a->GetRect()));
+    bool box_holds = (dynamic_cast<wxStaticBox*>(a) && a->GetRect().Contains(b->GetRect())) ||
+                     (dynamic_cast<wxStaticBox*>(b) && b->GetRect().Contains(a->GetRect()));
     return shared_place || box_holds;
   };
   for (size_t i = 0; i < windows.size(); ++i) {
