@@ -44,7 +44,9 @@ class WordScanner {
  private:
   static constexpr uint32_t kBlock = 64;
 
+  // Zeros what is left of the last word; returns 0.
   uint32_t end_of_scan();
+  // Takes the table and classifies the block holding position.
   void start_blocks();
   // Word-byte bits of the block at offset `block`.
   uint64_t classify_block(uint32_t block) const;
