@@ -9,7 +9,6 @@
 #include <wx/statbox.h>
 #include <wx/uiaction.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -141,20 +140,27 @@ TEST_F(DialogTest, ControlsGetAtLeastTheirBestSizeAndDoNotOverlap) {
   EXPECT_EQ(control(kIdProgress)->GetRect(), control(kIdStatusLine)->GetRect());
 }
 
+// Arrow keys on a spin button, through the display: each press moves the
+// edit beside it by one, and never past 4 or 10.
 TEST_F(DialogTest, SpinButtonsMoveTheirEditsWithinFourToTen) {
+  dialog.Show();
+  settle();
   for (int spin_id : {kIdMinSpin, kIdMaxSpin}) {
     SCOPED_TRACE(spin_id);
-    auto* spin = control<wxSpinButton>(spin_id);
-    EXPECT_EQ(spin->GetMin(), 4);
-    EXPECT_EQ(spin->GetMax(), 10);
-    for (int wanted : {3, 4, 7, 10, 11}) {
-      spin->SetValue(wanted);  // the toolkit keeps the position within the range
-      wxSpinEvent moved(wxEVT_SPIN, spin_id);
-      moved.SetEventObject(spin);
-      moved.SetPosition(spin->GetValue());
-      spin->ProcessWindowEvent(moved);
-      EXPECT_EQ(edit(spin_id - 1)->GetValue(), std::to_string(std::clamp(wanted, 4, 10)));
+    control(spin_id)->SetFocus();
+    settle();
+    std::string seen;
+    wxUIActionSimulator keys;
+    for (int key : {WXK_DOWN, WXK_UP}) {
+      for (int i = 0; i < 7; ++i) {
+        keys.Char(key);
+        settle();
+        seen += edit(spin_id - 1)->GetValue().utf8_string() + " ";
+      }
     }
+    const char* expected = spin_id == kIdMinSpin ? "4 4 4 4 4 4 4 5 6 7 8 9 10 10 "
+                                                 : "9 8 7 6 5 4 4 5 6 7 8 9 10 10 ";
+    EXPECT_EQ(seen, expected);
   }
   // A number typed into the edit moves its spin button along.
   edit(kIdMinEdit)->SetValue("6");
