@@ -91,7 +91,10 @@ bool BTreeHandle::open_index(const IndexConfig& config) {
   } else {
     index->file.reset();  // the empty file must be closed before it is created anew
     index->file.reset(open_file(config.file_name, Disposition::CreateAlways));
-    if (!index->file.valid()) return fail(IndexError::CannotCreate);
+    if (!index->file.valid()) {
+      current = nullptr;
+      return fail(IndexError::CannotCreate);
+    }
     IndexPage root = index->page(&index->root_slot);
     std::memset(root.bytes(), 0, index->root_size());
     root.set_leaf(true);

@@ -1,8 +1,6 @@
 // The page cache: the resident root, the ordinary slots in least-recently-used
 // order, page reads and write-backs, and page allocation at the end of the file.
 
-#include <cassert>
-
 #include "index/btree_handle.h"
 
 namespace vocabulor {
@@ -15,6 +13,13 @@ CacheSlot* lookup_slot(const BTreeIndex& index, uint32_t offset) {
     if (slot->valid && slot->offset == offset) return slot;
   }
   return nullptr;
+}
+
+// Gives the slot to another page (its buffer still holds the old bytes). The
+// lookup above must learn of every such change.
+void assign_slot(CacheSlot* slot, uint32_t offset) {
+  slot->offset = offset;
+  slot->valid = 0;
 }
 
 void move_to_front(BTreeIndex& index, CacheSlot* slot) {
@@ -46,8 +51,7 @@ bool BTreeHandle::find_slot(uint32_t offset, CacheSlot** slot) {
   if (found == nullptr) {
     found = index.lru.prev;
     if (found->valid && found->dirty && !write_page(found)) return false;
-    found->offset = offset;
-    found->valid = 0;
+    assign_slot(found, offset);
   }
   move_to_front(index, found);
   *slot = found;

@@ -1,7 +1,6 @@
 // Relieving full pages before an insert enters them: the root spill, and the
 // gather of a full child with two neighbours spread over three or four pages.
 
-#include <cassert>
 #include <cstring>
 
 #include "index/btree_handle.h"

@@ -235,9 +235,10 @@ TEST(IndexOpen, FailedRootWriteAtOpenIsCannotCreate) {
   EXPECT_EQ(handle.open_list.next, &handle.open_list);
 }
 
-TEST(IndexOpen, FailedCreateIsCannotCreate) {
+TEST(IndexOpen, FailedCreateIsCannotCreateAndLeavesNoCurrentIndex) {
   TempDir dir;
   BTreeHandle handle;
+  ASSERT_TRUE(handle.open_index(index_config(dir.file("other"), kSmallPage)));
   EXPECT_FALSE(handle.open_index(index_config(dir.file("missing/ix"), kSmallPage)));
   EXPECT_EQ(handle.last_error, IndexError::CannotCreate);
   EXPECT_EQ(handle.current, nullptr);
