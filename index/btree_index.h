@@ -44,6 +44,10 @@ struct BTreeIndex {
   CacheSlot lru;        // sentinel: lru.next most recent, lru.prev least recent
   uint32_t slot_count = 0;
   std::unique_ptr<CacheSlot[]> slots;
+  // Open-addressing table from page offset to the slot assigned to it, so that
+  // a lookup costs the same for seven slots or hundreds.
+  std::unique_ptr<CacheSlot*[]> slot_table;
+  uint32_t slot_table_mask = 0;
   std::unique_ptr<uint8_t[], FreeDeleter> page_memory;
   uint8_t* scratch = nullptr;  // 3 x page size + 2 entries; never on disk
   uint32_t capacity = 0;       // entries of an ordinary page; the root holds 3x

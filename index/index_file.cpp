@@ -47,6 +47,11 @@ bool allocate_cache(BTreeIndex& index, uint32_t slot_count) {
   if (block > SIZE_MAX) return false;
   index.slots.reset(new (std::nothrow) CacheSlot[slot_count]());
   if (!index.slots) return false;
+  uint32_t table_size = 16;
+  while (table_size < 4 * slot_count) table_size <<= 1;
+  index.slot_table.reset(new (std::nothrow) CacheSlot*[table_size]());
+  if (!index.slot_table) return false;
+  index.slot_table_mask = table_size - 1;
   index.page_memory.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(block), 1)));
   if (!index.page_memory) return false;
   index.slot_count = slot_count;

@@ -6,20 +6,57 @@
 namespace vocabulor {
 namespace {
 
+uint32_t table_home(const BTreeIndex& index, uint32_t offset) {
+  return ((offset / index.page_size) * 2654435761u) & index.slot_table_mask;
+}
+
 // The slot that holds the page at `offset`, or null. The one place that finds
-// a cached page, so that the walk can give way to a faster lookup.
+// a cached page.
 CacheSlot* lookup_slot(const BTreeIndex& index, uint32_t offset) {
-  for (CacheSlot* slot = index.lru.next; slot != &index.lru; slot = slot->next) {
-    if (slot->valid && slot->offset == offset) return slot;
+  for (uint32_t i = table_home(index, offset);; i = (i + 1) & index.slot_table_mask) {
+    CacheSlot* slot = index.slot_table[i];
+    if (slot == nullptr) return nullptr;
+    if (slot->offset == offset) return slot->valid ? slot : nullptr;
   }
-  return nullptr;
+}
+
+// Takes `slot` out of the table (if it is there under its offset), shifting
+// later entries of the probe run back so that no lookup stops short.
+void unmap_slot(BTreeIndex& index, const CacheSlot* slot) {
+  const uint32_t mask = index.slot_table_mask;
+  uint32_t hole = table_home(index, slot->offset);
+  while (index.slot_table[hole] != slot) {
+    if (index.slot_table[hole] == nullptr) return;
+    hole = (hole + 1) & mask;
+  }
+  index.slot_table[hole] = nullptr;
+  for (uint32_t i = (hole + 1) & mask; index.slot_table[i] != nullptr; i = (i + 1) & mask) {
+    uint32_t home = table_home(index, index.slot_table[i]->offset);
+    // The entry may move into the hole when the hole lies on its probe path.
+    if (((i - home) & mask) >= ((i - hole) & mask)) {
+      index.slot_table[hole] = index.slot_table[i];
+      index.slot_table[i] = nullptr;
+      hole = i;
+    }
+  }
+}
+
+// Enters `slot` under its offset, in place of any other slot entered there.
+void map_slot(BTreeIndex& index, CacheSlot* slot) {
+  uint32_t i = table_home(index, slot->offset);
+  while (index.slot_table[i] != nullptr && index.slot_table[i]->offset != slot->offset) {
+    i = (i + 1) & index.slot_table_mask;
+  }
+  index.slot_table[i] = slot;
 }
 
 // Gives the slot to another page (its buffer still holds the old bytes). The
-// lookup above must learn of every such change.
-void assign_slot(CacheSlot* slot, uint32_t offset) {
+// table above learns of every such change here.
+void assign_slot(BTreeIndex& index, CacheSlot* slot, uint32_t offset) {
+  unmap_slot(index, slot);
   slot->offset = offset;
   slot->valid = 0;
+  map_slot(index, slot);
 }
 
 void move_to_front(BTreeIndex& index, CacheSlot* slot) {
@@ -51,7 +88,7 @@ bool BTreeHandle::find_slot(uint32_t offset, CacheSlot** slot) {
   if (found == nullptr) {
     found = index.lru.prev;
     if (found->valid && found->dirty && !write_page(found)) return false;
-    assign_slot(found, offset);
+    assign_slot(index, found, offset);
   }
   move_to_front(index, found);
   *slot = found;
