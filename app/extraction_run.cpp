@@ -20,7 +20,8 @@ namespace vocabulor {
 namespace {
 
 constexpr uint32_t kIndexPageSize = 65536;
-constexpr uint32_t kIndexCacheSlots = 7;
+// 256 pages of 64 KiB: the leaves of a vocabulary of about half a million words.
+constexpr uint32_t kIndexCacheSlots = 256;
 // Keys confirmed by the index that the run remembers in memory (about 12 MiB).
 constexpr uint32_t kKnownKeys = 1u << 19;
 

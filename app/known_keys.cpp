@@ -13,48 +13,39 @@ bool same_key(const WordKey& a, const WordKey& b) {
 }  // namespace
 
 KnownKeys::KnownKeys(uint32_t capacity) {
+  if (capacity == 0) return;
   uint32_t buckets = 1;
   while (static_cast<uint64_t>(buckets) * kWays < capacity) buckets <<= 1;
-  if (capacity == 0) return;
-  tags_.reset(new (std::nothrow) uint32_t[static_cast<size_t>(buckets) * kWays]());
-  keys_.reset(new (std::nothrow) WordKey[static_cast<size_t>(buckets) * kWays]);
-  next_way_.reset(new (std::nothrow) uint8_t[buckets]());
-  if (!tags_ || !keys_ || !next_way_) {  // without memory the cache just stays empty
-    tags_.reset();
-    keys_.reset();
-    next_way_.reset();
-    return;
-  }
+  // Without memory the cache just stays empty.
+  buckets_.reset(new (std::nothrow) Bucket[buckets]());
+  if (!buckets_) return;
   bucket_count_ = buckets;
   bucket_mask_ = buckets - 1;
 }
 
 bool KnownKeys::contains(const WordKey& key) const {
   if (bucket_count_ == 0) return false;
-  const size_t first = static_cast<size_t>(bucket_of(key)) * kWays;
+  const Bucket& bucket = bucket_of(key);
   const uint32_t tag = tag_of(key);
   for (uint32_t way = 0; way < kWays; ++way) {
-    if (tags_[first + way] == tag && same_key(keys_[first + way], key)) return true;
+    if (bucket.tags[way] == tag && same_key(bucket.keys[way], key)) return true;
   }
   return false;
 }
 
 void KnownKeys::remember(const WordKey& key) {
   if (bucket_count_ == 0) return;
-  const uint32_t bucket = bucket_of(key);
-  const size_t first = static_cast<size_t>(bucket) * kWays;
+  Bucket& bucket = bucket_of(key);
   uint32_t way = 0;
-  while (way < kWays && tags_[first + way] != 0) ++way;
+  while (way < kWays && bucket.tags[way] != 0) ++way;
   if (way == kWays) {
-    way = next_way_[bucket];
-    next_way_[bucket] = static_cast<uint8_t>((way + 1) % kWays);
+    way = bucket.next_way;
+    bucket.next_way = (way + 1) % kWays;
   }
-  tags_[first + way] = tag_of(key);
-  keys_[first + way] = key;
+  bucket.tags[way] = tag_of(key);
+  bucket.keys[way] = key;
 }
 
-uint64_t KnownKeys::memory_bytes() const {
-  return static_cast<uint64_t>(bucket_count_) * (kWays * (sizeof(uint32_t) + sizeof(WordKey)) + 1);
-}
+uint64_t KnownKeys::memory_bytes() const { return uint64_t{bucket_count_} * sizeof(Bucket); }
 
 }  // namespace vocabulor

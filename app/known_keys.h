@@ -31,15 +31,20 @@ class KnownKeys {
   uint64_t memory_bytes() const;
 
  private:
-  uint32_t bucket_of(const WordKey& key) const { return key.w0 & bucket_mask_; }
-  // Never 0, which marks an empty way.
+  // One bucket: the tags and the victim pointer share the first cache line,
+  // so a miss costs one line and a hit two.
+  struct alignas(64) Bucket {
+    uint32_t tags[kWays];  // 0 marks an empty way
+    uint32_t next_way;     // round-robin victim when the bucket is full
+    WordKey keys[kWays];
+  };
+
+  Bucket& bucket_of(const WordKey& key) const { return buckets_[key.w0 & bucket_mask_]; }
   static uint32_t tag_of(const WordKey& key) { return key.w1 | 1u; }
 
   uint32_t bucket_mask_ = 0;
   uint32_t bucket_count_ = 0;
-  std::unique_ptr<uint32_t[]> tags_;    // kWays per bucket
-  std::unique_ptr<WordKey[]> keys_;     // kWays per bucket
-  std::unique_ptr<uint8_t[]> next_way_; // round-robin victim per bucket
+  std::unique_ptr<Bucket[]> buckets_;
 };
 
 }  // namespace vocabulor
