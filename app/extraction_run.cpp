@@ -20,10 +20,27 @@ namespace vocabulor {
 namespace {
 
 constexpr uint32_t kIndexPageSize = 65536;
-// 256 pages of 64 KiB: the leaves of a vocabulary of about half a million words.
-constexpr uint32_t kIndexCacheSlots = 256;
-// Keys confirmed by the index that the run remembers in memory (about 12 MiB).
-constexpr uint32_t kKnownKeys = 1u << 19;
+// At most 256 cached pages of 64 KiB: the leaves of about half a million words.
+constexpr uint32_t kMaxIndexCacheSlots = 256;
+// At most this many keys confirmed by the index are remembered (16 MiB).
+constexpr uint32_t kMaxKnownKeys = 1u << 19;
+// A page holds at least this many keys once the root has spilled.
+constexpr uint32_t kKeysPerLeaf = 1753;
+
+// A source of `size` bytes holds at most size / 5 + 1 words of four bytes or
+// more; the caches need not be larger than that vocabulary, so a small source
+// costs little memory and time.
+uint32_t vocabulary_bound(uint32_t size) { return size / 5 + 1; }
+
+uint32_t index_cache_slots(uint32_t source_size) {
+  uint32_t slots = vocabulary_bound(source_size) / kKeysPerLeaf + 8;
+  return slots < kMaxIndexCacheSlots ? slots : kMaxIndexCacheSlots;
+}
+
+uint32_t known_keys_capacity(uint32_t source_size) {
+  uint32_t bound = vocabulary_bound(source_size);
+  return bound < kMaxKnownKeys ? bound : kMaxKnownKeys;
+}
 
 // Shows the progress bar for the run's duration and the static line again at
 // its end, and keeps the front end busy meanwhile, on every path out.
@@ -68,14 +85,14 @@ void load_internal_stop_list(StopWordTree& tree) {
   }
 }
 
-IndexConfig make_index_config(const TempFile& index_file) {
+IndexConfig make_index_config(const TempFile& index_file, uint32_t source_size) {
   IndexConfig config{};
   strncpy(config.file_name, index_file.name(), sizeof config.file_name - 1);
   config.allow_duplicates = 0;
   config.key_size = sizeof(WordKey);
   config.page_size = kIndexPageSize;
   config.compare = compare_word_keys;
-  config.cache_slots = kIndexCacheSlots;
+  config.cache_slots = index_cache_slots(source_size);
   return config;
 }
 
@@ -91,7 +108,7 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
     show_with_cause(view, run_messages::kCantMakeTempFile, errno);
     return RunOutcome::TempFailed;
   }
-  if (!objects.index.open_index(make_index_config(index_file))) {
+  if (!objects.index.open_index(make_index_config(index_file, objects.source_view.size()))) {
     show_with_cause(view, run_messages::kCantOpenIndex, 0);
     return RunOutcome::IndexFailed;
   }
@@ -106,7 +123,7 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
   second_file.remove();
   if (settings.stop_words == 1) load_internal_stop_list(objects.stop_tree);
 
-  KnownKeys known_keys(kKnownKeys);
+  KnownKeys known_keys(known_keys_capacity(objects.source_view.size()));
   WordPass pass{settings, objects.source_view, objects.scanner, objects.stop_tree,
                 objects.index, output, known_keys};
   if (settings.method == 0) run_word_pass(pass);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "scan/source_view.h"
 #include "temp_dir.h"
 
 namespace vocabulor {
@@ -108,6 +109,36 @@ TEST_F(CliTest, SourceWithoutLettersGivesAnEmptyOutput) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(std::filesystem::exists(output()));
   EXPECT_EQ(read_file(output()), "");
+}
+
+TEST_F(CliTest, TwoRunsAtOnceOnOneSourceEachWriteTheirOwnOutput) {
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += "word" + std::string(1, static_cast<char>('a' + i % 26)) +
+                                           std::string(1, static_cast<char>('a' + i / 26 % 26)) + " ";
+  write_file(source(), text);
+  const std::string run = VOCABULOR_CLI_PATH " --quiet '" + source() + "' '";
+  const std::string script = "TMPDIR='" + tmp() + "'; export TMPDIR; (" + run + dir_.file("a") +
+                             "'; echo $? > '" + dir_.file("a.status") + "') & (" + run +
+                             dir_.file("b") + "'; echo $? > '" + dir_.file("b.status") + "') & wait";
+  ASSERT_EQ(std::system(("bash -c \"" + script + "\"").c_str()), 0);
+  EXPECT_EQ(read_file(dir_.file("a.status")), "0\n");
+  EXPECT_EQ(read_file(dir_.file("b.status")), "0\n");
+  EXPECT_EQ(read_file(dir_.file("a")), read_file(dir_.file("b")));
+  EXPECT_EQ(read_file(dir_.file("a")).size(), 26u * 26u * 8u);
+  EXPECT_TRUE(temp_dir_empty());
+}
+
+TEST_F(CliTest, ASourceHeldByTheDialogCanBeReadButNotOverwritten) {
+  SourceView held;  // as the dialog holds a source after a failed run
+  ASSERT_TRUE(held.open(source().c_str()));
+  const std::string before = read_file(source());
+  CliResult reader = cli(paths());
+  EXPECT_EQ(reader.status, 0) << reader.err;
+  EXPECT_EQ(read_file(output()), "Elephant\r\nelephant\r\n");
+  CliResult writer = cli("'" + output() + "' '" + source() + "'");
+  EXPECT_EQ(writer.status, 1);
+  EXPECT_EQ(writer.err.rfind("Err: [OnBtnGo]: Can't create Out file", 0), 0u) << writer.err;
+  EXPECT_EQ(read_file(source()), before);
 }
 
 TEST_F(CliTest, HelpAndVersion) {

@@ -42,6 +42,10 @@ case "$mode" in
     build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVOCABULOR_SANITIZE=ON \
       -DVOCABULOR_GUI=OFF -DVOCABULOR_BENCH=OFF
     ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
+    # The fuzz targets, briefly, from their seed corpora.
+    CC=clang CXX=clang++ build "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVOCABULOR_FUZZ=ON -DVOCABULOR_GUI=OFF -DVOCABULOR_TESTS=OFF -DVOCABULOR_BENCH=OFF
+    ctest --test-dir "$root/build-fuzz" --output-on-failure
     ;;
   *)
     echo "usage: $0 run|test" >&2
