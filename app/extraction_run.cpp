@@ -20,10 +20,6 @@ namespace vocabulor {
 namespace {
 
 constexpr uint32_t kIndexPageSize = 65536;
-// At most 256 cached pages of 64 KiB: the leaves of about half a million words.
-constexpr uint32_t kMaxIndexCacheSlots = 256;
-// At most this many keys confirmed by the index are remembered (16 MiB).
-constexpr uint32_t kMaxKnownKeys = 1u << 19;
 // A page holds at least this many keys once the root has spilled.
 constexpr uint32_t kKeysPerLeaf = 1753;
 
@@ -32,14 +28,15 @@ constexpr uint32_t kKeysPerLeaf = 1753;
 // costs little memory and time.
 uint32_t vocabulary_bound(uint32_t size) { return size / 5 + 1; }
 
-uint32_t index_cache_slots(uint32_t source_size) {
+uint32_t index_cache_slots(uint32_t source_size, const RunLimits& limits) {
   uint32_t slots = vocabulary_bound(source_size) / kKeysPerLeaf + 8;
-  return slots < kMaxIndexCacheSlots ? slots : kMaxIndexCacheSlots;
+  slots = slots < limits.max_index_cache_slots ? slots : limits.max_index_cache_slots;
+  return slots > kDefaultCacheSlots ? slots : kDefaultCacheSlots;
 }
 
-uint32_t known_keys_capacity(uint32_t source_size) {
+uint32_t known_keys_capacity(uint32_t source_size, const RunLimits& limits) {
   uint32_t bound = vocabulary_bound(source_size);
-  return bound < kMaxKnownKeys ? bound : kMaxKnownKeys;
+  return bound < limits.max_known_keys ? bound : limits.max_known_keys;
 }
 
 // Shows the progress bar for the run's duration and the static line again at
@@ -85,21 +82,22 @@ void load_internal_stop_list(StopWordTree& tree) {
   }
 }
 
-IndexConfig make_index_config(const TempFile& index_file, uint32_t source_size) {
+IndexConfig make_index_config(const TempFile& index_file, uint32_t cache_slots) {
   IndexConfig config{};
   strncpy(config.file_name, index_file.name(), sizeof config.file_name - 1);
   config.allow_duplicates = 0;
   config.key_size = sizeof(WordKey);
   config.page_size = kIndexPageSize;
   config.compare = compare_word_keys;
-  config.cache_slots = index_cache_slots(source_size);
+  config.cache_slots = cache_slots;
   return config;
 }
 
 // The part of the run after the source is mapped and the output is open:
 // temporary files, index, stop words, the word pass and the clean-up.
 RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& settings,
-                         OutputStream& output) {
+                         const RunLimits& limits, OutputStream& output) {
+  const uint32_t source_size = objects.source_view.size();
   char directory[TempFile::kNameCapacity];
   TempFile index_file;
   TempFile second_file;
@@ -108,7 +106,7 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
     show_with_cause(view, run_messages::kCantMakeTempFile, errno);
     return RunOutcome::TempFailed;
   }
-  if (!objects.index.open_index(make_index_config(index_file, objects.source_view.size()))) {
+  if (!objects.index.open_index(make_index_config(index_file, index_cache_slots(source_size, limits)))) {
     show_with_cause(view, run_messages::kCantOpenIndex, 0);
     return RunOutcome::IndexFailed;
   }
@@ -123,7 +121,7 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
   second_file.remove();
   if (settings.stop_words == 1) load_internal_stop_list(objects.stop_tree);
 
-  KnownKeys known_keys(known_keys_capacity(objects.source_view.size()));
+  KnownKeys known_keys(known_keys_capacity(source_size, limits));
   WordPass pass{settings, objects.source_view, objects.scanner, objects.stop_tree,
                 objects.index, output, known_keys};
   if (settings.method == 0) run_word_pass(pass);
@@ -155,7 +153,7 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
 
 }  // namespace
 
-RunOutcome run_extraction(RunObjects objects, RunView& view) {
+RunOutcome run_extraction(RunObjects objects, RunView& view, const RunLimits& limits) {
   BusyScope busy(view);
   objects.scanner.table = DefaultWordChars;
   RunSettings settings;
@@ -178,7 +176,7 @@ RunOutcome run_extraction(RunObjects objects, RunView& view) {
     show_with_cause(view, run_messages::kCantCreateOutput, errno);
     return RunOutcome::OutputFailed;
   }
-  return extract_words(objects, view, settings, output);
+  return extract_words(objects, view, settings, limits, output);
 }
 
 }  // namespace vocabulor

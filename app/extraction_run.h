@@ -30,8 +30,16 @@ struct RunObjects {
   WordScanner& scanner;
 };
 
+// How much memory a run may give its caches. They change how fast a run is,
+// never what it writes; the smallest (7 slots, no known keys) is the plain
+// index of seven cached pages.
+struct RunLimits {
+  uint32_t max_index_cache_slots = 256;  // pages of 64 KiB, at least 7
+  uint32_t max_known_keys = 1u << 19;    // keys confirmed by the index, 32 bytes each
+};
+
 // One press of "&Go !": reads the settings through the view, turns the source
 // into the output file, cleans up its temporary files on every path.
-RunOutcome run_extraction(RunObjects objects, RunView& view);
+RunOutcome run_extraction(RunObjects objects, RunView& view, const RunLimits& limits = {});
 
 }  // namespace vocabulor

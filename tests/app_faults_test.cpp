@@ -43,8 +43,9 @@ uint64_t operations_of_a_clean_run(RunFixture& f, std::string* output,
 // Fails the n-th operation (of kind `op` only, when `only_op`) for n from 1 to
 // the count of a clean run, in steps of `stride`.
 void sweep(FaultAction action, int distinct = 12000, bool only_op = false,
-           FileOp op = FileOp::Open, uint64_t samples = 0) {
+           FileOp op = FileOp::Open, uint64_t samples = 0, bool plain_index = false) {
   RunFixture f;
+  if (plain_index) f.use_plain_index();
   const std::string text = sweep_text(distinct);
   write_file(f.source(), text);
   std::string expected;
@@ -81,8 +82,8 @@ TEST(RunFaultSweep, EveryShortTransferEndsCleanly) { sweep(FaultAction::Short); 
 // A vocabulary large enough that index pages leave the cache and come back:
 // a sample of its page reads and writes fails.
 TEST(RunFaultSweep, IndexPageTransfersFailCleanly) {
-  sweep(FaultAction::Fail, 60000, true, FileOp::Read, 40);
-  sweep(FaultAction::Short, 60000, true, FileOp::Write, 40);
+  sweep(FaultAction::Fail, 60000, true, FileOp::Read, 40, true);
+  sweep(FaultAction::Short, 60000, true, FileOp::Write, 40, true);
 }
 
 // Truncates the source the first time the scan reports progress.

@@ -41,7 +41,9 @@ TEST(RunOracleTest, AgreesWithTheReferenceUnderEverySetting) {
   RunFixture f;
   std::mt19937 rng(20261212);
   const std::pair<uint32_t, uint32_t> limits[] = {{4, 10}, {4, 4}, {10, 10}, {6, 5}};
-  for (int text_no = 0; text_no < 3; ++text_no) {
+  // Both the run's caches and the plain seven-page index.
+  for (int text_no = 0; text_no < 4; ++text_no) {
+    f.limits = text_no % 2 == 1 ? RunLimits{7, 0} : RunLimits{};
     const std::string text = random_text(rng, 6000);
     for (auto [min_length, max_length] : limits) {
       for (int flags = 0; flags < 64; ++flags) {

@@ -183,6 +183,7 @@ class RunFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(RunFaultTest, FailureIsReportedAndTemporaryFilesGo) {
   RunFixture f;
+  f.use_plain_index();
   const FaultCase& c = GetParam();
   write_file(f.source(), many_distinct_words(40000));
   CountingFaultHook hook(c.nth, FaultAction::Fail, true, c.op);
@@ -220,6 +221,7 @@ class FullDiskHook : public FileFaultHook {
 
 TEST(RunTest, FullDiskWhileWritingTheOutputIsAFailure) {
   RunFixture f;
+  f.use_plain_index();
   write_file(f.source(), many_distinct_words(20000));
   // The output buffer is flushed at 64 KiB, before the index writes any page.
   FullDiskHook hook(2);

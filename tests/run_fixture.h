@@ -30,6 +30,10 @@ class RunFixture {
   std::string output() const { return dir_.file("output.txt"); }
   std::string file(const std::string& name) const { return dir_.file(name); }
 
+  // The plain configuration: seven cached pages and no known keys, so that
+  // small tests reach every path of the index.
+  void use_plain_index() { limits = RunLimits{7, 0}; }
+
   // Runs with `settings`, source and output paths filled in unless set.
   RunOutcome run(const std::string& text, RunSettings settings = {}) {
     write_file(source(), text);
@@ -39,7 +43,7 @@ class RunFixture {
     if (settings.source_path.empty()) settings.source_path = source();
     if (settings.output_path.empty()) settings.output_path = output();
     view.settings = settings;
-    return run_extraction(RunObjects{source_view, stop_tree, index, scanner}, view);
+    return run_extraction(RunObjects{source_view, stop_tree, index, scanner}, view, limits);
   }
   std::string output_text() const { return read_file(output()); }
 
@@ -54,6 +58,7 @@ class RunFixture {
   }
 
   RecordingView view;
+  RunLimits limits;
   SourceView source_view;
   StopWordTree stop_tree;
   BTreeHandle index;
