@@ -58,15 +58,29 @@ class BusyScope {
   RunView& view_;
 };
 
-void show_with_cause(RunView& view, const char* message, int code) {
+void show_with_cause(RunView& view, const char* message, const char* cause) {
   std::string text = message;
-  if (code != 0) {
+  if (cause != nullptr && cause[0] != '\0') {
     text += " (";
-    text += strerror(code);
+    text += cause;
     text += ")";
   }
   text += ".";
   view.show_error(text.c_str());
+}
+
+void show_with_cause(RunView& view, const char* message, int code) {
+  show_with_cause(view, message, code != 0 ? strerror(code) : nullptr);
+}
+
+const char* index_failure(IndexError error) {
+  switch (error) {
+    case IndexError::CannotCreate: return "cannot create the index file";
+    case IndexError::IoError: return "index file read or write failed";
+    case IndexError::OutOfMemory: return "out of memory";
+    case IndexError::BadParameters: return "bad index parameters";
+    default: return nullptr;
+  }
 }
 
 // Loads the built-in stop list into the tree in shuffled order; the tree keeps
@@ -107,7 +121,7 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
     return RunOutcome::TempFailed;
   }
   if (!objects.index.open_index(make_index_config(index_file, index_cache_slots(source_size, limits)))) {
-    show_with_cause(view, run_messages::kCantOpenIndex, 0);
+    show_with_cause(view, run_messages::kCantOpenIndex, index_failure(objects.index.last_error));
     return RunOutcome::IndexFailed;
   }
   index_file.remove();  // the open handle keeps the file until close_index
@@ -135,7 +149,7 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
 
   switch (pass.result) {
     case WordPassResult::InsertFailed:
-      show_with_cause(view, run_messages::kInsertFailed, 0);
+      show_with_cause(view, run_messages::kInsertFailed, index_failure(objects.index.last_error));
       return RunOutcome::IndexFailed;
     case WordPassResult::SourceChanged:
       show_with_cause(view, run_messages::kSourceChanged, 0);
