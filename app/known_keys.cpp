@@ -17,8 +17,8 @@ KnownKeys::KnownKeys(uint32_t capacity) {
   uint32_t buckets = 1;
   while (static_cast<uint64_t>(buckets) * kWays < capacity) buckets <<= 1;
   // Without memory the cache just stays empty.
-  buckets_.reset(new (std::nothrow) Bucket[buckets]());
-  if (!buckets_) return;
+  if (!memory_.allocate(size_t{buckets} * sizeof(Bucket))) return;
+  buckets_ = reinterpret_cast<Bucket*>(memory_.data());
   bucket_count_ = buckets;
   bucket_mask_ = buckets - 1;
 }

@@ -7,9 +7,10 @@
 // full, a newly confirmed key takes the place of an older one.
 
 #include <cstdint>
-#include <memory>
+#include <type_traits>
 
 #include "index/word_key.h"
+#include "support/large_block.h"
 
 namespace vocabulor {
 
@@ -44,7 +45,9 @@ class KnownKeys {
 
   uint32_t bucket_mask_ = 0;
   uint32_t bucket_count_ = 0;
-  std::unique_ptr<Bucket[]> buckets_;
+  static_assert(std::is_trivially_copyable_v<Bucket>, "buckets live in zeroed raw memory");
+  LargeBlock memory_;
+  Bucket* buckets_ = nullptr;  // in memory_; all-zero bytes are empty buckets
 };
 
 }  // namespace vocabulor

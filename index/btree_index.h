@@ -8,6 +8,7 @@
 #include "index/index_config.h"
 #include "index/index_page.h"
 #include "support/file_helpers.h"
+#include "support/large_block.h"
 
 namespace vocabulor {
 
@@ -24,10 +25,6 @@ struct CacheSlot {
 
 // Up to four pages of one redistribution group, in key order.
 using SlotArray = std::array<CacheSlot*, 4>;
-
-struct FreeDeleter {
-  void operator()(void* memory) const { std::free(memory); }
-};
 
 // One open index file with its cache. All its memory is allocated when it is
 // opened: this record, the slot array and one block of page memory holding
@@ -48,7 +45,7 @@ struct BTreeIndex {
   // a lookup costs the same for seven slots or hundreds.
   std::unique_ptr<CacheSlot*[]> slot_table;
   uint32_t slot_table_mask = 0;
-  std::unique_ptr<uint8_t[], FreeDeleter> page_memory;
+  LargeBlock page_memory;
   uint8_t* scratch = nullptr;  // 3 x page size + 2 entries; never on disk
   uint32_t capacity = 0;       // entries of an ordinary page; the root holds 3x
   uint32_t entry_size = 0;

@@ -52,10 +52,9 @@ bool allocate_cache(BTreeIndex& index, uint32_t slot_count) {
   index.slot_table.reset(new (std::nothrow) CacheSlot*[table_size]());
   if (!index.slot_table) return false;
   index.slot_table_mask = table_size - 1;
-  index.page_memory.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(block), 1)));
-  if (!index.page_memory) return false;
+  if (!index.page_memory.allocate(static_cast<size_t>(block))) return false;
   index.slot_count = slot_count;
-  uint8_t* memory = index.page_memory.get();
+  uint8_t* memory = index.page_memory.data();
   index.lru.next = &index.lru;
   index.lru.prev = &index.lru;
   for (uint32_t i = 0; i < slot_count; ++i) {
