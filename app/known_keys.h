@@ -7,7 +7,6 @@
 // full, a newly confirmed key takes the place of an older one.
 
 #include <cstdint>
-#include <type_traits>
 
 #include "index/word_key.h"
 #include "support/large_block.h"
@@ -29,25 +28,21 @@ class KnownKeys {
   // Remembers `key` (which the index holds), possibly forgetting another.
   void remember(const WordKey& key);
   // Bytes of memory the cache holds.
-  uint64_t memory_bytes() const;
+  uint64_t memory_bytes() const { return memory_.size(); }
 
  private:
-  // One bucket: the tags and the victim pointer share the first cache line,
-  // so a miss costs one line and a hit two.
-  struct alignas(64) Bucket {
-    uint32_t tags[kWays];  // 0 marks an empty way
-    uint32_t next_way;     // round-robin victim when the bucket is full
-    WordKey keys[kWays];
-  };
-
-  Bucket& bucket_of(const WordKey& key) const { return buckets_[key.w0 & bucket_mask_]; }
-  static uint32_t tag_of(const WordKey& key) { return key.w1 | 1u; }
+  // 16-bit tags, one per way, are kept apart from the keys: a lookup of a new
+  // key (the common case for a text full of new words) touches only the
+  // compact tag array, which stays in the processor's cache.
+  uint32_t bucket_of(const WordKey& key) const { return key.w0 & bucket_mask_; }
+  static uint16_t tag_of(const WordKey& key) { return static_cast<uint16_t>(key.w1 | 1u); }
 
   uint32_t bucket_mask_ = 0;
   uint32_t bucket_count_ = 0;
-  static_assert(std::is_trivially_copyable_v<Bucket>, "buckets live in zeroed raw memory");
-  LargeBlock memory_;
-  Bucket* buckets_ = nullptr;  // in memory_; all-zero bytes are empty buckets
+  LargeBlock memory_;             // all zero at first: every way empty
+  uint16_t* tags_ = nullptr;      // kWays per bucket; 0 marks an empty way
+  uint8_t* next_way_ = nullptr;   // round-robin victim per full bucket
+  WordKey* keys_ = nullptr;       // kWays per bucket
 };
 
 }  // namespace vocabulor
