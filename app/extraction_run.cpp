@@ -15,6 +15,7 @@
 #include "stopwords/shuffle_words.h"
 #include "support/file_helpers.h"
 #include "support/output_stream.h"
+#include "support/platform_files.h"
 
 namespace vocabulor {
 namespace {
@@ -137,7 +138,7 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
 
   KnownKeys known_keys(known_keys_capacity(source_size, limits));
   WordPass pass{settings, objects.source_view, objects.scanner, objects.stop_tree,
-                objects.index, output, known_keys};
+                objects.index, output, known_keys, objects.cancel};
   if (settings.method == 0) run_word_pass(pass);
 
   objects.source_view.close();
@@ -154,6 +155,10 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
     case WordPassResult::SourceChanged:
       show_with_cause(view, run_messages::kSourceChanged, 0);
       return RunOutcome::SourceChanged;
+    case WordPassResult::Cancelled:
+      // A cut-short list must not pass for a complete one.
+      platform_delete(settings.output_path.c_str());
+      return RunOutcome::Cancelled;
     case WordPassResult::OutputFailed:
     case WordPassResult::Completed:
       break;

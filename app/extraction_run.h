@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cancel_request.h"
 #include "app/run_settings.h"
 #include "app/run_view.h"
 #include "index/btree_handle.h"
@@ -20,6 +21,7 @@ enum class RunOutcome {
   TempFailed,        // temporary directory or files could not be made
   IndexFailed,       // index could not be opened, or an insert failed
   SourceChanged,     // the source shrank under the mapping
+  Cancelled,         // stopped on request: no message, no output file, no temporary file
 };
 
 // The objects a front end owns for its whole life and lends to every run.
@@ -28,6 +30,8 @@ struct RunObjects {
   StopWordTree& stop_tree;
   BTreeHandle& index;
   WordScanner& scanner;
+  // Asked before every word; null when the front end never stops a run.
+  const CancelRequest* cancel = nullptr;
 };
 
 // How much memory a run may give its caches. They change how fast a run is,

@@ -59,6 +59,10 @@ void word_pass_body(void* context) {
   uint32_t released = 0;
   while ((length = pass.scanner.next_word()) != 0) {
     release_scanned(pass, released);
+    if (pass.cancel != nullptr && pass.cancel->requested()) {
+      pass.result = WordPassResult::Cancelled;
+      return;
+    }
     if (outside_limits(length, settings)) continue;
     if (needs_lower) lower_case_copy(pass.scanner.word, length, lower);
     if (settings.stop_words != 0 && pass.stop_tree.find(lower) != nullptr) continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cancel_request.h"
 #include "app/known_keys.h"
 #include "app/run_settings.h"
 #include "index/btree_handle.h"
@@ -9,7 +10,7 @@
 
 namespace vocabulor {
 
-enum class WordPassResult { Completed, InsertFailed, OutputFailed, SourceChanged };
+enum class WordPassResult { Completed, InsertFailed, OutputFailed, SourceChanged, Cancelled };
 
 // Everything the word pass reads and writes, gathered so the pass can run
 // under the mapping guard.
@@ -21,6 +22,7 @@ struct WordPass {
   BTreeHandle& index;
   OutputStream& output;
   KnownKeys& known_keys;  // keys the index has confirmed, asked before it
+  const CancelRequest* cancel = nullptr;  // stops the pass before the next word
   WordPassResult result = WordPassResult::Completed;
 };
 

@@ -162,6 +162,46 @@ std::string many_distinct_words(int count) {
   return text;
 }
 
+// Requests a stop when the scan first reports progress past `at`.
+class CancellingView : public testing::RecordingView {
+ public:
+  CancellingView(CancelRequest& cancel, uint32_t at) : cancel_(cancel), at_(at) {}
+  void set_position(uint32_t position) override {
+    RecordingView::set_position(position);
+    if (position >= at_) cancel_.request();
+  }
+
+ private:
+  CancelRequest& cancel_;
+  uint32_t at_;
+};
+
+TEST(RunTest, CancelStopsThePassAndLeavesNoOutputAndNoTemporaryFile) {
+  RunFixture f;
+  const std::string text = many_distinct_words(20000);
+  write_file(f.source(), text);
+  for (uint32_t at : {0u, static_cast<uint32_t>(text.size() / 2)}) {
+    SCOPED_TRACE(at);
+    CancellingView view(f.cancel, at);
+    RunSettings settings;
+    settings.source_path = f.source();
+    settings.output_path = f.output();
+    view.settings = settings;
+    f.cancel.clear();
+    RunOutcome outcome = run_extraction(
+        RunObjects{f.source_view, f.stop_tree, f.index, f.scanner, &f.cancel}, view, f.limits);
+    EXPECT_EQ(outcome, RunOutcome::Cancelled);
+    EXPECT_TRUE(view.errors.empty());
+    EXPECT_EQ(view.busy_depth, 0);
+    EXPECT_FALSE(std::filesystem::exists(f.output()));
+    EXPECT_EQ(f.temp_files_left(), 0u);
+  }
+  // The objects stay usable: the next run, not cancelled, completes.
+  f.cancel.clear();
+  ASSERT_EQ(f.run_settings({}), RunOutcome::Completed);
+  EXPECT_EQ(f.output_text().substr(0, 9), "waaaaaa\r\n");
+}
+
 struct FaultCase {
   const char* name;
   FileOp op;

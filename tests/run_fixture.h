@@ -43,7 +43,7 @@ class RunFixture {
     if (settings.source_path.empty()) settings.source_path = source();
     if (settings.output_path.empty()) settings.output_path = output();
     view.settings = settings;
-    return run_extraction(RunObjects{source_view, stop_tree, index, scanner}, view, limits);
+    return run_extraction(RunObjects{source_view, stop_tree, index, scanner, &cancel}, view, limits);
   }
   std::string output_text() const { return read_file(output()); }
 
@@ -59,6 +59,7 @@ class RunFixture {
 
   RecordingView view;
   RunLimits limits;
+  CancelRequest cancel;
   SourceView source_view;
   StopWordTree stop_tree;
   BTreeHandle index;
