@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "app/memory_budget.h"
 #include "app/run_messages.h"
 #include "app/temp_file.h"
 #include "app/word_pass.h"
@@ -21,24 +22,6 @@ namespace vocabulor {
 namespace {
 
 constexpr uint32_t kIndexPageSize = 65536;
-// A page holds at least this many keys once the root has spilled.
-constexpr uint32_t kKeysPerLeaf = 1753;
-
-// A source of `size` bytes holds at most size / 5 + 1 words of four bytes or
-// more; the caches need not be larger than that vocabulary, so a small source
-// costs little memory and time.
-uint32_t vocabulary_bound(uint32_t size) { return size / 5 + 1; }
-
-uint32_t index_cache_slots(uint32_t source_size, const RunLimits& limits) {
-  uint32_t slots = vocabulary_bound(source_size) / kKeysPerLeaf + 8;
-  slots = slots < limits.max_index_cache_slots ? slots : limits.max_index_cache_slots;
-  return slots > kDefaultCacheSlots ? slots : kDefaultCacheSlots;
-}
-
-uint32_t known_keys_capacity(uint32_t source_size, const RunLimits& limits) {
-  uint32_t bound = vocabulary_bound(source_size);
-  return bound < limits.max_known_keys ? bound : limits.max_known_keys;
-}
 
 // Shows the progress bar for the run's duration and the static line again at
 // its end, and keeps the front end busy meanwhile, on every path out.
@@ -121,7 +104,9 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
     show_with_cause(view, run_messages::kCantMakeTempFile, errno);
     return RunOutcome::TempFailed;
   }
-  if (!objects.index.open_index(make_index_config(index_file, index_cache_slots(source_size, limits)))) {
+  const CacheShares shares = share_memory_budget(limits.memory_budget, source_size,
+                                                 limits.max_index_cache_slots, limits.max_known_keys);
+  if (!objects.index.open_index(make_index_config(index_file, shares.index_cache_slots))) {
     show_with_cause(view, run_messages::kCantOpenIndex, index_failure(objects.index.last_error));
     return RunOutcome::IndexFailed;
   }
@@ -136,7 +121,7 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
   second_file.remove();
   if (settings.stop_words == 1) load_internal_stop_list(objects.stop_tree);
 
-  KnownKeys known_keys(known_keys_capacity(source_size, limits));
+  KnownKeys known_keys(shares.known_keys);
   WordPass pass{settings, objects.source_view, objects.scanner, objects.stop_tree,
                 objects.index, output, known_keys, objects.cancel};
   if (settings.method == 0) run_word_pass(pass);

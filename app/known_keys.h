@@ -3,8 +3,8 @@
 // A bounded, set-associative cache of keys that the index has already
 // confirmed as stored. The word pass asks it first, so that frequent words
 // skip the index; a key that is not here still goes to the index, which has
-// the last word. Memory is allocated once and never grows: when a bucket is
-// full, a newly confirmed key takes the place of an older one.
+// the last word. Memory is reserved once and never grows past it: when a
+// bucket is full, a newly confirmed key takes the place of an older one.
 
 #include <cstdint>
 
@@ -18,10 +18,17 @@ class KnownKeys {
   static constexpr uint32_t kWays = 8;
 
   // Room for about `capacity` keys (rounded up to a power of two); 0 keeps
-  // nothing, and every lookup misses.
+  // nothing, and every lookup misses. The table in use starts small and
+  // doubles in place as keys arrive, so the memory actually touched follows
+  // the vocabulary met rather than the room reserved.
   explicit KnownKeys(uint32_t capacity);
   KnownKeys(const KnownKeys&) = delete;
   KnownKeys& operator=(const KnownKeys&) = delete;
+
+  // Bytes reserved for a capacity of `capacity` keys.
+  static uint64_t memory_for(uint32_t capacity);
+  // The largest capacity whose memory fits in `bytes` (0 when none does).
+  static uint32_t capacity_within(uint64_t bytes);
 
   // True when `key` was remembered.
   bool contains(const WordKey& key) const;
@@ -36,9 +43,14 @@ class KnownKeys {
   // compact tag array, which stays in the processor's cache.
   uint32_t bucket_of(const WordKey& key) const { return key.w0 & bucket_mask_; }
   static uint16_t tag_of(const WordKey& key) { return static_cast<uint16_t>(key.w1 | 1u); }
+  // Doubles the buckets in use: each key of bucket b stays or moves to
+  // bucket b + the old count, by the next bit of its w0.
+  void grow();
 
   uint32_t bucket_mask_ = 0;
-  uint32_t bucket_count_ = 0;
+  uint32_t bucket_count_ = 0;     // buckets in use, a power of two
+  uint32_t max_buckets_ = 0;      // buckets reserved
+  uint64_t filled_ = 0;           // ways in use
   LargeBlock memory_;             // all zero at first: every way empty
   uint16_t* tags_ = nullptr;      // kWays per bucket; 0 marks an empty way
   uint8_t* next_way_ = nullptr;   // round-robin victim per full bucket

@@ -60,4 +60,14 @@ struct BTreeIndex {
   uint32_t entry_limit(uint32_t offset) const { return offset == 0 ? kRootPages * capacity : capacity; }
 };
 
+// Bytes an open index holds for `slot_count` ordinary slots of `page_size`
+// bytes and entries of `entry_size`: the page block (slot buffers, the root and
+// the scratch area), the slot array and the offset table.
+inline uint64_t index_memory_bytes(uint32_t page_size, uint32_t entry_size, uint32_t slot_count) {
+  uint64_t table_size = 16;
+  while (table_size < 4 * uint64_t{slot_count}) table_size <<= 1;
+  return (uint64_t{slot_count} + 2 * kRootPages) * page_size + 2 * uint64_t{entry_size} +
+         uint64_t{slot_count} * sizeof(CacheSlot) + table_size * sizeof(CacheSlot*);
+}
+
 }  // namespace vocabulor

@@ -35,6 +35,25 @@ TEST(KnownKeysTest, RemembersWhatFitsAndNeverClaimsAStrangerOrGrows) {
   EXPECT_FALSE(known.contains(k));
 }
 
+TEST(KnownKeysTest, GrowsInPlaceAndKeepsWhatItHeld) {
+  // Far more keys than the first table in use holds: each doubling moves
+  // keys between buckets, and they must stay findable.
+  KnownKeys known(1u << 18);
+  const uint64_t memory = known.memory_bytes();
+  std::vector<WordKey> keys = random_keys(150000, 4);
+  size_t found_while_growing = 0;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    known.remember(keys[i]);
+    if (i % 1000 == 999) found_while_growing += known.contains(keys[i / 2]);
+  }
+  EXPECT_GE(found_while_growing, 149u);
+  size_t remembered = 0;
+  for (const WordKey& k : keys) remembered += known.contains(k);
+  EXPECT_GT(remembered, 145000u);  // a few buckets overflow, as in any table this full
+  EXPECT_EQ(known.memory_bytes(), memory);
+  for (const WordKey& stranger : random_keys(5000, 5)) EXPECT_FALSE(known.contains(stranger));
+}
+
 TEST(KnownKeysTest, ZeroCapacityRemembersNothing) {
   KnownKeys known(0);
   WordKey k{1, 2, 3, 4, 5};
