@@ -2,7 +2,7 @@
 
 #include <wx/defs.h>
 
-#include "app/gui/control_ids.h"
+#include "app/dialog/control_ids.h"
 
 namespace vocabulor {
 namespace {

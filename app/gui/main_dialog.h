@@ -1,27 +1,22 @@
 #pragma once
 
-// The tool's one window: a modal dialog holding the settings of a run bound
-// to its controls and the objects every run works with. "&Go !" hands both
-// to the extraction run; the dialog is the run's view (progress bar, message
-// boxes, busy state, settings).
+// The tool's one window on wxWidgets: a modal dialog built from the template
+// whose behaviour is MainDialogLogic's. The dialog creates and places the
+// controls, answers the logic's calls on them (ControlAccess), and forwards
+// the controls' events to it; the file choosers and the spin buttons are its
+// own.
 
 #include <wx/dialog.h>
 #include <wx/iconbndl.h>
 #include <wx/utils.h>
 
-#include <cstdint>
 #include <functional>
 #include <optional>
-#include <vector>
+#include <string>
 
-#include "app/gui/data_exchange.h"
+#include "app/dialog/control_access.h"
+#include "app/dialog/main_dialog_logic.h"
 #include "app/run_settings.h"
-#include "app/run_view.h"
-#include "index/btree_handle.h"
-#include "scan/source_view.h"
-#include "scan/word_scanner.h"
-#include "stopwords/stop_word_tree.h"
-#include "support/ptr_array.h"
 
 class wxGauge;
 class wxSpinButton;
@@ -29,18 +24,19 @@ class wxSpinEvent;
 
 namespace vocabulor {
 
-// Shows a message box and returns when the user has closed it. `style` holds
-// the wxOK and wxICON_* flags.
-using MessageBoxFunction = std::function<void(const wxString& text, const wxString& caption,
-                                              long style, wxWindow* parent)>;
+// Shows a message box and returns when the user has closed it, with the
+// button pressed (wxOK, wxYES or wxNO). `style` holds the wxOK or wxYES_NO
+// and wxICON_* flags.
+using MessageBoxFunction = std::function<int(const wxString& text, const wxString& caption,
+                                             long style, wxWindow* parent)>;
 
-class MainDialog : public wxDialog, public RunView {
+class MainDialog : public wxDialog, private ControlAccess {
  public:
   MainDialog();
   ~MainDialog() override;
 
-  // Routes the validation prompts and the run's error messages; wxMessageBox
-  // by default.
+  // Routes the validation prompts, the run's error messages and the question
+  // to stop a run; wxMessageBox by default.
   void set_message_box(MessageBoxFunction message_box);
 
   // The exchange between the settings and the controls. Reading validates and
@@ -49,27 +45,17 @@ class MainDialog : public wxDialog, public RunView {
   bool TransferDataFromWindow() override;
 
   // The settings as the last exchange left them.
-  const RunSettings& current_settings() const { return settings; }
+  const RunSettings& current_settings() const { return logic.current_settings(); }
   // Whether a run left the source file mapped.
-  bool source_is_open() const { return source_view.is_open(); }
-
-  // Closes the source view and frees every item of `items`.
-  void release_resources();
-
-  // RunView: what the extraction run asks of the dialog.
-  void set_range(uint32_t low, uint32_t high) override;
-  void set_position(uint32_t position) override;
-  void show_error(const char* text) override;
-  void begin_busy() override;
-  void end_busy() override;
-  void show_progress_bar(bool shown) override;
-  bool read_settings(RunSettings& out) override;
+  bool source_is_open() const { return logic.source_is_open(); }
+  // Whether a run is going.
+  bool running() const { return logic.running(); }
+  // Reads the settings as a run does.
+  bool read_settings(RunSettings& out) { return logic.read_settings(out); }
+  // Closes the source view and frees every item the dialog holds.
+  void release_resources() { logic.release_resources(); }
 
  private:
-  // The settings and their controls, in exchange order.
-  void DoDataExchange(DataExchange& exchange);
-  bool UpdateData(DataExchange::Direction direction);
-
   void OnInitDialog(wxInitDialogEvent& event);
   void OnBtnGo(wxCommandEvent& event);
   void OnRadioUnconcern(wxCommandEvent& event);
@@ -81,42 +67,45 @@ class MainDialog : public wxDialog, public RunView {
   void OnLengthEdited(wxCommandEvent& event);
   void OnCharHook(wxKeyEvent& event);
   void OnClose(wxCloseEvent& event);
-  // Escape and the close box: release, then end the modal loop.
+  // Escape and the close box: during a run the question to stop it; else
+  // release, then end the modal loop.
   void OnCancel();
 
-  void apply_unconcern();
-  void apply_stop_words();
   // Moves the spin button beside `edit_id` to the edit's number when it is
   // within the spin's range.
   void sync_spin(int edit_id);
   void browse(int edit_id, const wxString& title, long style);
-  void message_box(const wxString& text, long style);
+  int show_box(const wxString& text, long style);
   void repaint_during_run();
 
-  SourceView source_view;
-  StopWordTree stop_tree;
-  PtrArray items;
-  BTreeHandle index;
-  WordScanner scanner;
-  // Bound to their controls at the first exchange; the dialog owns the windows.
+  // ControlAccess: the controls as the logic sees them.
+  std::string text(int id) const override;
+  void set_text(int id, const std::string& text) override;
+  void limit_text(int id, std::size_t limit) override;
+  void select_all(int id) override;
+  bool checked(int id) const override;
+  void set_checked(int id, bool checked) override;
+  bool enabled(int id) const override;
+  void enable(int id, bool enabled) override;
+  void show(int id, bool shown) override;
+  int focused() const override;
+  void focus(int id) override;
+  void set_progress_range(int high) override;
+  void set_progress(int position) override;
+  void message_box(const std::string& text, BoxKind kind) override;
+  bool ask_yes_no(const std::string& text) override;
+  void set_busy(bool busy) override;
+
+  wxWindow* control(int id) const;
+
+  MainDialogLogic logic;
   wxGauge* progress = nullptr;
   wxSpinButton* max_spin = nullptr;
   wxSpinButton* min_spin = nullptr;
-  RunSettings settings;
   wxIconBundle icon;
-
   MessageBoxFunction message_box_function;
-  // While a run is busy: the other top-level windows and every control but
-  // the progress bar are disabled (the bar keeps its colours as it moves).
+  // While a run is busy the other top-level windows take no input.
   std::optional<wxWindowDisabler> other_windows;
-  std::vector<wxWindow*> disabled_controls;
-  // Where the focus goes when the run ends: the control that had it, or one
-  // that failed validation while the controls were disabled.
-  wxWindow* pending_focus = nullptr;
-  bool pending_select = false;  // select the text of pending_focus (it failed)
-  uint32_t progress_low = 0;
-  unsigned progress_shift = 0;  // the range is shifted right to fit the gauge's int
-  bool running = false;
 };
 
 }  // namespace vocabulor

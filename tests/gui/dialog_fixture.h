@@ -32,6 +32,7 @@ class DialogTest : public ::testing::Test {
     dialog.set_message_box([this](const wxString& text, const wxString& caption, long style,
                                   wxWindow*) {
       boxes.push_back({text.utf8_string(), caption.utf8_string(), style});
+      return (style & wxYES_NO) != 0 ? answer : wxOK;
     });
     dialog.InitDialog();
   }
@@ -80,6 +81,7 @@ class DialogTest : public ::testing::Test {
 
   MainDialog dialog;
   std::vector<ShownBox> boxes;
+  int answer = wxNO;  // to a Yes/No question
 };
 
 }  // namespace vocabulor::gui_testing

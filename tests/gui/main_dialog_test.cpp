@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/gui/control_ids.h"
+#include "app/dialog/control_ids.h"
 #include "gui/dialog_fixture.h"
 #include "support/platform_files.h"
 #include "tests/temp_dir.h"
