@@ -28,7 +28,7 @@ enum ControlFlag : unsigned {
 
 struct ControlTemplate {
   ControlKind kind;
-  int id;  // wxID_ANY for the labels and group boxes
+  int id;  // kTemplateNoId for the labels and group boxes
   const char* text;
   int x;
   int y;
@@ -37,6 +37,9 @@ struct ControlTemplate {
   unsigned flags;
 };
 
+// The id of the controls that are never addressed (the same value as the
+// toolkits' "any id").
+inline constexpr int kTemplateNoId = -1;
 inline constexpr int kTemplateWidth = 494;
 inline constexpr int kTemplateHeight = 140;
 inline constexpr const char* kDialogCaption = "Vocabulor";
