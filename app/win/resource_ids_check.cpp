@@ -1,6 +1,6 @@
 // The resource script and the shared dialog logic name the same controls.
 
-#include "app/gui/control_ids.h"
+#include "app/dialog/control_ids.h"
 #include "app/win/resource_ids.h"
 
 namespace vocabulor {

@@ -1,52 +1,65 @@
 #pragma once
 
-// The controls of a Win32 dialog, reached by their ids: texts, check boxes,
-// radio groups, enabled and shown states, and the focus.
+// The controls of the Windows main dialog as the shared dialog logic sees
+// them (ControlAccess), over the dialog's window: texts, check states,
+// enabled and shown states, the focus, the progress bar, message boxes and
+// the wait cursor.
 
 #include <windows.h>
 
 #include <cstddef>
-#include <cstdint>
+#include <functional>
 #include <string>
+
+#include "app/dialog/control_access.h"
 
 namespace vocabulor {
 
-class WinControls {
+// Shows a message box (text in UTF-8, MB_* style) and returns the button pressed.
+using WinMessageBox = std::function<int(HWND owner, const std::string& text, UINT style)>;
+
+class WinControls : public ControlAccess {
  public:
-  explicit WinControls(HWND dialog = nullptr) : dialog_(dialog) {}
+  WinControls();
+
   void attach(HWND dialog) { dialog_ = dialog; }
   HWND dialog() const { return dialog_; }
   HWND control(int id) const { return GetDlgItem(dialog_, id); }
+  // Routes every message box; the system's by default.
+  void set_message_box(WinMessageBox message_box);
+  // Called for Escape pressed anywhere in the dialog while set_progress
+  // delivers the pending input (the focus may be nowhere during a run).
+  void set_escape_handler(std::function<void()> on_escape);
+  // Whether the wait cursor is due over the dialog now.
+  bool wants_wait_cursor() const { return busy_ && boxes_open_ == 0; }
 
-  // The text of a control, as bytes in the ANSI code page.
-  std::string text(int id) const;
-  void set_text(int id, const std::string& text);
-  // No longer text can be typed into the edit `id`.
-  void limit_text(int id, size_t limit);
-
-  bool checked(int id) const;
-  void set_checked(int id, bool checked);
-
-  // The position of the checked radio button among the radio buttons of the
-  // group that starts at `first_id` (the group runs to the next control that
-  // starts a group); -1 when none is checked.
-  int32_t radio_index(int first_id) const;
-  // Checks the button at `index` of that group and clears the others.
-  void set_radio_index(int first_id, int32_t index);
-
-  bool enabled(int id) const;
-  void enable(int id, bool enabled);
-  bool shown(int id) const;
-  void show(int id, bool shown);
-
-  // Moves the focus to `id` the way the dialog manager does (default button
-  // follows); an edit's text is selected when `select_text` is set.
-  void focus(int id, bool select_text);
-  // The id of the control that has the focus; 0 when none of them has it.
-  int focused() const;
+  std::string text(int id) const override;
+  void set_text(int id, const std::string& text) override;
+  void limit_text(int id, std::size_t limit) override;
+  void select_all(int id) override;
+  bool checked(int id) const override;
+  void set_checked(int id, bool checked) override;
+  bool enabled(int id) const override;
+  void enable(int id, bool enabled) override;
+  void show(int id, bool shown) override;
+  int focused() const override;
+  void focus(int id) override;
+  void set_progress_range(int high) override;
+  void set_progress(int position) override;
+  void message_box(const std::string& text, BoxKind kind) override;
+  bool ask_yes_no(const std::string& text) override;
+  void set_busy(bool busy) override;
 
  private:
-  HWND dialog_;
+  int show_box(const std::string& text, UINT style);
+  void deliver_pending_input();
+
+  HWND dialog_ = nullptr;
+  WinMessageBox message_box_;
+  std::function<void()> on_escape_;
+  HCURSOR wait_cursor_;
+  bool busy_ = false;
+  int boxes_open_ = 0;
 };
 
 }  // namespace vocabulor

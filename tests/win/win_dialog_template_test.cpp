@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "app/gui/control_ids.h"
+#include "app/dialog/control_ids.h"
 #include "app/gui/dialog_template.h"
 #include "win/win_dialog_fixture.h"
 

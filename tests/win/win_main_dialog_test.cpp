@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/gui/control_ids.h"
+#include "app/dialog/control_ids.h"
 #include "app/run_messages.h"
 #include "app/run_settings.h"
 #include "reference_words.h"
@@ -132,7 +132,7 @@ TEST_F(WinDialogTest, StopWordRadiosKeepTheStopListDisabled) {
     EXPECT_FALSE(enabled(kIdStopListPath));
     EXPECT_FALSE(enabled(kIdStopListBrowse));
   }
-  EXPECT_EQ(dialog.current_settings().stop_words, 1);
+  EXPECT_EQ(dialog.logic().current_settings().stop_words, 1);
 }
 
 TEST_F(WinDialogTest, UnconcernClearsWordCountAndKeepsItDisabled) {
@@ -140,7 +140,7 @@ TEST_F(WinDialogTest, UnconcernClearsWordCountAndKeepsItDisabled) {
   click(kIdMethodUnconcern);
   EXPECT_FALSE(checked(kIdWordCount));
   EXPECT_FALSE(enabled(kIdWordCount));
-  EXPECT_FALSE(dialog.current_settings().word_count);
+  EXPECT_FALSE(dialog.logic().current_settings().word_count);
 }
 
 // A radio click with a bad value in an edit prompts, and what the user typed
@@ -209,7 +209,7 @@ TEST_F(WinDialogTest, GoWritesTheDistinctWordsOfTheSource) {
     SendDlgItemMessageA(other, kIdGo, BM_CLICK, 0, 0);
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
     EXPECT_EQ(read_file(output), reference_output(kText, c.settings));
-    EXPECT_FALSE(fresh.running());
+    EXPECT_FALSE(fresh.logic().running());
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(other, kIdStatusLine)));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(other, kIdProgress)));
   }
@@ -294,10 +294,10 @@ TEST_F(WinDialogTest, EscapeEndsTheDialogAndReleasesAMappedSource) {
   set_text(kIdSourcePath, source);
   click(kIdGo);  // no output name: the run fails with the source mapped
   ASSERT_EQ(boxes.size(), 1u);
-  ASSERT_TRUE(dialog.source_is_open());
+  ASSERT_TRUE(dialog.logic().source_is_open());
   key(control(kIdSourcePath), VK_ESCAPE);
   EXPECT_TRUE(dialog.ended());
-  EXPECT_FALSE(dialog.source_is_open());
+  EXPECT_FALSE(dialog.logic().source_is_open());
 }
 
 TEST_F(WinDialogTest, TheCloseBoxEndsTheDialog) {
