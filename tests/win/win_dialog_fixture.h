@@ -28,7 +28,7 @@ class WinDialogTest : public ::testing::Test {
     InitCommonControlsEx(&classes);
     dialog.set_message_box([this](HWND, const std::string& text, UINT style) {
       boxes.push_back({text, style});
-      // A question to stop the run posts its own follow-up keys, if any.
+      // Questions get `answer`; every other box is acknowledged.
       return (style & MB_YESNO) != 0 ? answer : IDOK;
     });
     ASSERT_NE(dialog.create_modeless(), nullptr);
