@@ -16,6 +16,9 @@ export WINEPREFIX WINEDEBUG
 if [ ! -d "$prefix/drive_c/windows/Fonts" ]; then
   mkdir -p "$prefix"
   "$wine" wineboot --init >/dev/null 2>&1 </dev/null
+  # No window manager runs on the test display: Wine places its windows
+  # itself, instead of waiting for a manager each time one closes.
+  "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
   "$wineserver" -w
 fi
 if [ -d /usr/share/wine/fonts ] && [ ! -e "$prefix/drive_c/windows/Fonts/sserife.fon" ]; then
