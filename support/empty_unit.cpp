@@ -1,1 +1,0 @@
-// Keeps a module library buildable before it has sources of its own.
