@@ -1,6 +1,5 @@
 #include "app/extraction_run.h"
 
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -42,29 +41,8 @@ class BusyScope {
   RunView& view_;
 };
 
-void show_with_cause(RunView& view, const char* message, const char* cause) {
-  std::string text = message;
-  if (cause != nullptr && cause[0] != '\0') {
-    text += " (";
-    text += cause;
-    text += ")";
-  }
-  text += ".";
-  view.show_error(text.c_str());
-}
-
-void show_with_cause(RunView& view, const char* message, int code) {
-  show_with_cause(view, message, code != 0 ? strerror(code) : nullptr);
-}
-
-const char* index_failure(IndexError error) {
-  switch (error) {
-    case IndexError::CannotCreate: return "cannot create the index file";
-    case IndexError::IoError: return "index file read or write failed";
-    case IndexError::OutOfMemory: return "out of memory";
-    case IndexError::BadParameters: return "bad index parameters";
-    default: return nullptr;
-  }
+void show_with_cause(RunView& view, const char* message, const Status& cause) {
+  view.show_error(run_messages::with_cause(message, cause.text()).c_str());
 }
 
 // Loads the built-in stop list into the tree in shuffled order; the tree keeps
@@ -80,9 +58,8 @@ void load_internal_stop_list(StopWordTree& tree) {
   }
 }
 
-IndexConfig make_index_config(const TempFile& index_file, uint32_t cache_slots) {
+IndexConfig make_index_config(uint32_t cache_slots) {
   IndexConfig config{};
-  strncpy(config.file_name, index_file.name(), sizeof config.file_name - 1);
   config.allow_duplicates = 0;
   config.key_size = sizeof(WordKey);
   config.page_size = kIndexPageSize;
@@ -96,49 +73,43 @@ IndexConfig make_index_config(const TempFile& index_file, uint32_t cache_slots) 
 RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& settings,
                          const RunLimits& limits, OutputStream& output) {
   const uint32_t source_size = objects.source_view.size();
-  char directory[TempFile::kNameCapacity];
-  TempFile index_file;
-  TempFile second_file;
-  if (!prepare_temp_directory(directory) || !index_file.create(directory, "@IX") ||
-      !second_file.create(directory, "@DB")) {
-    show_with_cause(view, run_messages::kCantMakeTempFile, errno);
+  char directory[kPathBufferSize];
+  UniqueFile index_file;
+  UniqueFile second_file;
+  Status status = prepare_temp_directory(directory);
+  if (status.ok()) status = make_temp_file(directory, "@IX", &index_file);
+  if (status.ok()) status = make_temp_file(directory, "@DB", &second_file);
+  if (!status.ok()) {
+    show_with_cause(view, run_messages::kCantMakeTempFile, status);
     return RunOutcome::TempFailed;
   }
   const CacheShares shares = share_memory_budget(limits.memory_budget, source_size,
                                                  limits.max_index_cache_slots, limits.max_known_keys);
-  if (!objects.index.open_index(make_index_config(index_file, shares.index_cache_slots))) {
-    show_with_cause(view, run_messages::kCantOpenIndex, index_failure(objects.index.last_error));
+  // The index is made on the handle of the file just created, never on a name,
+  // and refuses a file that holds anything: the run always starts empty.
+  IndexConfig config = make_index_config(shares.index_cache_slots);
+  if (!objects.index.create_index(config, index_file.release())) {
+    show_with_cause(view, run_messages::kCantOpenIndex, objects.index.last_status);
     return RunOutcome::IndexFailed;
   }
-  index_file.remove();  // the open handle keeps the file until close_index
-  UniqueFile second(open_file(second_file.name(), Disposition::CreateAlways));
-  if (!second.valid()) {
-    int code = errno;
-    objects.index.close_index();
-    show_with_cause(view, run_messages::kCantMakeTempFile, code);
-    return RunOutcome::TempFailed;
-  }
-  second_file.remove();
-  if (settings.stop_words == 1) load_internal_stop_list(objects.stop_tree);
+  if (settings.stop_words == kStopWordsInternal) load_internal_stop_list(objects.stop_tree);
 
   KnownKeys known_keys(shares.known_keys);
   WordPass pass{settings, objects.source_view, objects.scanner, objects.stop_tree,
                 objects.index, output, known_keys, objects.cancel};
-  if (settings.method == 0) run_word_pass(pass);
+  if (settings.method == kMethodUnconcern) run_word_pass(pass);
 
   objects.source_view.close();
-  second.reset();
+  second_file.reset();
   objects.index.close_index();
   bool output_complete = output.close();
-  index_file.remove();
-  second_file.remove();
 
   switch (pass.result) {
     case WordPassResult::InsertFailed:
-      show_with_cause(view, run_messages::kInsertFailed, index_failure(objects.index.last_error));
+      show_with_cause(view, run_messages::kInsertFailed, objects.index.last_status);
       return RunOutcome::IndexFailed;
     case WordPassResult::SourceChanged:
-      show_with_cause(view, run_messages::kSourceChanged, 0);
+      show_with_cause(view, run_messages::kSourceChanged, Status());
       return RunOutcome::SourceChanged;
     case WordPassResult::Cancelled:
       // A cut-short list must not pass for a complete one.
@@ -149,7 +120,7 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
       break;
   }
   if (!output_complete) {
-    show_with_cause(view, run_messages::kCantWriteOutput, output.error_code());
+    show_with_cause(view, run_messages::kCantWriteOutput, output.status());
     return RunOutcome::OutputFailed;
   }
   return RunOutcome::Completed;
@@ -165,7 +136,7 @@ RunOutcome run_extraction(RunObjects objects, RunView& view, const RunLimits& li
 
   if (objects.source_view.is_open()) objects.source_view.close();
   if (!objects.source_view.open(settings.source_path.c_str())) {
-    view.show_error(run_messages::kCantOpenSource);
+    view.show_source_failure(objects.source_view.status().text());
     return RunOutcome::SourceFailed;
   }
   objects.scanner.begin(objects.source_view, &view);
@@ -177,7 +148,7 @@ RunOutcome run_extraction(RunObjects objects, RunView& view, const RunLimits& li
   }
   OutputStream output;
   if (!output.open(settings.output_path.c_str())) {
-    show_with_cause(view, run_messages::kCantCreateOutput, errno);
+    show_with_cause(view, run_messages::kCantCreateOutput, output.status());
     return RunOutcome::OutputFailed;
   }
   return extract_words(objects, view, settings, limits, output);

@@ -3,6 +3,8 @@
 // The run's own messages. The first two are the tool's classic texts; the
 // others report failures that must not pass for a successful run.
 
+#include <string>
+
 namespace vocabulor::run_messages {
 
 inline constexpr char kCantOpenSource[] = "Err: [OnBtnSrc]: Can't open Src file.";
@@ -13,5 +15,10 @@ inline constexpr char kCantMakeTempFile[] = "Err: [OnBtnGo]: Can't make temp fil
 inline constexpr char kCantOpenIndex[] = "Err: [OnBtnGo]: Can't open index file";
 inline constexpr char kInsertFailed[] = "Err: [OnBtnGo]: Can't insert into index file";
 inline constexpr char kSourceChanged[] = "Err: [OnBtnGo]: Src file changed while reading";
+
+// One line: the message, its cause in parentheses (when there is one) and a
+// final period, e.g. "Err: [OnBtnGo]: Can't create Out file (Permission
+// denied)." A message that ends in a period takes the cause before it.
+std::string with_cause(const char* message, const char* cause);
 
 }  // namespace vocabulor::run_messages

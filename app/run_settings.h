@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/path_limit.h"
+
 namespace vocabulor {
 
 // The option values of one run, as the dialog binds them to its controls (in
@@ -12,7 +14,7 @@ struct RunSettings {
   uint32_t max_length = 10;
   bool break_apostrophe = false;
   bool break_hyphen = false;
-  int32_t method = 0;  // 0 Unconcern, 1 Strong, 2 Rigorously
+  int32_t method = 0;  // kMethodUnconcern, kMethodStrong or kMethodRigorously
   bool show_word_size = false;
   bool word_count = false;  // not used by the run
   std::string source_path;
@@ -20,11 +22,21 @@ struct RunSettings {
   std::string stop_list_path;  // not used by the run
   bool case_insensitive = false;
   bool break_underscore = false;
-  int32_t stop_words = 0;  // 0 None, 1 Internal list, 2 External file
+  int32_t stop_words = 0;  // kStopWordsNone, kStopWordsInternal or kStopWordsExternal
 };
 
 inline constexpr uint32_t kMinWordLimit = 4;
 inline constexpr uint32_t kMaxWordLimit = 10;
-inline constexpr size_t kMaxPathChars = 260;
+
+// The listing methods. Only Unconcern lists anything; the others leave the
+// output empty.
+inline constexpr int32_t kMethodUnconcern = 0;
+inline constexpr int32_t kMethodStrong = 1;
+inline constexpr int32_t kMethodRigorously = 2;
+
+// Where stop words come from. The external file is a choice without behaviour.
+inline constexpr int32_t kStopWordsNone = 0;
+inline constexpr int32_t kStopWordsInternal = 1;
+inline constexpr int32_t kStopWordsExternal = 2;
 
 }  // namespace vocabulor

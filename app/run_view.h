@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/run_messages.h"
 #include "app/run_settings.h"
 #include "scan/progress_sink.h"
 #include "support/message_sink.h"
@@ -18,6 +19,13 @@ class RunView : public ProgressSink, public MessageSink {
   // Reads the settings with validation. On a value that fails, the front end
   // has already told the user (and focused the control); returns false.
   virtual bool read_settings(RunSettings& settings) = 0;
+  // The source could not be opened; `cause` is the system's reason. The
+  // tool's classic message for that carries no cause, and so the dialog shows
+  // it; a front end that reports causes shows it with the cause added.
+  virtual void show_source_failure(const char* cause) {
+    (void)cause;
+    show_error(run_messages::kCantOpenSource);
+  }
 };
 
 }  // namespace vocabulor

@@ -1,29 +1,25 @@
 #include "app/temp_file.h"
 
-#include <cerrno>
 #include <cstring>
-
-#include "support/file_helpers.h"
-#include "support/platform_files.h"
 
 namespace vocabulor {
 
-bool TempFile::create(const char* directory, const char* prefix) {
-  remove();
-  created_ = platform_make_temp_file(directory, prefix, name_, kNameCapacity);
-  return created_;
-}
-
-void TempFile::remove() {
-  if (!created_) return;
-  if (platform_delete(name_) || errno == ENOENT) created_ = false;
-}
-
-bool prepare_temp_directory(char (&directory)[TempFile::kNameCapacity]) {
+Status prepare_temp_directory(char (&directory)[kPathBufferSize]) {
   memset(directory, 0, sizeof directory);
-  if (platform_temp_directory(directory, TempFile::kNameCapacity - 1) == 0) return false;
+  Status status = platform_temp_directory(directory, kPathBufferSize - 1);
+  if (!status.ok()) return status;
   make_directory_path(directory);
-  return platform_is_directory(directory);
+  if (!platform_is_directory(directory)) {
+    return Status::failure(StatusCode::NotFound, "The temporary directory cannot be made");
+  }
+  return Status();
+}
+
+Status make_temp_file(const char* directory, const char* prefix, UniqueFile* file) {
+  FileHandle handle = kInvalidFile;
+  Status status = platform_make_temp_file(directory, prefix, &handle);
+  if (status.ok()) file->reset(handle);
+  return status;
 }
 
 }  // namespace vocabulor

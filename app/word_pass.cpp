@@ -52,7 +52,7 @@ bool outside_limits(uint32_t length, const RunSettings& settings) {
 void word_pass_body(void* context) {
   WordPass& pass = *static_cast<WordPass*>(context);
   const RunSettings& settings = pass.settings;
-  const bool needs_lower = settings.stop_words != 0 || settings.case_insensitive;
+  const bool needs_lower = settings.stop_words != kStopWordsNone || settings.case_insensitive;
   char lower[kWordBufferSize + 4];
   WordKey key;
   uint32_t length;
@@ -65,7 +65,7 @@ void word_pass_body(void* context) {
     }
     if (outside_limits(length, settings)) continue;
     if (needs_lower) lower_case_copy(pass.scanner.word, length, lower);
-    if (settings.stop_words != 0 && pass.stop_tree.find(lower) != nullptr) continue;
+    if (settings.stop_words != kStopWordsNone && pass.stop_tree.find(lower) != nullptr) continue;
     const char* text = settings.case_insensitive ? lower : pass.scanner.word;
     word_key_hash(text, static_cast<int32_t>(length), kWordKeySeed, &key);
     if (pass.known_keys.contains(key)) continue;

@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,15 +55,17 @@ class BenchSource {
     std::string unit = licence_texts();
     if (unit.size() < 4096) unit = generated_text();
     char dir[261];
-    if (vocabulor::platform_temp_directory(dir, sizeof dir) != 0 &&
-        vocabulor::platform_make_temp_file(dir, "scanbench", path_, sizeof path_)) {
+    if (vocabulor::platform_temp_directory(dir, sizeof dir).ok() &&
+        snprintf(path_, sizeof path_, "%sscanbench%d", dir, static_cast<int>(getpid())) < static_cast<int>(sizeof path_)) {
       std::ofstream out(path_, std::ios::binary);
       for (std::size_t written = 0; written < kSourceBytes; written += unit.size()) {
         out.write(unit.data(), static_cast<std::streamsize>(unit.size()));
       }
     }
   }
-  ~BenchSource() { vocabulor::platform_delete(path_); }
+  ~BenchSource() {
+    if (path_[0] != '\0') vocabulor::platform_delete(path_);
+  }
   const char* path() const { return path_; }
 
  private:

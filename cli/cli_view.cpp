@@ -49,6 +49,10 @@ void CliView::show_error(const char* text) {
   fprintf(stderr, "%s\n", text);
 }
 
+void CliView::show_source_failure(const char* cause) {
+  show_error(run_messages::with_cause(run_messages::kCantOpenSource, cause).c_str());
+}
+
 void CliView::show_progress_bar(bool shown) {
   if (!shown) erase();
 }

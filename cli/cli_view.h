@@ -15,6 +15,8 @@ class CliView : public RunView {
   void set_range(uint32_t low, uint32_t high) override;
   void set_position(uint32_t position) override;
   void show_error(const char* text) override;
+  // The classic message with the system's cause on the same line.
+  void show_source_failure(const char* cause) override;
   void begin_busy() override {}
   void end_busy() override {}
   void show_progress_bar(bool shown) override;

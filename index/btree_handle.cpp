@@ -2,6 +2,22 @@
 
 namespace vocabulor {
 
+Status index_error_status(IndexError code) {
+  switch (code) {
+    case IndexError::None: return Status();
+    case IndexError::DuplicateKey: return Status::failure(StatusCode::Failed, "Key already stored");
+    case IndexError::BadParameters: return Status::failure(StatusCode::Failed, "Bad index parameters");
+    case IndexError::CannotCreate: return Status::failure(StatusCode::Failed, "Cannot create the index file");
+    case IndexError::IoError: return Status::failure(StatusCode::Failed, "The index file holds a damaged page");
+    case IndexError::OutOfMemory: return Status::failure(StatusCode::NoMemory, "Out of memory");
+    case IndexError::NotClosedCleanly:
+      return Status::failure(StatusCode::Failed, "The index file was not closed cleanly");
+    case IndexError::NullKey: return Status::failure(StatusCode::Failed, "No key given");
+    case IndexError::NoCurrentIndex: return Status::failure(StatusCode::Failed, "No index is open");
+  }
+  return Status::failure(StatusCode::Failed, "Index failure");
+}
+
 BTreeHandle::BTreeHandle() {
   open_list.next = &open_list;
   open_list.prev = &open_list;

@@ -14,7 +14,9 @@ inline constexpr uint32_t kMaxIndexFileSize = 0x7FFFFFFFu;
 
 // The owner of the unique-word index. Every operation works on `current`;
 // with no current index it fails with NoCurrentIndex. Failures leave their
-// code in last_error, which no operation clears.
+// code in last_error and their cause in last_status (every failure but
+// DuplicateKey, which is an answer rather than a fault); no operation clears
+// either.
 class BTreeHandle {
  public:
   BTreeHandle();
@@ -30,6 +32,12 @@ class BTreeHandle {
   // makes it current. False with BadParameters or OutOfMemory (current
   // unchanged), or IoError, NotClosedCleanly or CannotCreate (no current index).
   bool open_index(const IndexConfig& config);
+  // Creates a new index in `file`, an open, empty file that the index takes
+  // over (it is closed on a failure too), and makes it current; the config's
+  // file name is not used. The index never reads or trusts what a file holds
+  // here: a file that is not empty fails with CannotCreate (NotNew status)
+  // and is left as it was. Other failures as for open_index.
+  bool create_index(const IndexConfig& config, FileHandle file);
   // Marks the root clean, writes every dirty page, closes the file and frees
   // the index; write failures are ignored. Leaves no current index.
   void close_index();
@@ -88,15 +96,24 @@ class BTreeHandle {
   uint32_t page_reads = 0;
   uint32_t page_writes = 0;
   IndexError last_error = IndexError::None;
+  Status last_status;
 
  private:
   bool fail(IndexError code) {
     last_error = code;
+    if (code != IndexError::DuplicateKey) last_status = index_error_status(code);
+    return false;
+  }
+  bool fail(IndexError code, const Status& cause) {
+    last_error = code;
+    last_status = cause;
     return false;
   }
   void link_index(BTreeIndex* index);
   static void unlink_index(BTreeIndex* index);
   bool open_existing(BTreeIndex* index);
+  BTreeIndex* new_index_record(const IndexConfig& config);
+  bool start(BTreeIndex* index);
   // fetch_page for an offset read from a page (a child or a leaf link): an
   // offset that cannot name an ordinary page fails with IoError.
   bool fetch_linked_page(uint32_t offset, CacheSlot** slot);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "support/path_limit.h"
+
 namespace vocabulor {
 
 // Three-way order of two keys: called as (key sought, key stored); returns
@@ -12,7 +14,7 @@ using KeyCompare = int (*)(const void* sought, const void* stored);
 // with the name, sizes and comparison set is a valid request.
 struct IndexConfig {
   uint8_t allow_duplicates = 0;  // non-zero: equal keys may be stored
-  char file_name[262] = {};      // NUL-terminated path of the index file
+  char file_name[kPathBufferSize] = {};  // NUL-terminated path of the index file
   uint32_t key_size = 0;         // bytes per key
   uint32_t page_size = 0;        // bytes per ordinary page
   KeyCompare compare = nullptr;

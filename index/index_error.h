@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "support/status.h"
+
 namespace vocabulor {
 
 // Codes left in BTreeHandle::last_error by a failed index operation. The
@@ -17,5 +19,9 @@ enum class IndexError : uint32_t {
   NullKey = 9,           // insert_key was given no key
   NoCurrentIndex = 10,   // the handle has no open index to work on
 };
+
+// The code as a failure with a cause of the index's own, for a failure the
+// system did not explain.
+Status index_error_status(IndexError code);
 
 }  // namespace vocabulor

@@ -11,6 +11,10 @@
 namespace vocabulor {
 namespace {
 
+// The format fixes both numbers: a page's capacity is what fits after the
+// 16-byte header and 3 further bytes that stay unused, and no page is
+// smaller than 116 bytes. Every file made so far was laid out with them.
+constexpr uint32_t kCapacityReserve = kPageHeaderSize + 3;
 constexpr uint32_t kMinPageSize = 116;
 constexpr uint32_t kMinCapacity = 6;
 // The scratch area holds three full pages and two separators, and its count
@@ -30,7 +34,7 @@ bool valid_geometry(const IndexConfig& config, Geometry* geometry) {
   // The root must fit below the file size limit.
   if (uint64_t{kRootPages} * config.page_size > kMaxIndexFileSize) return false;
   uint64_t entry_size = uint64_t{config.key_size} + kEntryOverhead;
-  uint64_t capacity = (config.page_size - 19) / entry_size;
+  uint64_t capacity = (config.page_size - kCapacityReserve) / entry_size;
   if (capacity < kMinCapacity || capacity > kMaxCapacity) return false;
   uint32_t slot_count = config.cache_slots == 0 ? kDefaultCacheSlots : config.cache_slots;
   if (slot_count < kDefaultCacheSlots) return false;
@@ -72,41 +76,88 @@ bool allocate_cache(BTreeIndex& index, uint32_t slot_count) {
   return true;
 }
 
+// The root of a new index: an empty leaf; the file holds nothing else yet.
+void lay_out_new_root(BTreeIndex& index) {
+  IndexPage root = index.page(&index.root_slot);
+  std::memset(root.bytes(), 0, index.root_size());
+  root.set_leaf(true);
+  index.end_offset = index.root_size();
+}
+
 }  // namespace
 
-bool BTreeHandle::open_index(const IndexConfig& config) {
+// Validates the configuration and allocates the index with its cache. Null
+// (and the code) on a failure; current is unchanged.
+BTreeIndex* BTreeHandle::new_index_record(const IndexConfig& config) {
   Geometry geometry{};
-  if (!valid_geometry(config, &geometry)) return fail(IndexError::BadParameters);
-
+  if (!valid_geometry(config, &geometry)) {
+    fail(IndexError::BadParameters);
+    return nullptr;
+  }
   std::unique_ptr<BTreeIndex> index(new (std::nothrow) BTreeIndex);
-  if (!index) return fail(IndexError::OutOfMemory);
+  if (!index) {
+    fail(IndexError::OutOfMemory);
+    return nullptr;
+  }
   index->allow_duplicates = config.allow_duplicates;
   index->key_size = config.key_size;
   index->page_size = config.page_size;
   index->compare = config.compare;
   index->entry_size = geometry.entry_size;
   index->capacity = geometry.capacity;
-  if (!allocate_cache(*index, geometry.slot_count)) return fail(IndexError::OutOfMemory);
+  if (!allocate_cache(*index, geometry.slot_count)) {
+    fail(IndexError::OutOfMemory);
+    return nullptr;
+  }
+  return index.release();
+}
 
-  index->file.reset(open_file(config.file_name, Disposition::OpenExisting));
-  uint32_t size = index->file.valid() ? file_size(index->file.get()) : 0;
+bool BTreeHandle::open_index(const IndexConfig& config) {
+  std::unique_ptr<BTreeIndex> index(new_index_record(config));
+  if (!index) return false;
+
+  FileHandle file = kInvalidFile;
+  open_file(config.file_name, Disposition::OpenExisting, &file);
+  index->file.reset(file);
+  uint32_t size = file_size(index->file.get());
   if (size != 0) {
     if (!open_existing(index.get())) return false;
-  } else {
-    index->file.reset();  // the empty file must be closed before it is created anew
-    index->file.reset(open_file(config.file_name, Disposition::CreateAlways));
-    if (!index->file.valid()) {
-      current = nullptr;
-      return fail(IndexError::CannotCreate);
-    }
-    IndexPage root = index->page(&index->root_slot);
-    std::memset(root.bytes(), 0, index->root_size());
-    root.set_leaf(true);
-    index->end_offset = index->root_size();
+    return start(index.release());
   }
+  index->file.reset();  // the empty file must be closed before it is created anew
+  Status created = open_file(config.file_name, Disposition::CreateAlways, &file);
+  if (!created.ok()) {
+    current = nullptr;
+    return fail(IndexError::CannotCreate, created);
+  }
+  index->file.reset(file);
+  lay_out_new_root(*index);
+  return start(index.release());
+}
 
-  link_index(index.get());
-  current = index.release();
+bool BTreeHandle::create_index(const IndexConfig& config, FileHandle file) {
+  UniqueFile held(file);
+  std::unique_ptr<BTreeIndex> index(new_index_record(config));
+  if (!index) return false;
+  uint64_t size = 0;
+  Status status = platform_size(held.get(), &size);
+  if (status.ok() && size != 0) {
+    status = Status::failure(StatusCode::NotNew, "The new index file already holds data");
+  }
+  if (!status.ok()) {
+    current = nullptr;
+    return fail(IndexError::CannotCreate, status);
+  }
+  index->file = std::move(held);
+  lay_out_new_root(*index);
+  return start(index.release());
+}
+
+// Makes the index current and marks its file in use by writing the root with
+// the clean bit clear. Takes ownership of `index`.
+bool BTreeHandle::start(BTreeIndex* index) {
+  link_index(index);
+  current = index;
   IndexPage root = current->page(&current->root_slot);
   root.set_clean(false);
   if (!write_page(&current->root_slot)) {
@@ -131,13 +182,15 @@ bool BTreeHandle::open_existing(BTreeIndex* index) {
     ok = fail(IndexError::NotClosedCleanly);
   }
   if (ok) {
-    uint32_t end = seek_to_end(index->file.get());
-    bool whole_pages = end != kBadPosition && end >= index->root_size() && end <= kMaxIndexFileSize &&
-                       end % index->page_size == 0;
-    if (whole_pages) {
+    uint32_t end = kBadPosition;
+    Status status = seek_to_end(index->file.get(), &end);
+    bool whole_pages = end >= index->root_size() && end <= kMaxIndexFileSize && end % index->page_size == 0;
+    if (!status.ok()) {
+      ok = fail(IndexError::IoError, status);
+    } else if (whole_pages) {
       index->end_offset = end;
     } else {
-      ok = fail(IndexError::IoError);
+      ok = fail(IndexError::IoError, Status::failure(StatusCode::Failed, "The index file is not a whole number of pages"));
     }
   }
   current = nullptr;
@@ -146,7 +199,7 @@ bool BTreeHandle::open_existing(BTreeIndex* index) {
 
 void BTreeHandle::close_index() {
   if (current == nullptr) {
-    last_error = IndexError::NoCurrentIndex;
+    fail(IndexError::NoCurrentIndex);
     return;
   }
   BTreeIndex* index = current;

@@ -32,7 +32,7 @@ struct RecordedSeparator {
 
 int BTreeHandle::search_page(const CacheSlot* slot, const void* key, uint32_t* position) {
   if (current == nullptr) {
-    last_error = IndexError::NoCurrentIndex;
+    fail(IndexError::NoCurrentIndex);
     return 0;
   }
   assert(slot != nullptr && key != nullptr && position != nullptr);

@@ -69,9 +69,10 @@ void move_to_front(BTreeIndex& index, CacheSlot* slot) {
   index.lru.next = slot;
 }
 
-// Seeks to the slot's page; a position other than the page's is a failure.
-bool seek_to_page(const BTreeIndex& index, const CacheSlot* slot) {
-  return seek_file(index.file.get(), static_cast<int32_t>(slot->offset), 0) == slot->offset;
+// Seeks to the slot's page.
+Status seek_to_page(const BTreeIndex& index, const CacheSlot* slot) {
+  uint32_t position = 0;
+  return seek_file(index.file.get(), static_cast<int32_t>(slot->offset), 0, &position);
 }
 
 }  // namespace
@@ -102,9 +103,9 @@ bool BTreeHandle::fetch_page(uint32_t offset, CacheSlot** slot) {
   if (!find_slot(offset, &found)) return false;
   if (!found->valid) {
     const BTreeIndex& index = *current;
-    if (!seek_to_page(index, found) || !read_exact(index.file.get(), found->buffer, index.io_size(found))) {
-      return fail(IndexError::IoError);
-    }
+    Status status = seek_to_page(index, found);
+    if (status.ok()) status = read_exact(index.file.get(), found->buffer, index.io_size(found));
+    if (!status.ok()) return fail(IndexError::IoError, status);
     // A count the page cannot hold means the bytes are not one of our pages;
     // trusting it would let later steps run past the buffer.
     if (index.page(found).count() > index.entry_limit(offset)) return fail(IndexError::IoError);
@@ -135,9 +136,9 @@ bool BTreeHandle::write_page(CacheSlot* slot) {
   if (slot == nullptr) return false;
   if (current == nullptr) return fail(IndexError::NoCurrentIndex);
   const BTreeIndex& index = *current;
-  if (!seek_to_page(index, slot) || !write_exact(index.file.get(), slot->buffer, index.io_size(slot))) {
-    return fail(IndexError::IoError);
-  }
+  Status status = seek_to_page(index, slot);
+  if (status.ok()) status = write_exact(index.file.get(), slot->buffer, index.io_size(slot));
+  if (!status.ok()) return fail(IndexError::IoError, status);
   ++page_writes;
   slot->dirty = 0;
   return true;
@@ -155,12 +156,12 @@ bool BTreeHandle::flush_all() {
 
 uint32_t BTreeHandle::append_page() {
   if (current == nullptr) {
-    last_error = IndexError::NoCurrentIndex;
+    fail(IndexError::NoCurrentIndex);
     return 0;
   }
   BTreeIndex& index = *current;
   if (index.end_offset > kMaxIndexFileSize - index.page_size) {
-    last_error = IndexError::IoError;
+    fail(IndexError::IoError, Status::failure(StatusCode::TooLarge, "The index file would reach 2 GiB"));
     return 0;
   }
   uint32_t offset = index.end_offset;

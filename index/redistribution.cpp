@@ -30,7 +30,7 @@ void make_separator(const IndexEntry& target, const IndexEntry& source, uint32_t
 
 void BTreeHandle::spill_root() {
   if (current == nullptr) {
-    last_error = IndexError::NoCurrentIndex;
+    fail(IndexError::NoCurrentIndex);
     return;
   }
   BTreeIndex& index = *current;

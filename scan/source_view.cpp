@@ -1,13 +1,7 @@
 #include "scan/source_view.h"
 
-#include <cerrno>
-
-#include "support/os_error.h"
-
 namespace vocabulor {
 namespace {
-
-void record_os_error() { last_os_error = static_cast<uint32_t>(errno); }
 
 // Sizes and positions of a scan are 32-bit, so the view must fit in 32 bits.
 constexpr uint64_t kLargestSource = 0xFFFFFFFFull;
@@ -18,43 +12,39 @@ SourceView::~SourceView() { close(); }
 
 bool SourceView::open(const char* path) {
   if (is_open_) close();
+  status_ = Status();
 
   OpenOptions options;
   options.access = FileAccess::Read;
   options.disposition = Disposition::OpenExisting;
-  file_ = platform_open(path, options);
-  if (file_ == kInvalidFile) return fail_open();
+  Status status = platform_open(path, options, &file_);
+  if (!status.ok()) return fail_open(status);
 
-  int64_t size = platform_size(file_);
-  if (size < 0) return fail_open();
-  size_high_ = static_cast<uint32_t>(static_cast<uint64_t>(size) >> 32);
-  size_low_ = static_cast<uint32_t>(size);
+  uint64_t size = 0;
+  status = platform_size(file_, &size);
+  if (!status.ok()) return fail_open(status);
   // An empty file cannot be mapped, and a file of 4 GiB or more would report
   // a size shorter than its view.
-  if (size == 0) {
-    errno = EINVAL;
-    return fail_open();
+  if (size == 0) return fail_open(Status::failure(StatusCode::EmptyFile, "The file is empty"));
+  if (size > kLargestSource) {
+    return fail_open(Status::failure(StatusCode::TooLarge, "The file holds 4 GiB or more"));
   }
-  if (static_cast<uint64_t>(size) > kLargestSource) {
-    errno = EFBIG;
-    return fail_open();
-  }
+  size_low_ = static_cast<uint32_t>(size);
 
-  base_ = platform_map_read(file_, static_cast<uint64_t>(size));
-  if (base_ == nullptr) return fail_open();
-  mapping_length_ = static_cast<uint64_t>(size);
+  status = platform_map_read(file_, size, &base_);
+  if (!status.ok()) return fail_open(status);
+  mapping_length_ = size;
   platform_advise_sequential(base_, mapping_length_);
 
   is_open_ = true;
   return true;
 }
 
-bool SourceView::fail_open() {
-  record_os_error();
+bool SourceView::fail_open(const Status& cause) {
+  status_ = cause;
+  base_ = nullptr;
   if (file_ != kInvalidFile) {
-    int saved = errno;
     platform_close(file_);
-    errno = saved;
     file_ = kInvalidFile;
   }
   return false;
@@ -63,8 +53,9 @@ bool SourceView::fail_open() {
 bool SourceView::close() {
   if (!is_open_) return true;
   if (base_ != nullptr) {
-    if (!platform_unmap(base_, mapping_length_)) {
-      record_os_error();
+    Status status = platform_unmap(base_, mapping_length_);
+    if (!status.ok()) {
+      status_ = status;
       return false;
     }
     base_ = nullptr;
@@ -74,10 +65,10 @@ bool SourceView::close() {
   if (file_ != kInvalidFile) {
     // The descriptor is gone even when the close reports a failure, so it is
     // forgotten either way: a second close must not reach a reused number.
-    bool closed = platform_close(file_);
+    Status status = platform_close(file_);
     file_ = kInvalidFile;
-    if (!closed) {
-      record_os_error();
+    if (!status.ok()) {
+      status_ = status;
       return false;
     }
   }

@@ -20,14 +20,16 @@ class SourceView {
 
   // Maps the whole file at `path` read-only, closing a view that is open
   // first. True when every byte is mapped. Fails, holding nothing and with
-  // the system's code in last_os_error, for a missing or unreadable file, a
-  // directory, an empty file (EINVAL), a file of 4 GiB or more (EFBIG) or a
-  // mapping the system refuses.
+  // the cause in status(), for a missing or unreadable file, a directory, an
+  // empty file (EmptyFile), a file of 4 GiB or more (TooLarge) or a mapping
+  // the system refuses.
   bool open(const char* path);
   // Releases the view, then the mapping, then the file. True when the view is
-  // closed afterwards (also when it was closed already); false with
-  // last_os_error when the system refused a release, the view staying open.
+  // closed afterwards (also when it was closed already); false with the cause
+  // in status() when the system refused a release, the view staying open.
   bool close();
+  // The cause of the last failed open or close; ok when none has failed.
+  const Status& status() const { return status_; }
 
   bool is_open() const { return is_open_; }
   // First byte of the file, or null when closed.
@@ -36,17 +38,17 @@ class SourceView {
   uint32_t size() const { return is_open_ ? size_low_ : 0; }
 
  private:
-  // Records the failure in errno, releases what an open acquired, fails.
-  bool fail_open();
+  // Records the cause, releases what an open acquired, fails.
+  bool fail_open(const Status& cause);
 
   FileHandle file_ = kInvalidFile;
   // POSIX has no mapping object apart from the mapped range itself: the
   // range's length stands for it (0 when none is held).
   uint64_t mapping_length_ = 0;
-  uint32_t size_high_ = 0;
   uint32_t size_low_ = 0;
   const uint8_t* base_ = nullptr;
   bool is_open_ = false;
+  Status status_;
 };
 
 }  // namespace vocabulor

@@ -1,98 +1,84 @@
 #include "support/file_helpers.h"
 
-#include <cerrno>
 #include <cstring>
 
-#include "support/os_error.h"
+#include "support/path_limit.h"
 
 namespace vocabulor {
 namespace {
 
-constexpr size_t kMaxPath = 260;
+// A transfer that moved fewer bytes than asked without an error of the
+// system's: the end of the file for a read, a full disk for a write.
+Status short_read() { return Status::failure(StatusCode::Failed, "The file ends before the bytes asked for"); }
+Status short_write() { return Status::failure(StatusCode::NoSpace, "Fewer bytes were written than asked for"); }
 
-void record_os_error() { last_os_error = static_cast<uint32_t>(errno); }
-
-uint32_t position_or_bad(int64_t position) {
-  if (position < 0 || position > 0xFFFFFFFELL) return kBadPosition;
-  return static_cast<uint32_t>(position);
+Status seek_result(const Status& status, uint64_t at, uint32_t* position) {
+  *position = kBadPosition;
+  if (!status.ok()) return status;
+  if (at >= kBadPosition) return Status::failure(StatusCode::TooLarge, "Position beyond 4 GiB");
+  *position = static_cast<uint32_t>(at);
+  return status;
 }
-
-// The platform's directory separators: '/' here; the Windows form of the
-// same path splitting uses '\\'.
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
 
 }  // namespace
 
-FileHandle open_file(const char* path, Disposition disposition) {
+Status open_file(const char* path, Disposition disposition, FileHandle* file) {
   OpenOptions options;
   options.access = FileAccess::ReadWrite;
   options.disposition = disposition;
   options.follow_links = false;
-  FileHandle file = platform_open(path, options);
-  record_os_error();
-  return file;
+  *file = kInvalidFile;
+  return platform_open(path, options, file);
 }
 
-bool close_file(FileHandle file) {
-  if (file == kInvalidFile) return true;
-  if (platform_close(file)) return true;
-  record_os_error();
-  return false;
+Status close_file(FileHandle file) {
+  if (file == kInvalidFile) return Status();
+  return platform_close(file);
 }
 
-bool read_exact(FileHandle file, void* buffer, uint32_t count) {
-  if (count == 0) return true;
-  int64_t got = platform_read(file, buffer, count);
-  if (got != static_cast<int64_t>(count)) {
-    record_os_error();
-    return false;
-  }
-  return true;
+Status read_exact(FileHandle file, void* buffer, uint32_t count) {
+  if (count == 0) return Status();
+  uint32_t got = 0;
+  Status status = platform_read(file, buffer, count, &got);
+  if (status.ok() && got != count) return short_read();
+  return status;
 }
 
-bool write_exact(FileHandle file, const void* buffer, uint32_t count) {
-  if (count == 0) return true;
-  int64_t put = platform_write(file, buffer, count);
-  if (put != static_cast<int64_t>(count)) {
-    record_os_error();
-    return false;
-  }
-  return true;
+Status write_exact(FileHandle file, const void* buffer, uint32_t count) {
+  if (count == 0) return Status();
+  uint32_t put = 0;
+  Status status = platform_write(file, buffer, count, &put);
+  if (status.ok() && put != count) return short_write();
+  return status;
 }
 
 uint32_t file_size(FileHandle file) {
-  if (file == kInvalidFile) {
-    last_os_error = EBADF;
-    return 0;
-  }
-  int64_t size = platform_size(file);
-  if (size < 0) return kBadPosition;
-  return static_cast<uint32_t>(static_cast<uint64_t>(size) & 0xFFFFFFFFu);
+  if (file == kInvalidFile) return 0;
+  uint64_t size = 0;
+  if (!platform_size(file, &size).ok()) return kBadPosition;
+  return static_cast<uint32_t>(size & 0xFFFFFFFFu);
 }
 
-uint32_t seek_to_end(FileHandle file) {
-  int64_t position = platform_seek(file, 0, 2);
-  record_os_error();
-  return position_or_bad(position);
+Status seek_to_end(FileHandle file, uint32_t* position) {
+  uint64_t at = 0;
+  Status status = platform_seek(file, 0, SeekOrigin::End, &at);
+  return seek_result(status, at, position);
 }
 
-uint32_t seek_file(FileHandle file, int32_t distance, int origin) {
-  int64_t position = platform_seek(file, distance, origin);
-  record_os_error();
-  return position_or_bad(position);
+Status seek_file(FileHandle file, int32_t distance, int origin, uint32_t* position) {
+  const SeekOrigin from = origin == 0 ? SeekOrigin::Start : origin == 1 ? SeekOrigin::Current : SeekOrigin::End;
+  uint64_t at = 0;
+  Status status = platform_seek(file, distance, from, &at);
+  return seek_result(status, at, position);
 }
 
 void make_directory_path(const char* path) {
   if (path == nullptr || path[0] == '\0') return;
-  const char* last = strrchr(path, kSeparator);
+  const char* last = strrchr(path, platform_path_separator());
   if (last != nullptr && last != path) {
-    char parent[kMaxPath + 1] = {};
+    char parent[kPathBufferSize] = {};
     size_t length = static_cast<size_t>(last - path);
-    memcpy(parent, path, length < kMaxPath ? length : kMaxPath);
+    memcpy(parent, path, length < kMaxPathChars ? length : kMaxPathChars);
     make_directory_path(parent);
   }
   if (!platform_path_exists(path)) platform_make_directory(path);

@@ -1,8 +1,8 @@
 #pragma once
 
 // Exact-length file helpers over the platform layer, with 32-bit positions and
-// sizes. A short transfer is a failure. Each records the system's error code in
-// last_os_error as documented per function.
+// sizes. A short transfer is a failure. Each returns the Status of the step
+// that failed.
 
 #include <cstdint>
 
@@ -13,23 +13,24 @@ namespace vocabulor {
 inline constexpr uint32_t kBadPosition = 0xFFFFFFFFu;
 
 // Opens for reading and writing, shared for reading only, never following a
-// symbolic link. Returns the handle or kInvalidFile. Sets last_os_error always.
-FileHandle open_file(const char* path, Disposition disposition);
-// Closes a handle from open_file (kInvalidFile is ignored). False on failure.
-bool close_file(FileHandle file);
-// True only when exactly count bytes moved (count 0 always succeeds). On a
-// failure or a short transfer sets last_os_error and returns false.
-bool read_exact(FileHandle file, void* buffer, uint32_t count);
-bool write_exact(FileHandle file, const void* buffer, uint32_t count);
-// Low 32 bits of the size; 0 (and last_os_error) for kInvalidFile;
-// kBadPosition when the size cannot be read.
+// symbolic link. *file is the handle, or kInvalidFile on a failure.
+Status open_file(const char* path, Disposition disposition, FileHandle* file);
+// Closes a handle from open_file (kInvalidFile is ignored).
+Status close_file(FileHandle file);
+// Ok only when exactly count bytes moved (count 0 always succeeds). The
+// bytes of a short read stay in the buffer.
+Status read_exact(FileHandle file, void* buffer, uint32_t count);
+Status write_exact(FileHandle file, const void* buffer, uint32_t count);
+// Low 32 bits of the size; 0 for kInvalidFile; kBadPosition when the size
+// cannot be read.
 uint32_t file_size(FileHandle file);
-// New position (the size) or kBadPosition. Sets last_os_error always.
-uint32_t seek_to_end(FileHandle file);
-// origin: 0 start, 1 current, 2 end. New position or kBadPosition.
-uint32_t seek_file(FileHandle file, int32_t distance, int origin);
-// Creates every missing directory of path, parents first. Splits on '/' (and
-// on '\\' where that is the platform's separator). Reports nothing.
+// New position (the size) into *position, kBadPosition on a failure.
+Status seek_to_end(FileHandle file, uint32_t* position);
+// origin: 0 start, 1 current, 2 end. New position into *position,
+// kBadPosition on a failure or a position of 4 GiB or more.
+Status seek_file(FileHandle file, int32_t distance, int origin, uint32_t* position);
+// Creates every missing directory of path, parents first, splitting at the
+// platform's separators. Reports nothing.
 void make_directory_path(const char* path);
 
 // Owns a handle from open_file and closes it at the end of its scope.
@@ -53,12 +54,12 @@ class UniqueFile {
     file_ = kInvalidFile;
     return f;
   }
-  // Closes the held handle (if any); returns false when the close failed.
-  bool reset(FileHandle file = kInvalidFile) {
-    bool ok = true;
-    if (file_ != kInvalidFile) ok = close_file(file_);
+  // Closes the held handle (if any) and holds `file` instead.
+  Status reset(FileHandle file = kInvalidFile) {
+    Status status;
+    if (file_ != kInvalidFile) status = close_file(file_);
     file_ = file;
-    return ok;
+    return status;
   }
 
  private:

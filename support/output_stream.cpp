@@ -1,6 +1,5 @@
 #include "support/output_stream.h"
 
-#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -11,35 +10,40 @@ OutputStream::~OutputStream() { close(); }
 bool OutputStream::open(const char* path) {
   close();
   failed_ = false;
-  error_code_ = 0;
+  status_ = Status();
   buffer_.reset(new (std::nothrow) char[kBufferSize]);
   if (!buffer_) {
-    errno = ENOMEM;
+    fail(Status::failure(StatusCode::NoMemory, "Out of memory"));
     return false;
   }
   OpenOptions options;
   options.access = FileAccess::Write;
   options.disposition = Disposition::CreateAlways;
-  file_ = platform_open(path, options);
-  return file_ != kInvalidFile;
+  Status opened = platform_open(path, options, &file_);
+  if (!opened.ok()) {
+    file_ = kInvalidFile;
+    fail(opened);
+    return false;
+  }
+  return true;
 }
 
-void OutputStream::fail() {
-  if (!failed_) error_code_ = errno != 0 ? errno : EIO;
+void OutputStream::fail(const Status& status) {
+  if (!failed_) status_ = status;
   failed_ = true;
 }
 
 bool OutputStream::flush() {
-  size_t done = 0;
+  uint32_t done = 0;
   while (done < used_ && !failed_) {
-    size_t chunk = used_ - done;
-    if (chunk > 0x40000000u) chunk = 0x40000000u;
-    int64_t put = platform_write(file_, buffer_.get() + done, static_cast<uint32_t>(chunk));
-    if (put <= 0) {
-      if (put == 0) errno = ENOSPC;
-      fail();
+    uint32_t put = 0;
+    Status status = platform_write(file_, buffer_.get() + done, used_ - done, &put);
+    if (!status.ok()) {
+      fail(status);
+    } else if (put == 0) {
+      fail(Status::failure(StatusCode::NoSpace, "Nothing more could be written"));
     } else {
-      done += static_cast<size_t>(put);
+      done += put;
     }
   }
   used_ = 0;
@@ -54,7 +58,7 @@ bool OutputStream::write(const void* bytes, size_t count) {
     size_t room = kBufferSize - used_;
     size_t chunk = count < room ? count : room;
     memcpy(buffer_.get() + used_, from, chunk);
-    used_ += chunk;
+    used_ += static_cast<uint32_t>(chunk);
     from += chunk;
     count -= chunk;
   }
@@ -64,7 +68,8 @@ bool OutputStream::write(const void* bytes, size_t count) {
 bool OutputStream::close() {
   if (file_ == kInvalidFile) return !failed_;
   if (!failed_) flush();
-  if (!platform_close(file_)) fail();
+  Status closed = platform_close(file_);
+  if (!closed.ok()) fail(closed);
   file_ = kInvalidFile;
   buffer_.reset();
   return !failed_;

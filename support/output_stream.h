@@ -19,7 +19,7 @@ class OutputStream {
   OutputStream(const OutputStream&) = delete;
   OutputStream& operator=(const OutputStream&) = delete;
 
-  // Creates or empties the file. False (errno kept) when it cannot be opened.
+  // Creates or empties the file. False (with status()) when it cannot be opened.
   bool open(const char* path);
   // Appends bytes; false once any write has failed (the stream then stays failed).
   bool write(const void* bytes, size_t count);
@@ -27,19 +27,19 @@ class OutputStream {
   bool close();
   bool is_open() const { return file_ != kInvalidFile; }
   bool failed() const { return failed_; }
-  // errno of the first failure, 0 when none.
-  int error_code() const { return error_code_; }
+  // The cause of the first failure; ok when none.
+  const Status& status() const { return status_; }
 
  private:
   bool flush();
-  void fail();
+  void fail(const Status& status);
 
-  static constexpr size_t kBufferSize = 64 * 1024;
+  static constexpr uint32_t kBufferSize = 64 * 1024;
   FileHandle file_ = kInvalidFile;
   std::unique_ptr<char[]> buffer_;
-  size_t used_ = 0;
+  uint32_t used_ = 0;
   bool failed_ = false;
-  int error_code_ = 0;
+  Status status_;
 };
 
 }  // namespace vocabulor

@@ -10,41 +10,41 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "support/file_faults.h"
 
 namespace vocabulor {
 namespace {
 
-// Asks the fault hook; on an injected failure sets errno and returns true.
-bool injected_failure(FileOp op, int code = EIO) {
-  if (file_fault_before(op) != FaultAction::Fail) return false;
-  errno = code;
-  return true;
-}
+Status system_failure(int code) { return Status::from_system(static_cast<uint32_t>(code)); }
 
-template <typename T>
-T succeed(T value) {
-  errno = 0;
-  return value;
+// The failure of the system call just made.
+Status last_failure() { return system_failure(errno); }
+
+// Asks the fault hook; true when the operation is to fail.
+bool injected_failure(FileOp op) { return file_fault_before(op) == FaultAction::Fail; }
+
+// The lock conflict is this layer's own share rule; errno has no such value.
+Status in_use() {
+  return Status::failure(StatusCode::InUse, "File is in use by another open that excludes this one",
+                         static_cast<uint32_t>(EBUSY));
 }
 
 // Whole-file open-file-description lock: readers share, writers exclude. It
 // conflicts between separate opens even inside one process, so it covers the
 // in-process case as well as other processes of this tool.
-bool lock_for_sharing(int fd, FileAccess access) {
+Status lock_for_sharing(int fd, FileAccess access) {
   struct flock lock = {};
   lock.l_type = access == FileAccess::Read ? F_RDLCK : F_WRLCK;
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 0;
-  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
-  if (errno == EAGAIN || errno == EACCES) {
-    errno = EBUSY;
-    return false;
-  }
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return Status();
+  if (errno == EAGAIN || errno == EACCES) return in_use();
   // File systems without lock support: the share check cannot be enforced.
-  return errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP;
+  if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP) return Status();
+  return last_failure();
 }
 
 int open_flags(const OpenOptions& options) {
@@ -62,146 +62,157 @@ int open_flags(const OpenOptions& options) {
 
 // Refuses directories; reports whether the file is a regular one (only those
 // are locked and truncated: a device such as /dev/null is opened as it is).
-bool check_kind(int fd, bool* regular) {
+Status check_kind(int fd, bool* regular) {
   struct stat info = {};
-  if (fstat(fd, &info) != 0) return false;
-  if (S_ISDIR(info.st_mode)) {
-    errno = EISDIR;
-    return false;
-  }
+  if (fstat(fd, &info) != 0) return last_failure();
+  if (S_ISDIR(info.st_mode)) return system_failure(EISDIR);
   *regular = S_ISREG(info.st_mode);
-  return true;
+  return Status();
 }
 
 // O_NONBLOCK keeps a FIFO from blocking the open; it is cleared afterwards.
-bool clear_nonblocking(int fd) {
+Status clear_nonblocking(int fd) {
   int flags = fcntl(fd, F_GETFL);
-  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return last_failure();
+  return Status();
 }
 
-void close_keeping_errno(int fd) {
-  int saved = errno;
+// Closes a descriptor that failed one of the steps after its open and passes
+// that step's status on.
+Status close_after(int fd, const Status& status) {
   ::close(fd);
-  errno = saved;
+  return status;
+}
+
+Status finish_open(int fd, const OpenOptions& options) {
+  bool regular = false;
+  Status status = check_kind(fd, &regular);
+  if (status.ok()) status = clear_nonblocking(fd);
+  if (status.ok() && regular) status = lock_for_sharing(fd, options.access);
+  if (status.ok() && regular && options.disposition == Disposition::CreateAlways &&
+      ftruncate(fd, 0) != 0) {
+    status = last_failure();
+  }
+  return status;
+}
+
+// One read or write of up to `count` bytes, retried when a signal interrupts
+// it. A Short fault moves half the bytes (a full disk, a short file); writes
+// then report the full disk.
+template <typename Buffer, typename Call>
+Status transfer(FileOp op, int fd, Buffer buffer, uint32_t count, uint32_t* moved, Call call) {
+  *moved = 0;
+  const FaultAction action = file_fault_before(op);
+  if (action == FaultAction::Fail) return system_failure(op == FileOp::Write ? ENOSPC : EIO);
+  if (action == FaultAction::Short) count /= 2;
+  ssize_t done;
+  do {
+    done = call(fd, buffer, count);
+  } while (done < 0 && errno == EINTR);
+  if (done < 0) return last_failure();
+  *moved = static_cast<uint32_t>(done);
+  if (action == FaultAction::Short && op == FileOp::Write) return system_failure(ENOSPC);
+  return Status();
+}
+
+// Creates an unnamed file in the directory: nothing of it can outlive the
+// descriptor. -1 with errno when the file system cannot do that.
+int open_unnamed(const char* directory) {
+  return ::open(directory, O_TMPFILE | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+}
+
+// Makes a named file exclusively and owner-only, then removes its name at once.
+Status open_named_then_unlink(const char* directory, const char* prefix, int* fd) {
+  char name[PATH_MAX];
+  int length = snprintf(name, sizeof name, "%s%sXXXXXX", directory, prefix);
+  if (length < 0 || static_cast<size_t>(length) >= sizeof name) return system_failure(ENAMETOOLONG);
+  // mkostemp creates with O_EXCL (which never follows a link) and mode 0600.
+  int made = mkostemp(name, O_CLOEXEC);
+  if (made < 0) return last_failure();
+  if (::unlink(name) != 0) {
+    Status status = last_failure();
+    ::close(made);
+    return status;
+  }
+  *fd = made;
+  return Status();
 }
 
 }  // namespace
 
-FileHandle platform_open(const char* path, const OpenOptions& options) {
-  if (path == nullptr) {
-    errno = EINVAL;
-    return kInvalidFile;
-  }
-  if (injected_failure(FileOp::Open)) return kInvalidFile;
+Status platform_open(const char* path, const OpenOptions& options, FileHandle* file) {
+  if (path == nullptr) return system_failure(EINVAL);
+  if (injected_failure(FileOp::Open)) return system_failure(EIO);
   int fd;
   do {
     fd = ::open(path, open_flags(options), 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return kInvalidFile;
-  bool regular = false;
-  if (!check_kind(fd, &regular) || !clear_nonblocking(fd) ||
-      (regular && !lock_for_sharing(fd, options.access))) {
-    close_keeping_errno(fd);
-    return kInvalidFile;
-  }
-  if (regular && options.disposition == Disposition::CreateAlways && ftruncate(fd, 0) != 0) {
-    close_keeping_errno(fd);
-    return kInvalidFile;
-  }
-  return succeed(fd);
+  if (fd < 0) return last_failure();
+  Status status = finish_open(fd, options);
+  if (!status.ok()) return close_after(fd, status);
+  *file = fd;
+  return Status();
 }
 
-bool platform_close(FileHandle file) {
-  if (file == kInvalidFile) {
-    errno = EBADF;
-    return false;
-  }
+Status platform_close(FileHandle file) {
+  if (file == kInvalidFile) return system_failure(EBADF);
   if (injected_failure(FileOp::Close)) {
     ::close(file);  // the descriptor must not leak even when a failure is reported
-    errno = EIO;
-    return false;
+    return system_failure(EIO);
   }
   // Closing the descriptor releases its open-file-description lock.
-  if (::close(file) != 0 && errno != EINTR) return false;
-  return succeed(true);
+  if (::close(file) != 0 && errno != EINTR) return last_failure();
+  return Status();
 }
 
-int64_t platform_read(FileHandle file, void* buffer, uint32_t count) {
-  FaultAction action = file_fault_before(FileOp::Read);
-  if (action == FaultAction::Fail) {
-    errno = EIO;
-    return -1;
-  }
-  if (action == FaultAction::Short) count /= 2;
-  ssize_t got;
-  do {
-    got = ::read(file, buffer, count);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) return -1;
-  return succeed<int64_t>(got);
+Status platform_read(FileHandle file, void* buffer, uint32_t count, uint32_t* moved) {
+  return transfer(FileOp::Read, file, buffer, count, moved, ::read);
 }
 
-int64_t platform_write(FileHandle file, const void* buffer, uint32_t count) {
-  FaultAction action = file_fault_before(FileOp::Write);
-  if (action == FaultAction::Fail) {
-    errno = ENOSPC;
-    return -1;
-  }
-  if (action == FaultAction::Short) count /= 2;
-  ssize_t put;
-  do {
-    put = ::write(file, buffer, count);
-  } while (put < 0 && errno == EINTR);
-  if (put < 0) return -1;
-  if (action == FaultAction::Short) {
-    errno = ENOSPC;
-    return put;
-  }
-  return succeed<int64_t>(put);
+Status platform_write(FileHandle file, const void* buffer, uint32_t count, uint32_t* moved) {
+  return transfer(FileOp::Write, file, buffer, count, moved, ::write);
 }
 
-int64_t platform_seek(FileHandle file, int64_t distance, int origin) {
-  if (injected_failure(FileOp::Seek)) return -1;
-  int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
-  off_t position = ::lseek(file, static_cast<off_t>(distance), whence);
-  if (position < 0) return -1;
-  return succeed<int64_t>(position);
+Status platform_seek(FileHandle file, int64_t distance, SeekOrigin origin, uint64_t* position) {
+  if (injected_failure(FileOp::Seek)) return system_failure(EIO);
+  int whence = origin == SeekOrigin::Start ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
+  off_t at = ::lseek(file, static_cast<off_t>(distance), whence);
+  if (at < 0) return last_failure();
+  *position = static_cast<uint64_t>(at);
+  return Status();
 }
 
-int64_t platform_size(FileHandle file) {
-  if (injected_failure(FileOp::Size)) return -1;
+Status platform_size(FileHandle file, uint64_t* size) {
+  if (injected_failure(FileOp::Size)) return system_failure(EIO);
   struct stat info = {};
-  if (fstat(file, &info) != 0) return -1;
-  return succeed<int64_t>(info.st_size);
+  if (fstat(file, &info) != 0) return last_failure();
+  *size = static_cast<uint64_t>(info.st_size);
+  return Status();
 }
 
-bool platform_delete(const char* path) {
-  if (injected_failure(FileOp::Delete)) return false;
-  if (::unlink(path) != 0) return false;
-  return succeed(true);
+Status platform_delete(const char* path) {
+  if (injected_failure(FileOp::Delete)) return system_failure(EIO);
+  if (::unlink(path) != 0) return last_failure();
+  return Status();
 }
 
-const uint8_t* platform_map_read(FileHandle file, uint64_t size) {
-  if (injected_failure(FileOp::Map, ENOMEM)) return nullptr;
-  if (size == 0 || size > SIZE_MAX) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  void* base = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, file, 0);
-  if (base == MAP_FAILED) return nullptr;
-  return succeed(static_cast<const uint8_t*>(base));
+Status platform_map_read(FileHandle file, uint64_t size, const uint8_t** base) {
+  if (injected_failure(FileOp::Map)) return system_failure(ENOMEM);
+  if (size == 0 || size > SIZE_MAX) return system_failure(EINVAL);
+  void* mapped = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, file, 0);
+  if (mapped == MAP_FAILED) return last_failure();
+  *base = static_cast<const uint8_t*>(mapped);
+  return Status();
 }
 
-bool platform_unmap(const uint8_t* base, uint64_t size) {
-  if (injected_failure(FileOp::Unmap, EINVAL)) return false;
-  if (munmap(const_cast<uint8_t*>(base), static_cast<size_t>(size)) != 0) return false;
-  return succeed(true);
+Status platform_unmap(const uint8_t* base, uint64_t size) {
+  if (injected_failure(FileOp::Unmap)) return system_failure(EINVAL);
+  if (munmap(const_cast<uint8_t*>(base), static_cast<size_t>(size)) != 0) return last_failure();
+  return Status();
 }
 
 void platform_advise_sequential(const uint8_t* base, uint64_t size) {
-  int saved = errno;
   madvise(const_cast<uint8_t*>(base), static_cast<size_t>(size), MADV_SEQUENTIAL);
-  errno = saved;
 }
 
 void platform_release_range(const uint8_t* base, uint64_t offset, uint64_t length) {
@@ -210,10 +221,10 @@ void platform_release_range(const uint8_t* base, uint64_t offset, uint64_t lengt
   uint64_t start = (offset + page - 1) / page * page;
   uint64_t end = (offset + length) / page * page;
   if (end <= start) return;
-  int saved = errno;
   madvise(const_cast<uint8_t*>(base) + start, static_cast<size_t>(end - start), MADV_DONTNEED);
-  errno = saved;
 }
+
+char platform_path_separator() { return '/'; }
 
 bool platform_path_exists(const char* path) {
   struct stat info = {};
@@ -225,44 +236,73 @@ bool platform_is_directory(const char* path) {
   return path != nullptr && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool platform_make_directory(const char* path) {
-  if (injected_failure(FileOp::MakeDirectory)) return false;
-  if (::mkdir(path, 0777) != 0) return false;
-  return succeed(true);
+Status platform_make_directory(const char* path) {
+  if (injected_failure(FileOp::MakeDirectory)) return system_failure(EIO);
+  if (::mkdir(path, 0777) != 0) return last_failure();
+  return Status();
 }
 
-uint32_t platform_temp_directory(char* buffer, uint32_t capacity) {
+Status platform_temp_directory(char* buffer, uint32_t capacity) {
   const char* dir = getenv("TMPDIR");
   if (dir == nullptr || dir[0] == '\0') dir = "/tmp";
   size_t length = strlen(dir);
   bool needs_separator = dir[length - 1] != '/';
   size_t total = length + (needs_separator ? 1 : 0);
-  if (buffer == nullptr || total + 1 > capacity) {
-    errno = ENAMETOOLONG;
-    return 0;
-  }
+  if (buffer == nullptr || total + 1 > capacity) return system_failure(ENAMETOOLONG);
   memcpy(buffer, dir, length);
   if (needs_separator) buffer[length] = '/';
   buffer[total] = '\0';
-  return succeed(static_cast<uint32_t>(total));
+  return Status();
 }
 
-bool platform_make_temp_file(const char* directory, const char* prefix, char* name_out,
-                             uint32_t capacity) {
-  if (injected_failure(FileOp::TempFile)) return false;
-  char name[PATH_MAX];
-  int length = snprintf(name, sizeof name, "%s%sXXXXXX", directory, prefix);
-  if (length < 0 || static_cast<size_t>(length) >= sizeof name ||
-      static_cast<uint32_t>(length) + 1 > capacity) {
-    errno = ENAMETOOLONG;
-    return false;
+Status platform_make_temp_file(const char* directory, const char* prefix, FileHandle* file) {
+  if (injected_failure(FileOp::TempFile)) return system_failure(EIO);
+  int fd = open_unnamed(directory);
+  if (fd < 0) {
+    // Not every file system has unnamed files; a name that lives for two
+    // system calls is the next best thing.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return last_failure();
+    Status status = open_named_then_unlink(directory, prefix, &fd);
+    if (!status.ok()) return status;
   }
-  // mkstemp creates exclusively (O_EXCL never follows a link) and owner-only.
-  int fd = mkostemp(name, O_CLOEXEC);
-  if (fd < 0) return false;
-  ::close(fd);
-  memcpy(name_out, name, static_cast<size_t>(length) + 1);
-  return succeed(true);
+  Status status = lock_for_sharing(fd, FileAccess::ReadWrite);
+  if (!status.ok()) return close_after(fd, status);
+  *file = fd;
+  return Status();
+}
+
+StatusCode platform_error_kind(uint32_t system_code) {
+  switch (static_cast<int>(system_code)) {
+    case 0: return StatusCode::Ok;
+    case ENOENT: return StatusCode::NotFound;
+    case EBUSY: return StatusCode::InUse;
+    case ENOSPC:
+    case EDQUOT: return StatusCode::NoSpace;
+    case ENOMEM: return StatusCode::NoMemory;
+    case EFBIG:
+    case EOVERFLOW:
+    case ENAMETOOLONG: return StatusCode::TooLarge;
+    default: return StatusCode::Failed;
+  }
+}
+
+void platform_error_text(uint32_t system_code, char* buffer, uint32_t capacity) {
+  if (buffer == nullptr || capacity == 0) return;
+  if (system_code == 0) {
+    snprintf(buffer, capacity, "Unknown failure");
+    return;
+  }
+  char text[256];
+  // The GNU strerror_r returns its text (maybe not in `text`); the POSIX one
+  // fills `text`. Both are safe where strerror is not.
+  auto result = strerror_r(static_cast<int>(system_code), text, sizeof text);
+  const char* cause = text;
+  if constexpr (std::is_same_v<decltype(result), char*>) {
+    cause = result;
+  } else if (result != 0) {
+    snprintf(text, sizeof text, "System error %u", system_code);
+  }
+  snprintf(buffer, capacity, "%s", cause);
 }
 
 }  // namespace vocabulor

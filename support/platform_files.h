@@ -4,11 +4,14 @@
 // operation of the system (index, source view, run, file helpers) goes through
 // these functions, so a test can make any of them fail (see file_faults.h).
 //
-// On failure each function returns its failure value and leaves the cause in
-// errno; on success errno is set to 0.
+// Each operation that can fail returns a Status made where the failure
+// happened; results travel through out-parameters, which are left alone on a
+// failure unless stated otherwise.
 
 #include <cstddef>
 #include <cstdint>
+
+#include "support/status.h"
 
 namespace vocabulor {
 
@@ -21,56 +24,67 @@ enum class FileAccess { Read, ReadWrite, Write };
 // empties an existing one (only after the share check has passed).
 enum class Disposition { OpenExisting, CreateAlways };
 
+enum class SeekOrigin { Start, Current, End };
+
 // Every open through this layer shares the file for reading only: while the
 // handle is held, no other open through this layer (in this process or
 // another) may write, truncate or replace the file, and an open for reading
-// fails while another holder writes. Enforced with open-file-description
-// locks; a refused open fails with errno = EBUSY.
+// fails while another holder writes. A refused open fails with InUse.
 struct OpenOptions {
   FileAccess access = FileAccess::Read;
   Disposition disposition = Disposition::OpenExisting;
   bool follow_links = true;  // false: refuse a symbolic link as the last component
 };
 
-FileHandle platform_open(const char* path, const OpenOptions& options);
-// Closes the handle; false (and errno) when the system reports a failure.
-bool platform_close(FileHandle file);
+Status platform_open(const char* path, const OpenOptions& options, FileHandle* file);
+// Closes the handle. The handle is gone even when a failure is reported.
+Status platform_close(FileHandle file);
 // Reads or writes up to count bytes at the current position in one call (a
-// retry on EINTR aside). Returns the number moved, or -1 on failure.
-int64_t platform_read(FileHandle file, void* buffer, uint32_t count);
-int64_t platform_write(FileHandle file, const void* buffer, uint32_t count);
-// Moves the position; origin 0 start, 1 current, 2 end. Returns the new
-// position, or -1 on failure.
-int64_t platform_seek(FileHandle file, int64_t distance, int origin);
-// The file's size in bytes, or -1 on failure.
-int64_t platform_size(FileHandle file);
-// Removes a file by name; false (and errno) on failure.
-bool platform_delete(const char* path);
+// retry on an interrupted call aside); *moved is the number of bytes moved,
+// also on a failure. A read at the end of the file moves fewer bytes and is ok.
+Status platform_read(FileHandle file, void* buffer, uint32_t count, uint32_t* moved);
+Status platform_write(FileHandle file, const void* buffer, uint32_t count, uint32_t* moved);
+// Moves the position; *position is the new one.
+Status platform_seek(FileHandle file, int64_t distance, SeekOrigin origin, uint64_t* position);
+// The file's size in bytes.
+Status platform_size(FileHandle file, uint64_t* size);
+// Removes a file by name.
+Status platform_delete(const char* path);
 
-// Maps the first `size` bytes of an open file read-only; null on failure.
-const uint8_t* platform_map_read(FileHandle file, uint64_t size);
-bool platform_unmap(const uint8_t* base, uint64_t size);
+// Maps the first `size` bytes of an open file read-only into *base.
+Status platform_map_read(FileHandle file, uint64_t size, const uint8_t** base);
+Status platform_unmap(const uint8_t* base, uint64_t size);
 // Hints for a mapping: the bytes will be read once, front to back; the given
 // range has been read and may leave memory. Failures are ignored.
 void platform_advise_sequential(const uint8_t* base, uint64_t size);
 void platform_release_range(const uint8_t* base, uint64_t offset, uint64_t length);
 
+// The separator between the directories of a path ('/' on POSIX).
+char platform_path_separator();
 // True when something (file, directory, anything) exists at the path.
 bool platform_path_exists(const char* path);
 // True when a directory exists at the path.
 bool platform_is_directory(const char* path);
-// Creates one directory; false (and errno) on failure.
-bool platform_make_directory(const char* path);
+// Creates one directory.
+Status platform_make_directory(const char* path);
 
-// The temporary directory (TMPDIR when set and non-empty, else /tmp) with a
-// trailing '/', NUL-terminated, into buffer. Returns its length, or 0 when it
+// The temporary directory (TMPDIR when set and non-empty, else /tmp on POSIX)
+// with a trailing separator, NUL-terminated, into buffer. TooLarge when it
 // does not fit in capacity - 1 bytes.
-uint32_t platform_temp_directory(char* buffer, uint32_t capacity);
-// Creates a new, empty, owner-only file whose name is `directory` followed by
-// `prefix` and a unique suffix (never following a link; exclusive creation),
-// closes it and puts its full name into name_out. False when none could be
-// made or the name would not fit in capacity - 1 bytes.
-bool platform_make_temp_file(const char* directory, const char* prefix,
-                             char* name_out, uint32_t capacity);
+Status platform_temp_directory(char* buffer, uint32_t capacity);
+// Makes a new, empty, owner-only file in `directory` (which ends in a
+// separator), open for reading and writing and held like any other open, and
+// hands over its one handle in *file. The file is made exclusively (never
+// through a link, never an existing file), and no name of it is left by the
+// time this returns where the system allows that, or once the handle closes
+// (however the process ends) where it does not: the file lives exactly as
+// long as the handle. Where a name is made, it begins with `prefix`.
+Status platform_make_temp_file(const char* directory, const char* prefix, FileHandle* file);
+
+// The kind and the text of the system's failure code (errno, or the last
+// error of the system's file calls). The text is one line without a final
+// period, cut to fit capacity - 1 bytes, NUL-terminated.
+StatusCode platform_error_kind(uint32_t system_code);
+void platform_error_text(uint32_t system_code, char* buffer, uint32_t capacity);
 
 }  // namespace vocabulor

@@ -114,16 +114,16 @@ void PtrArray::no_op() {}
 bool PtrArray::load() {
   if (file == kInvalidFile) return false;
   uint8_t field[4];
-  if (!read_exact(file, field, 4)) return false;
+  if (!read_exact(file, field, 4).ok()) return false;
   uint32_t stored_capacity = load_le32(field);
   // A stored 0 leaves the block as it is.
   if (stored_capacity != 0) {
     if (stored_capacity < count_ || !set_capacity(stored_capacity)) return false;
   }
-  if (!read_exact(file, field, 4)) return false;
+  if (!read_exact(file, field, 4).ok()) return false;
   grow_by_ = load_le32(field);
   uint8_t owns = 0;
-  if (!read_exact(file, &owns, 1)) return false;
+  if (!read_exact(file, &owns, 1).ok()) return false;
   owns_items = owns != 0;
   return true;
 }
@@ -132,11 +132,11 @@ bool PtrArray::save() {
   if (file == kInvalidFile) return false;
   uint8_t field[4];
   store_le32(field, capacity_);
-  if (!write_exact(file, field, 4)) return false;
+  if (!write_exact(file, field, 4).ok()) return false;
   store_le32(field, grow_by_);
-  if (!write_exact(file, field, 4)) return false;
+  if (!write_exact(file, field, 4).ok()) return false;
   const uint8_t owns = owns_items ? 1 : 0;
-  return write_exact(file, &owns, 1);
+  return write_exact(file, &owns, 1).ok();
 }
 
 void PtrArray::serialize() {

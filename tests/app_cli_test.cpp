@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "scan/source_view.h"
+#include "support/platform_files.h"
 #include "temp_dir.h"
 
 namespace vocabulor {
@@ -75,13 +78,21 @@ TEST_F(CliTest, UsageErrorsExitTwoWithAReasonAndTouchNothing) {
 
 TEST_F(CliTest, RunFailuresExitOneWithTheMessage) {
   write_file(dir_.file("empty.txt"), "");
+  // A source that another open holds for writing.
+  write_file(dir_.file("locked.txt"), "words");
+  FileHandle writer = kInvalidFile;
+  ASSERT_TRUE(platform_open(dir_.file("locked.txt").c_str(), {FileAccess::Write, Disposition::OpenExisting},
+                            &writer).ok());
+  const std::string cant_open = "Err: [OnBtnSrc]: Can't open Src file (";
   struct Case {
     std::string args;
     std::string message;
   } cases[] = {
-      {"'" + dir_.file("missing") + "' '" + output() + "'", "Err: [OnBtnSrc]: Can't open Src file.\n"},
-      {"'" + dir_.file("empty.txt") + "' '" + output() + "'", "Err: [OnBtnSrc]: Can't open Src file.\n"},
-      {"'" + dir_.path() + "' '" + output() + "'", "Err: [OnBtnSrc]: Can't open Src file.\n"},
+      {"'" + dir_.file("missing") + "' '" + output() + "'", cant_open + strerror(ENOENT) + ").\n"},
+      {"'" + dir_.file("empty.txt") + "' '" + output() + "'", cant_open + "The file is empty).\n"},
+      {"'" + dir_.path() + "' '" + output() + "'", cant_open + strerror(EISDIR) + ").\n"},
+      {"'" + dir_.file("locked.txt") + "' '" + output() + "'",
+       cant_open + "File is in use by another open that excludes this one).\n"},
       {"'" + source() + "' ''", "Err: [OnBtnGo]: Gimme Out file name.\n"},
       {"'" + source() + "' '" + dir_.file("no/such/dir/out.txt") + "'", "Err: [OnBtnGo]: Can't create Out file"},
       {"'" + source() + "' '" + dir_.path() + "'", "Err: [OnBtnGo]: Can't create Out file"},
@@ -93,6 +104,7 @@ TEST_F(CliTest, RunFailuresExitOneWithTheMessage) {
     EXPECT_FALSE(std::filesystem::exists(output())) << c.args;
     EXPECT_TRUE(temp_dir_empty()) << c.args;
   }
+  platform_close(writer);
 }
 
 TEST_F(CliTest, OutputOverTheSourceFailsAndTheSourceIsUnchanged) {

@@ -210,12 +210,13 @@ struct FaultCase {
   const char* message;
 };
 
-// Opens in a run: source, output, index (existing), index (create), "@DB".
+// A run makes "@IX", then "@DB"; its first size query is the source's, its
+// first write the new index's root.
 const FaultCase kFaultCases[] = {
     {"temp_file", FileOp::TempFile, 1, RunOutcome::TempFailed, run_messages::kCantMakeTempFile},
     {"second_temp_file", FileOp::TempFile, 2, RunOutcome::TempFailed, run_messages::kCantMakeTempFile},
-    {"index_create", FileOp::Open, 4, RunOutcome::IndexFailed, run_messages::kCantOpenIndex},
-    {"db_open", FileOp::Open, 5, RunOutcome::TempFailed, run_messages::kCantMakeTempFile},
+    {"index_size", FileOp::Size, 2, RunOutcome::IndexFailed, run_messages::kCantOpenIndex},
+    {"index_root_write", FileOp::Write, 1, RunOutcome::IndexFailed, run_messages::kCantOpenIndex},
     {"index_page_read", FileOp::Read, 1, RunOutcome::IndexFailed, run_messages::kInsertFailed},
 };
 

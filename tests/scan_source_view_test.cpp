@@ -2,30 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <fstream>
+#include <unistd.h>
+
 #include <string>
+#include <vector>
 
 #include "support/file_faults.h"
-#include "support/os_error.h"
 #include "support/platform_files.h"
+#include "temp_dir.h"
 
 namespace vocabulor {
 namespace {
 
 class SourceViewTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(platform_temp_directory(dir_, sizeof dir_), 0u); }
-  void TearDown() override {
-    for (const std::string& path : made_) platform_delete(path.c_str());
-  }
-
-  // A new temporary file holding `bytes`; deleted after the test.
+  // A new file holding `bytes` in the test's directory.
   std::string make_file(const std::string& bytes) {
-    char path[261];
-    EXPECT_TRUE(platform_make_temp_file(dir_, "view", path, sizeof path));
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    made_.emplace_back(path);
+    std::string path = dir_.file("view" + std::to_string(made_++));
+    testing::write_file(path, bytes);
     return path;
   }
 
@@ -34,8 +28,8 @@ class SourceViewTest : public ::testing::Test {
     OpenOptions options;
     options.access = FileAccess::ReadWrite;
     options.disposition = Disposition::OpenExisting;
-    FileHandle file = platform_open(path.c_str(), options);
-    if (file == kInvalidFile) return false;
+    FileHandle file = kInvalidFile;
+    if (!platform_open(path.c_str(), options, &file).ok()) return false;
     platform_close(file);
     return true;
   }
@@ -46,41 +40,46 @@ class SourceViewTest : public ::testing::Test {
     EXPECT_EQ(view.size(), 0u);
   }
 
-  char dir_[261] = {};
-  std::vector<std::string> made_;
+  testing::TempDir dir_;
+  int made_ = 0;
 };
 
 struct RefusedCase {
   const char* name;
-  int kind;  // 0 missing, 1 empty, 2 directory
-  uint32_t error;
+  int kind;  // 0 missing, 1 empty, 2 directory, 3 4 GiB
+  StatusCode code;
 };
 
 class RefusedOpenTest : public SourceViewTest, public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(RefusedOpenTest, FailsHoldingNothingWithTheSystemCode) {
+TEST_P(RefusedOpenTest, FailsHoldingNothingWithTheCause) {
   const RefusedCase& c = GetParam();
   std::string path;
   switch (c.kind) {
-    case 0: path = std::string(dir_) + "vocabulor-no-such-file-here"; break;
+    case 0: path = dir_.file("vocabulor-no-such-file-here"); break;
     case 1: path = make_file(""); break;
-    case 2: path = dir_; break;
+    case 2: path = dir_.path(); break;
+    case 3:
+      path = make_file("");
+      ASSERT_EQ(truncate(path.c_str(), off_t{1} << 32), 0);  // sparse: no disk space used
+      break;
   }
   SourceView view;
-  last_os_error = 0;
   EXPECT_FALSE(view.open(path.c_str()));
-  EXPECT_EQ(last_os_error, c.error);
+  EXPECT_EQ(view.status().code(), c.code);
+  EXPECT_STRNE(view.status().text(), "");
   expect_closed(view);
-  if (c.kind == 1) {
+  if (c.kind == 1 || c.kind == 3) {
     EXPECT_TRUE(writable_by_others(path));
   }
   EXPECT_TRUE(view.close());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, RefusedOpenTest,
-                         ::testing::Values(RefusedCase{"Missing", 0, ENOENT},
-                                           RefusedCase{"Empty", 1, EINVAL},
-                                           RefusedCase{"Directory", 2, EISDIR}),
+                         ::testing::Values(RefusedCase{"Missing", 0, StatusCode::NotFound},
+                                           RefusedCase{"Empty", 1, StatusCode::EmptyFile},
+                                           RefusedCase{"Directory", 2, StatusCode::Failed},
+                                           RefusedCase{"FourGiB", 3, StatusCode::TooLarge}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SourceViewTest, OneByteFileMapsThatByte) {
@@ -122,8 +121,8 @@ TEST_F(SourceViewTest, ReopenReleasesTheFirstFile) {
   OpenOptions rewrite;
   rewrite.access = FileAccess::ReadWrite;
   rewrite.disposition = Disposition::CreateAlways;
-  FileHandle file = platform_open(first.c_str(), rewrite);
-  EXPECT_NE(file, kInvalidFile);
+  FileHandle file = kInvalidFile;
+  EXPECT_TRUE(platform_open(first.c_str(), rewrite, &file).ok());
   platform_close(file);
   EXPECT_FALSE(writable_by_others(second));
 }
@@ -132,7 +131,7 @@ TEST_F(SourceViewTest, FailedReopenLeavesNothingOpen) {
   std::string first = make_file("first");
   SourceView view;
   ASSERT_TRUE(view.open(first.c_str()));
-  EXPECT_FALSE(view.open((std::string(dir_) + "vocabulor-no-such-file-here").c_str()));
+  EXPECT_FALSE(view.open(dir_.file("vocabulor-no-such-file-here").c_str()));
   expect_closed(view);
   EXPECT_TRUE(writable_by_others(first));
 }
@@ -143,11 +142,10 @@ TEST_F(SourceViewTest, RefusedMappingReleasesTheFile) {
   CountingFaultHook hook(1, FaultAction::Fail, true, FileOp::Map);
   {
     ScopedFileFaults faults(&hook);
-    last_os_error = 0;
     EXPECT_FALSE(view.open(path.c_str()));
   }
   EXPECT_TRUE(hook.fired());
-  EXPECT_EQ(last_os_error, static_cast<uint32_t>(ENOMEM));
+  EXPECT_EQ(view.status().code(), StatusCode::NoMemory);
   expect_closed(view);
   EXPECT_TRUE(writable_by_others(path));
 }
@@ -159,10 +157,9 @@ TEST_F(SourceViewTest, RefusedUnmapKeepsTheViewOpenUntilACloseSucceeds) {
   CountingFaultHook hook(1, FaultAction::Fail, true, FileOp::Unmap);
   {
     ScopedFileFaults faults(&hook);
-    last_os_error = 0;
     EXPECT_FALSE(view.close());
   }
-  EXPECT_EQ(last_os_error, static_cast<uint32_t>(EINVAL));
+  EXPECT_FALSE(view.status().ok());
   EXPECT_TRUE(view.is_open());
   EXPECT_EQ(view.base()[0], 's');
   EXPECT_FALSE(writable_by_others(path));

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/platform_files.h"
+#include "temp_dir.h"
 
 namespace vocabulor {
 namespace {
@@ -17,19 +17,16 @@ namespace {
 // A temporary file holding the given bytes, removed at the end of its scope.
 class TempSource {
  public:
-  explicit TempSource(const std::string& bytes) {
-    char dir[261];
-    EXPECT_NE(platform_temp_directory(dir, sizeof dir), 0u);
-    EXPECT_TRUE(platform_make_temp_file(dir, "scan", path_, sizeof path_));
-    std::ofstream(path_, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  explicit TempSource(const std::string& bytes) : path_(dir_.file("scan")) {
+    testing::write_file(path_, bytes);
   }
-  ~TempSource() { platform_delete(path_); }
   TempSource(const TempSource&) = delete;
   TempSource& operator=(const TempSource&) = delete;
-  const char* path() const { return path_; }
+  const char* path() const { return path_.c_str(); }
 
  private:
-  char path_[261] = {};
+  testing::TempDir dir_;
+  std::string path_;
 };
 
 class ProgressRecorder : public ProgressSink {

@@ -3,14 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "support/file_faults.h"
 #include "support/file_helpers.h"
 #include "support/instance_lock.h"
-#include "support/os_error.h"
 #include "support/platform_files.h"
 #include "temp_dir.h"
 
@@ -23,6 +21,19 @@ using testing::write_file;
 
 OpenOptions reading() { return OpenOptions{FileAccess::Read, Disposition::OpenExisting, true}; }
 OpenOptions creating() { return OpenOptions{FileAccess::Write, Disposition::CreateAlways, true}; }
+
+// The status of opening `path`; the handle, if any, is closed at once.
+Status try_open(const std::string& path, const OpenOptions& options) {
+  FileHandle file = kInvalidFile;
+  Status status = platform_open(path.c_str(), options, &file);
+  if (status.ok()) platform_close(file);
+  return status;
+}
+
+FileHandle open_or_invalid(const std::string& path, const OpenOptions& options) {
+  FileHandle file = kInvalidFile;
+  return platform_open(path.c_str(), options, &file).ok() ? file : kInvalidFile;
+}
 
 // Runs `child` in a forked process and returns its exit status.
 template <typename F>
@@ -38,58 +49,62 @@ TEST(SupportShareModes, WriterIsRefusedWhileAReaderHoldsTheFileAndTheFileIsUncha
   TempDir dir;
   std::string source = dir.file("source.txt");
   write_file(source, "precious words");
-  FileHandle reader = platform_open(source.c_str(), reading());
+  FileHandle reader = open_or_invalid(source, reading());
   ASSERT_NE(reader, kInvalidFile);
 
-  EXPECT_EQ(platform_open(source.c_str(), creating()), kInvalidFile);
-  EXPECT_EQ(errno, EBUSY);
-  EXPECT_EQ(open_file(source.c_str(), Disposition::CreateAlways), kInvalidFile);
-  EXPECT_EQ(last_os_error, sharing_violation_code());
+  EXPECT_EQ(try_open(source, creating()).code(), StatusCode::InUse);
+  FileHandle refused = kInvalidFile;
+  EXPECT_EQ(open_file(source.c_str(), Disposition::CreateAlways, &refused).code(), StatusCode::InUse);
+  EXPECT_EQ(refused, kInvalidFile);
   // Another process of this tool is refused the same way.
-  EXPECT_EQ(in_child_process([&] {
-              return platform_open(source.c_str(), creating()) == kInvalidFile && errno == EBUSY ? 0 : 1;
-            }),
+  EXPECT_EQ(in_child_process([&] { return try_open(source, creating()).code() == StatusCode::InUse ? 0 : 1; }),
             0);
   EXPECT_EQ(read_file(source), "precious words");
 
   // Readers share; once the reader is gone a writer gets in.
-  FileHandle second_reader = platform_open(source.c_str(), reading());
-  EXPECT_NE(second_reader, kInvalidFile);
-  platform_close(second_reader);
+  EXPECT_TRUE(try_open(source, reading()).ok());
   platform_close(reader);
-  FileHandle writer = platform_open(source.c_str(), creating());
+  FileHandle writer = open_or_invalid(source, creating());
   ASSERT_NE(writer, kInvalidFile);
   EXPECT_EQ(read_file(source), "");
   // ... and then a reader is refused while the writer holds it.
-  EXPECT_EQ(platform_open(source.c_str(), reading()), kInvalidFile);
+  EXPECT_EQ(try_open(source, reading()).code(), StatusCode::InUse);
   platform_close(writer);
 }
 
 TEST(SupportPlatformFiles, RefusesDirectoriesAndMissingFiles) {
   TempDir dir;
-  EXPECT_EQ(platform_open(dir.path().c_str(), reading()), kInvalidFile);
-  EXPECT_EQ(errno, EISDIR);
-  EXPECT_EQ(platform_open(dir.path().c_str(), creating()), kInvalidFile);
-  EXPECT_EQ(platform_open(dir.file("missing").c_str(), reading()), kInvalidFile);
-  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(try_open(dir.path(), reading()).ok());
+  EXPECT_FALSE(try_open(dir.path(), creating()).ok());
+  Status missing = try_open(dir.file("missing"), reading());
+  EXPECT_EQ(missing.code(), StatusCode::NotFound);
+  EXPECT_STRNE(missing.text(), "");
   EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
 }
 
-TEST(SupportPlatformFiles, TempFilesAreNewOwnerOnlyAndCarryThePrefix) {
+TEST(SupportPlatformFiles, TempFilesAreNewOwnerOnlyAndLeaveNoName) {
   TempDir dir;
   std::string directory = dir.path() + "/";
-  char first[261];
-  char second[261];
-  ASSERT_TRUE(platform_make_temp_file(directory.c_str(), "@IX", first, sizeof first));
-  ASSERT_TRUE(platform_make_temp_file(directory.c_str(), "@IX", second, sizeof second));
-  EXPECT_STRNE(first, second);
-  EXPECT_EQ(std::string(first).rfind(directory + "@IX", 0), 0u);
-  struct stat info = {};
-  ASSERT_EQ(stat(first, &info), 0);
-  EXPECT_EQ(info.st_size, 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
-  char tiny[8];
-  EXPECT_FALSE(platform_make_temp_file(directory.c_str(), "@DB", tiny, sizeof tiny));
+  FileHandle first = kInvalidFile;
+  FileHandle second = kInvalidFile;
+  ASSERT_TRUE(platform_make_temp_file(directory.c_str(), "@IX", &first).ok());
+  ASSERT_TRUE(platform_make_temp_file(directory.c_str(), "@IX", &second).ok());
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no name outlives the call";
+  struct stat first_info = {};
+  struct stat second_info = {};
+  ASSERT_EQ(fstat(first, &first_info), 0);
+  ASSERT_EQ(fstat(second, &second_info), 0);
+  EXPECT_NE(first_info.st_ino, second_info.st_ino);
+  EXPECT_EQ(first_info.st_size, 0);
+  EXPECT_EQ(first_info.st_mode & 0777, 0600u);
+  EXPECT_TRUE(write_exact(first, "abc", 3).ok());
+  EXPECT_EQ(file_size(first), 3u);
+  platform_close(first);
+  platform_close(second);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  FileHandle nowhere = kInvalidFile;
+  EXPECT_FALSE(platform_make_temp_file(dir.file("missing/").c_str(), "@DB", &nowhere).ok());
+  EXPECT_EQ(nowhere, kInvalidFile);
 }
 
 TEST(SupportPlatformFiles, TempDirectoryFollowsTmpdirWithATrailingSeparator) {
@@ -97,12 +112,12 @@ TEST(SupportPlatformFiles, TempDirectoryFollowsTmpdirWithATrailingSeparator) {
   std::string saved_value = saved != nullptr ? saved : "";
   char buffer[261];
   setenv("TMPDIR", "/var/tmp", 1);
-  EXPECT_EQ(platform_temp_directory(buffer, sizeof buffer), 9u);
+  EXPECT_TRUE(platform_temp_directory(buffer, sizeof buffer).ok());
   EXPECT_STREQ(buffer, "/var/tmp/");
   setenv("TMPDIR", "", 1);
-  EXPECT_EQ(platform_temp_directory(buffer, sizeof buffer), 5u);
+  EXPECT_TRUE(platform_temp_directory(buffer, sizeof buffer).ok());
   EXPECT_STREQ(buffer, "/tmp/");
-  EXPECT_EQ(platform_temp_directory(buffer, 5), 0u);
+  EXPECT_EQ(platform_temp_directory(buffer, 5).code(), StatusCode::TooLarge);
   if (saved != nullptr) setenv("TMPDIR", saved_value.c_str(), 1); else unsetenv("TMPDIR");
 }
 
@@ -112,48 +127,59 @@ TEST(SupportFileHelpers, CreateAlwaysNeverFollowsALink) {
   std::string link = dir.file("link");
   write_file(target, "keep me");
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-  EXPECT_EQ(open_file(link.c_str(), Disposition::CreateAlways), kInvalidFile);
+  FileHandle file = kInvalidFile;
+  EXPECT_FALSE(open_file(link.c_str(), Disposition::CreateAlways, &file).ok());
+  EXPECT_EQ(file, kInvalidFile);
   EXPECT_EQ(read_file(target), "keep me");
 }
 
 TEST(SupportFileHelpers, ExactReadsAndWrites) {
   TempDir dir;
   std::string path = dir.file("data");
-  UniqueFile file(open_file(path.c_str(), Disposition::CreateAlways));
-  ASSERT_TRUE(file.valid());
-  EXPECT_TRUE(write_exact(file.get(), "abcdef", 6));
-  EXPECT_TRUE(write_exact(file.get(), "", 0));
+  FileHandle handle = kInvalidFile;
+  ASSERT_TRUE(open_file(path.c_str(), Disposition::CreateAlways, &handle).ok());
+  UniqueFile file(handle);
+  EXPECT_TRUE(write_exact(file.get(), "abcdef", 6).ok());
+  EXPECT_TRUE(write_exact(file.get(), "", 0).ok());
   EXPECT_EQ(file_size(file.get()), 6u);
-  EXPECT_EQ(seek_file(file.get(), 2, 0), 2u);
+  uint32_t position = 0;
+  EXPECT_TRUE(seek_file(file.get(), 2, 0, &position).ok());
+  EXPECT_EQ(position, 2u);
   char buffer[8] = {};
-  EXPECT_TRUE(read_exact(file.get(), buffer, 0));
-  EXPECT_FALSE(read_exact(file.get(), buffer, 8));  // only 4 bytes left
-  EXPECT_STREQ(buffer, "cdef");                    // ...which did arrive
-  EXPECT_EQ(seek_to_end(file.get()), 6u);
-  EXPECT_EQ(seek_file(file.get(), -1, 0), kBadPosition);
+  EXPECT_TRUE(read_exact(file.get(), buffer, 0).ok());
+  EXPECT_FALSE(read_exact(file.get(), buffer, 8).ok());  // only 4 bytes left
+  EXPECT_STREQ(buffer, "cdef");                          // ...which did arrive
+  EXPECT_TRUE(seek_to_end(file.get(), &position).ok());
+  EXPECT_EQ(position, 6u);
+  EXPECT_FALSE(seek_file(file.get(), -1, 0, &position).ok());
+  EXPECT_EQ(position, kBadPosition);
   EXPECT_EQ(file_size(kInvalidFile), 0u);
-  EXPECT_EQ(last_os_error, static_cast<uint32_t>(EBADF));
-  EXPECT_EQ(open_file(dir.file("absent").c_str(), Disposition::OpenExisting), kInvalidFile);
-  EXPECT_EQ(last_os_error, static_cast<uint32_t>(ENOENT));
+  FileHandle absent = kInvalidFile;
+  EXPECT_EQ(open_file(dir.file("absent").c_str(), Disposition::OpenExisting, &absent).code(),
+            StatusCode::NotFound);
+  EXPECT_EQ(absent, kInvalidFile);
 }
 
 TEST(SupportFileHelpers, InjectedFaultsFailTheOperation) {
   TempDir dir;
-  UniqueFile file(open_file(dir.file("data").c_str(), Disposition::CreateAlways));
-  ASSERT_TRUE(file.valid());
+  FileHandle handle = kInvalidFile;
+  ASSERT_TRUE(open_file(dir.file("data").c_str(), Disposition::CreateAlways, &handle).ok());
+  UniqueFile file(handle);
   {
     CountingFaultHook short_write(1, FaultAction::Short, true, FileOp::Write);
     ScopedFileFaults faults(&short_write);
-    EXPECT_FALSE(write_exact(file.get(), "abcdef", 6));
-    EXPECT_EQ(last_os_error, static_cast<uint32_t>(ENOSPC));
+    EXPECT_EQ(write_exact(file.get(), "abcdef", 6).code(), StatusCode::NoSpace);
     EXPECT_TRUE(short_write.fired());
   }
   EXPECT_EQ(file_size(file.get()), 3u);
   {
     CountingFaultHook failing_seek(1, FaultAction::Fail, true, FileOp::Seek);
     ScopedFileFaults faults(&failing_seek);
-    EXPECT_EQ(seek_file(file.get(), 0, 0), kBadPosition);
-    EXPECT_EQ(seek_file(file.get(), 0, 0), 0u);  // only the first one fails
+    uint32_t position = 0;
+    EXPECT_FALSE(seek_file(file.get(), 0, 0, &position).ok());
+    EXPECT_EQ(position, kBadPosition);
+    EXPECT_TRUE(seek_file(file.get(), 0, 0, &position).ok());  // only the first one fails
+    EXPECT_EQ(position, 0u);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "support/file_helpers.h"
 #include "support/platform_files.h"
+#include "temp_dir.h"
 
 namespace vocabulor {
 namespace {
@@ -206,25 +207,23 @@ const std::string kRecord("\x2C\x01\x00\x00\x20\x00\x00\x00\x01", 9);  // 300, 3
 class PtrArrayFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[261];
-    ASSERT_NE(platform_temp_directory(dir, sizeof dir), 0u);
-    ASSERT_TRUE(platform_make_temp_file(dir, "ptrs", path_, sizeof path_));
-    file_ = open_file(path_, Disposition::CreateAlways);
-    ASSERT_NE(file_, kInvalidFile);
+    ASSERT_TRUE(open_file(dir_.file("ptrs").c_str(), Disposition::CreateAlways, &file_).ok());
   }
-  void TearDown() override {
-    close_file(file_);
-    platform_delete(path_);
-  }
+  void TearDown() override { close_file(file_); }
   std::string file_bytes() {
     std::string bytes(64, '\0');
-    seek_file(file_, 0, 0);
-    int64_t got = platform_read(file_, bytes.data(), 64);
-    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    rewind();
+    uint32_t got = 0;
+    platform_read(file_, bytes.data(), 64, &got);
+    bytes.resize(got);
     return bytes;
   }
+  void rewind() {
+    uint32_t position = 0;
+    seek_file(file_, 0, 0, &position);
+  }
 
-  char path_[261] = {};
+  testing::TempDir dir_;
   FileHandle file_ = kInvalidFile;
 };
 
@@ -245,7 +244,7 @@ TEST_F(PtrArrayFileTest, SaveWritesTheSettingsRecordAndLoadReadsItBack) {
 
   PtrArray loaded;
   loaded.file = file_;
-  seek_file(file_, 0, 0);
+  rewind();
   ASSERT_TRUE(loaded.load());
   EXPECT_EQ(loaded.get_capacity(), 300u);
   EXPECT_EQ(loaded.get_grow_by(), 32u);
@@ -255,33 +254,33 @@ TEST_F(PtrArrayFileTest, SaveWritesTheSettingsRecordAndLoadReadsItBack) {
 }
 
 TEST_F(PtrArrayFileTest, StoredZeroCapacityKeepsTheBlock) {
-  ASSERT_TRUE(write_exact(file_, std::string("\0\0\0\0\x05\0\0\0\0", 9).data(), 9));
+  ASSERT_TRUE(write_exact(file_, std::string("\0\0\0\0\x05\0\0\0\0", 9).data(), 9).ok());
   PtrArray array;
   ASSERT_TRUE(array.set_capacity(12));
   array.file = file_;
-  seek_file(file_, 0, 0);
+  rewind();
   ASSERT_TRUE(array.load());
   EXPECT_EQ(array.get_capacity(), 12u);
   EXPECT_EQ(array.get_grow_by(), 5u);
 }
 
 TEST_F(PtrArrayFileTest, ShortRecordFailsAfterTheFieldsItHad) {
-  ASSERT_TRUE(write_exact(file_, kRecord.data(), 6));
+  ASSERT_TRUE(write_exact(file_, kRecord.data(), 6).ok());
   PtrArray array;
   array.file = file_;
-  seek_file(file_, 0, 0);
+  rewind();
   EXPECT_FALSE(array.load());
   EXPECT_EQ(array.get_capacity(), 300u);
   EXPECT_EQ(array.get_grow_by(), 1u);
 }
 
 TEST_F(PtrArrayFileTest, RefusedBlockOnLoadKeepsTheOldOne) {
-  ASSERT_TRUE(write_exact(file_, kRecord.data(), 9));
+  ASSERT_TRUE(write_exact(file_, kRecord.data(), 9).ok());
   FailingArray array;
   for (uintptr_t i = 1; i <= 4; ++i) array.add(tag(i));
   array.file = file_;
   array.refuse = true;
-  seek_file(file_, 0, 0);
+  rewind();
   EXPECT_FALSE(array.load());
   EXPECT_EQ(array.get_capacity(), 4u);
   EXPECT_EQ(contents(array), (std::vector<uintptr_t>{1, 2, 3, 4}));
@@ -289,11 +288,11 @@ TEST_F(PtrArrayFileTest, RefusedBlockOnLoadKeepsTheOldOne) {
 }
 
 TEST_F(PtrArrayFileTest, StoredCapacityBelowTheCountIsRefused) {
-  ASSERT_TRUE(write_exact(file_, std::string("\x02\0\0\0\x05\0\0\0\0", 9).data(), 9));
+  ASSERT_TRUE(write_exact(file_, std::string("\x02\0\0\0\x05\0\0\0\0", 9).data(), 9).ok());
   PtrArray array;
   for (uintptr_t i = 1; i <= 4; ++i) array.add(tag(i));
   array.file = file_;
-  seek_file(file_, 0, 0);
+  rewind();
   EXPECT_FALSE(array.load());
   EXPECT_EQ(array.get_capacity(), 4u);
   EXPECT_EQ(contents(array), (std::vector<uintptr_t>{1, 2, 3, 4}));

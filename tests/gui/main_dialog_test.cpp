@@ -367,8 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
     case_name<ErrorCase>);
 
 bool can_rewrite(const std::string& path) {
-  FileHandle file = platform_open(path.c_str(), {FileAccess::ReadWrite, Disposition::CreateAlways});
-  if (file == kInvalidFile) return false;
+  FileHandle file = kInvalidFile;
+  if (!platform_open(path.c_str(), {FileAccess::ReadWrite, Disposition::CreateAlways}, &file).ok()) return false;
   platform_close(file);
   return true;
 }
