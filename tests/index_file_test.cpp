@@ -279,5 +279,49 @@ TEST(IndexHandle, ReleasesIndexesLeftOpenWithoutMarkingThemClean) {
   EXPECT_EQ(read_file(dir.file("b")), root_image(3));
 }
 
+// The handle of a file just made, as the run passes it to create_index.
+FileHandle open_for_index(const std::string& path) {
+  FileHandle file = kInvalidFile;
+  EXPECT_TRUE(open_file(path.c_str(), Disposition::OpenExisting, &file).ok());
+  return file;
+}
+
+TEST(IndexCreate, MakesANewIndexOnTheHandleItIsGiven) {
+  TempDir dir;
+  std::string path = dir.file("ix");
+  write_file(path, "");
+  BTreeHandle handle;
+  ASSERT_TRUE(handle.create_index(index_config("", kSmallPage), open_for_index(path)));
+  EXPECT_EQ(read_file(path), root_image(1));
+  EXPECT_EQ(handle.page_reads, 0u);
+  EXPECT_TRUE(insert_number(handle, 7));
+  handle.close_index();
+  EXPECT_EQ(read_file(path).substr(0, 1), std::string(1, '\x07'));  // one entry, leaf, clean
+}
+
+// A cleanly closed index holding a key is what a planted file would be: the
+// new index must neither trust it nor change it.
+TEST(IndexCreate, RefusesAFileThatHoldsAnythingAndLeavesItAsItWas) {
+  TempDir dir;
+  std::string path = dir.file("ix");
+  {
+    BTreeHandle planter;
+    ASSERT_TRUE(planter.open_index(index_config(path, kSmallPage)));
+    ASSERT_TRUE(insert_number(planter, 7));
+    planter.close_index();
+  }
+  const std::string planted = read_file(path);
+  CountingFaultHook writes(0, FaultAction::Fail, true, FileOp::Write);
+  ScopedFileFaults faults(&writes);
+  BTreeHandle handle;
+  EXPECT_FALSE(handle.create_index(index_config("", kSmallPage), open_for_index(path)));
+  EXPECT_EQ(handle.last_error, IndexError::CannotCreate);
+  EXPECT_EQ(handle.last_status.code(), StatusCode::NotNew);
+  EXPECT_EQ(handle.current, nullptr);
+  EXPECT_EQ(handle.open_list.next, &handle.open_list);
+  EXPECT_EQ(writes.count(), 0u);
+  EXPECT_EQ(read_file(path), planted);
+}
+
 }  // namespace
 }  // namespace vocabulor
