@@ -35,9 +35,10 @@
 // child, the child left of any entry is the 32-bit word just before it.
 // The unused bytes are kept zero so that equal trees make equal files.
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#include "support/byte_order.h"
 
 namespace vocabulor {
 
@@ -53,38 +54,6 @@ inline constexpr uint16_t kFlagBits = kLeafBit | kCleanBit;
 inline constexpr uint32_t kCountShift = 2;
 inline constexpr uint32_t kMaxEntryCount = 16383;  // 14 count bits
 inline constexpr uint32_t kRootPages = 3;
-
-inline uint16_t load_le16(const uint8_t* at) {
-  uint16_t value;
-  std::memcpy(&value, at, sizeof value);
-  if constexpr (std::endian::native == std::endian::big) {
-    value = static_cast<uint16_t>((value >> 8) | (value << 8));
-  }
-  return value;
-}
-
-inline uint32_t load_le32(const uint8_t* at) {
-  uint32_t value;
-  std::memcpy(&value, at, sizeof value);
-  if constexpr (std::endian::native == std::endian::big) {
-    value = (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
-  }
-  return value;
-}
-
-inline void store_le16(uint8_t* at, uint16_t value) {
-  if constexpr (std::endian::native == std::endian::big) {
-    value = static_cast<uint16_t>((value >> 8) | (value << 8));
-  }
-  std::memcpy(at, &value, sizeof value);
-}
-
-inline void store_le32(uint8_t* at, uint32_t value) {
-  if constexpr (std::endian::native == std::endian::big) {
-    value = (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
-  }
-  std::memcpy(at, &value, sizeof value);
-}
 
 // A view of one entry inside a page buffer.
 class IndexEntry {

@@ -1,8 +1,9 @@
 #include "index/word_key.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstring>
+
+#include "support/byte_order.h"
 
 namespace vocabulor {
 namespace {
@@ -14,16 +15,6 @@ constexpr uint32_t kM1 = 0x19d699a5u;
 constexpr uint32_t kM2 = 0xb11924e1u;
 constexpr uint32_t kM3 = 0x16118b03u;
 constexpr uint32_t kM4 = 0x53c93455u;
-
-// Reads four bytes as a little-endian value, whatever the alignment.
-inline uint32_t load_le32(const unsigned char* p) {
-  uint32_t v;
-  std::memcpy(&v, p, sizeof v);
-  if constexpr (std::endian::native == std::endian::big) {
-    v = (v >> 24) | ((v >> 8) & 0x0000ff00u) | ((v << 8) & 0x00ff0000u) | (v << 24);
-  }
-  return v;
-}
 
 inline uint32_t finalise(uint32_t x, uint32_t m) {
   x ^= x >> 13;

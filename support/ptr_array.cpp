@@ -4,22 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/byte_order.h"
 #include "support/file_helpers.h"
 
 namespace vocabulor {
-namespace {
-
-void store_le32(uint8_t* out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t load_le32(const uint8_t* in) {
-  uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(in[i]) << (8 * i);
-  return value;
-}
-
-}  // namespace
 
 PtrArray::~PtrArray() {
   if (owns_items) delete_all();
