@@ -11,6 +11,7 @@
 
 #include "scan/source_view.h"
 #include "scan/word_scanner.h"
+#include "support/path_limit.h"
 #include "support/platform_files.h"
 
 namespace {
@@ -54,7 +55,7 @@ class BenchSource {
   BenchSource() {
     std::string unit = licence_texts();
     if (unit.size() < 4096) unit = generated_text();
-    char dir[261];
+    char dir[vocabulor::kPathBufferSize];
     if (vocabulor::platform_temp_directory(dir, sizeof dir).ok() &&
         snprintf(path_, sizeof path_, "%sscanbench%d", dir, static_cast<int>(getpid())) < static_cast<int>(sizeof path_)) {
       std::ofstream out(path_, std::ios::binary);
@@ -69,7 +70,7 @@ class BenchSource {
   const char* path() const { return path_; }
 
  private:
-  char path_[261] = {};
+  char path_[vocabulor::kPathBufferSize] = {};
 };
 
 class CountingProgress : public vocabulor::ProgressSink {

@@ -9,6 +9,7 @@
 #include "support/file_faults.h"
 #include "support/file_helpers.h"
 #include "support/instance_lock.h"
+#include "support/path_limit.h"
 #include "support/platform_files.h"
 #include "temp_dir.h"
 
@@ -110,7 +111,7 @@ TEST(SupportPlatformFiles, TempFilesAreNewOwnerOnlyAndLeaveNoName) {
 TEST(SupportPlatformFiles, TempDirectoryFollowsTmpdirWithATrailingSeparator) {
   const char* saved = getenv("TMPDIR");
   std::string saved_value = saved != nullptr ? saved : "";
-  char buffer[261];
+  char buffer[kPathBufferSize];
   setenv("TMPDIR", "/var/tmp", 1);
   EXPECT_TRUE(platform_temp_directory(buffer, sizeof buffer).ok());
   EXPECT_STREQ(buffer, "/var/tmp/");
