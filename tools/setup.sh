@@ -23,16 +23,18 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-build() {  # build DIR [cmake options...]
+build() {  # build DIR [cmake options...]; $targets, when set, is all that is built
   local dir=$1; shift
   cmake -S "$root" -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs"
+  # shellcheck disable=SC2086  # the target names are separate words
+  cmake --build "$dir" -j"$jobs" ${targets:+--target $targets}
 }
 
 install_missing
 case "$mode" in
   run)
-    build "$root/build" -DCMAKE_BUILD_TYPE=Release
+    # The two programs only: the tests and benchmarks wait for `test`.
+    targets="vocabulor vocabulor-cli" build "$root/build" -DCMAKE_BUILD_TYPE=Release
     exec "$root/build/vocabulor"
     ;;
   test)
