@@ -83,8 +83,7 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
     show_with_cause(view, run_messages::kCantMakeTempFile, status);
     return RunOutcome::TempFailed;
   }
-  const CacheShares shares = share_memory_budget(limits.memory_budget, source_size,
-                                                 limits.max_index_cache_slots, limits.max_known_keys);
+  const CacheShares shares = share_memory_budget(limits, source_size);
   // The index is made on the handle of the file just created, never on a name,
   // and refuses a file that holds anything: the run always starts empty.
   IndexConfig config = make_index_config(shares.index_cache_slots);
@@ -95,8 +94,14 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
   if (settings.stop_words == kStopWordsInternal) load_internal_stop_list(objects.stop_tree);
 
   KnownKeys known_keys(shares.known_keys);
+  WordBatch batch;
+  if (!batch.reserve(shares.batch_words)) {
+    objects.index.close_index();
+    show_with_cause(view, run_messages::kCantOpenIndex, Status::failure(StatusCode::NoMemory, "Out of memory"));
+    return RunOutcome::IndexFailed;
+  }
   WordPass pass{settings, objects.source_view, objects.scanner, objects.stop_tree,
-                objects.index, output, known_keys, objects.cancel};
+                objects.index, output, known_keys, batch, objects.cancel};
   if (settings.method == kMethodUnconcern) run_word_pass(pass);
 
   objects.source_view.close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cancel_request.h"
+#include "app/run_limits.h"
 #include "app/run_settings.h"
 #include "app/run_view.h"
 #include "index/btree_handle.h"
@@ -32,18 +33,6 @@ struct RunObjects {
   WordScanner& scanner;
   // Asked before every word; null when the front end never stops a run.
   const CancelRequest* cancel = nullptr;
-};
-
-// How much memory a run may give its caches. They change how fast a run is,
-// never what it writes; the smallest (7 slots, no known keys) is the plain
-// index of seven cached pages.
-struct RunLimits {
-  uint32_t max_index_cache_slots = UINT32_MAX;  // pages of 64 KiB, at least 7
-  uint32_t max_known_keys = UINT32_MAX;         // keys confirmed by the index
-  // The cap on the run's memory budget in bytes, shared by the index's page
-  // cache and the known keys; 0 is the default cap (app/memory_budget.h).
-  // Within the cap, the budget is sized from the source.
-  uint64_t memory_budget = 0;
 };
 
 // One press of "&Go !": reads the settings through the view, turns the source

@@ -5,7 +5,6 @@
 
 #include "index/word_key.h"
 #include "support/mapping_guard.h"
-#include "support/platform_files.h"
 
 namespace vocabulor {
 namespace {
@@ -30,21 +29,30 @@ bool write_line(OutputStream& output, const char* text, uint32_t length, bool sh
   return output.write(text, length) && output.write("\r\n", 2);
 }
 
-// The scan reads the source once, front to back: what it has passed can leave
-// memory, so that the resident part of a large source stays small.
-constexpr uint32_t kReleaseStep = 8u << 20;
-
-void release_scanned(const WordPass& pass, uint32_t& released) {
-  const uint32_t position = pass.scanner.position();
-  if (position - released < kReleaseStep) return;
-  platform_release_range(pass.source_view.base(), released, position - released);
-  released = position & ~(kReleaseStep - 1);
-}
-
 bool outside_limits(uint32_t length, const RunSettings& settings) {
   auto n = static_cast<int32_t>(length);
   return n < static_cast<int32_t>(settings.min_length) ||
          n > static_cast<int32_t>(settings.max_length);
+}
+
+// Offers the batch to the index and writes its new words in source order.
+// False when the pass must stop (the result says why).
+bool settle_batch(WordPass& pass) {
+  WordBatch& batch = pass.batch;
+  const uint32_t settled = batch.settle(pass.index, pass.known_keys);
+  for (uint32_t i = 0; i < settled; ++i) {
+    if (batch.is_new(i) &&
+        !write_line(pass.output, batch.text(i), batch.length(i), pass.settings.show_word_size)) {
+      pass.result = WordPassResult::OutputFailed;
+      return false;
+    }
+  }
+  if (settled != batch.size()) {
+    pass.result = WordPassResult::InsertFailed;
+    return false;
+  }
+  batch.clear();
+  return true;
 }
 
 // The loop itself. Only trivially destructible locals live here: a fault in
@@ -56,9 +64,8 @@ void word_pass_body(void* context) {
   char lower[kWordBufferSize + 4];
   WordKey key;
   uint32_t length;
-  uint32_t released = 0;
+  pass.batch.clear();
   while ((length = pass.scanner.next_word()) != 0) {
-    release_scanned(pass, released);
     if (pass.cancel != nullptr && pass.cancel->requested()) {
       pass.result = WordPassResult::Cancelled;
       return;
@@ -68,21 +75,10 @@ void word_pass_body(void* context) {
     if (settings.stop_words != kStopWordsNone && pass.stop_tree.find(lower) != nullptr) continue;
     const char* text = settings.case_insensitive ? lower : pass.scanner.word;
     word_key_hash(text, static_cast<int32_t>(length), kWordKeySeed, &key);
-    if (pass.known_keys.contains(key)) continue;
-    if (!pass.index.insert_key(&key, 0)) {
-      if (pass.index.last_error != IndexError::DuplicateKey) {
-        pass.result = WordPassResult::InsertFailed;
-        return;
-      }
-      pass.known_keys.remember(key);
-      continue;
-    }
-    pass.known_keys.remember(key);
-    if (!write_line(pass.output, text, length, settings.show_word_size)) {
-      pass.result = WordPassResult::OutputFailed;
-      return;
-    }
+    if (pass.batch.full(length) && !settle_batch(pass)) return;
+    pass.batch.add(key, text, length);
   }
+  settle_batch(pass);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/cancel_request.h"
 #include "app/known_keys.h"
+#include "app/word_batch.h"
 #include "app/run_settings.h"
 #include "index/btree_handle.h"
 #include "scan/word_scanner.h"
@@ -22,6 +23,7 @@ struct WordPass {
   BTreeHandle& index;
   OutputStream& output;
   KnownKeys& known_keys;  // keys the index has confirmed, asked before it
+  WordBatch& batch;       // words waiting for the index, with room reserved
   const CancelRequest* cancel = nullptr;  // stops the pass before the next word
   WordPassResult result = WordPassResult::Completed;
 };

@@ -1,5 +1,7 @@
 #include "scan/word_scanner.h"
 
+#include "support/platform_files.h"
+
 namespace vocabulor {
 
 void WordScanner::begin(const SourceView& view, ProgressSink* progress) {
@@ -11,6 +13,7 @@ void WordScanner::begin(const SourceView& view, ProgressSink* progress) {
   last_reported_ = 0;
   step_ = size_ / 128 + 1;
   next_report_ = static_cast<uint64_t>(step_) + 1;
+  released_ = 0;
   word_start_ = nullptr;
   // The table may still change before the first word; blocks start then.
   blocks_ready_ = false;
@@ -38,6 +41,8 @@ bool WordScanner::next_block_with_word() {
   do {
     if (size_ - block_ <= kBlock) return false;
     block_ += kBlock;
+    // A long run of separators passes here without returning a word.
+    if (block_ - released_ >= kReleaseStep) release_before(block_);
     bits_ = classify_block(block_);
   } while (bits_ == 0);
   return true;
@@ -63,6 +68,13 @@ uint32_t WordScanner::follow_word(uint32_t start, uint32_t end) {
     bits_ = classify_block(block_) & (~uint64_t{0} << (end - block_));
   }
   return end;
+}
+
+void WordScanner::release_before(uint32_t offset) {
+  const uint32_t through = offset & ~(kReleaseStep - 1);
+  if (through <= released_) return;
+  platform_release_range(base_, released_, through - released_);
+  released_ = through;
 }
 
 void WordScanner::report_through(uint32_t target) {

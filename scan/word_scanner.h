@@ -43,6 +43,10 @@ class WordScanner {
 
  private:
   static constexpr uint32_t kBlock = 64;
+  // The scan reads the source once, front to back: what it has passed may
+  // leave memory in steps of this size, within words and separators alike,
+  // so that the resident part of any source stays small.
+  static constexpr uint32_t kReleaseStep = 8u << 20;
 
   // Zeros what is left of the last word; returns 0.
   uint32_t end_of_scan();
@@ -59,7 +63,10 @@ class WordScanner {
   void advance_to(uint32_t target) {
     position_ = target;
     if (target >= next_report_) report_through(target);
+    if (target - released_ >= kReleaseStep) release_before(target);
   }
+  // Lets the source bytes before `offset` (down to a whole step) leave memory.
+  void release_before(uint32_t offset);
   void report_through(uint32_t target);
 
   const SourceView* view_ = nullptr;
@@ -72,6 +79,8 @@ class WordScanner {
   // last_reported + step + 1: the first position that moves the bar. Kept in
   // 64 bits since it may lie past 4 GiB near the end of a large source.
   uint64_t next_report_ = 2;
+  // The source bytes before this offset have been released.
+  uint32_t released_ = 0;
   const uint8_t* word_start_ = nullptr;
   // Bytes of `word` that may be non-zero.
   uint32_t word_length_ = 0;

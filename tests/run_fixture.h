@@ -30,9 +30,10 @@ class RunFixture {
   std::string output() const { return dir_.file("output.txt"); }
   std::string file(const std::string& name) const { return dir_.file(name); }
 
-  // The plain configuration: seven cached pages and no known keys, so that
-  // small tests reach every path of the index.
-  void use_plain_index() { limits = RunLimits{7, 0}; }
+  // The plain configuration: seven cached pages, no known keys, and each word
+  // offered to the index on its own, so that small tests reach every path of
+  // the index in source order.
+  void use_plain_index() { limits = RunLimits{7, 0, 0, 1}; }
 
   // Runs with `settings`, source and output paths filled in unless set.
   RunOutcome run(const std::string& text, RunSettings settings = {}) {

@@ -1,0 +1,103 @@
+#include "app/word_batch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+#include "scan/word_scanner.h"
+
+namespace vocabulor {
+namespace {
+
+static_assert(std::is_trivially_copyable_v<WordKey>, "keys live in zeroed raw memory");
+
+// The index's order of keys (compare_word_keys): word by word, unsigned.
+int key_order(const WordKey& a, const WordKey& b) {
+  if (a.w0 != b.w0) return a.w0 < b.w0 ? -1 : 1;
+  if (a.w1 != b.w1) return a.w1 < b.w1 ? -1 : 1;
+  if (a.w2 != b.w2) return a.w2 < b.w2 ? -1 : 1;
+  if (a.w3 != b.w3) return a.w3 < b.w3 ? -1 : 1;
+  if (a.w4 != b.w4) return a.w4 < b.w4 ? -1 : 1;
+  return 0;
+}
+
+bool same_key(const WordKey& a, const WordKey& b) { return key_order(a, b) == 0; }
+
+constexpr uint64_t kItemBytes = 24;
+constexpr uint64_t kLineBytes = 8;
+
+}  // namespace
+
+uint64_t WordBatch::memory_for(uint32_t capacity) {
+  return uint64_t{capacity} * (kItemBytes + kLineBytes + kTextBytesPerWord) + kMaxWordLength;
+}
+
+uint32_t WordBatch::capacity_within(uint64_t bytes) {
+  if (bytes <= memory_for(0)) return 0;
+  const uint64_t words = (bytes - memory_for(0)) / (kItemBytes + kLineBytes + kTextBytesPerWord);
+  return words > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(words);
+}
+
+bool WordBatch::reserve(uint32_t capacity) {
+  static_assert(sizeof(Item) == kItemBytes && sizeof(Line) == kLineBytes);
+  if (capacity == 0) capacity = 1;
+  if (!memory_.allocate(static_cast<size_t>(memory_for(capacity)))) return false;
+  items_ = reinterpret_cast<Item*>(memory_.data());
+  lines_ = reinterpret_cast<Line*>(memory_.data() + capacity * kItemBytes);
+  text_ = reinterpret_cast<char*>(lines_ + capacity);
+  // Room for one word of any length even in the smallest batch.
+  text_capacity_ = uint64_t{capacity} * kTextBytesPerWord + kMaxWordLength;
+  capacity_ = capacity;
+  clear();
+  return true;
+}
+
+void WordBatch::add(const WordKey& key, const char* text, uint32_t length) {
+  items_[count_] = Item{key, count_};
+  lines_[count_] = Line{static_cast<uint32_t>(text_used_), static_cast<uint16_t>(length), 0};
+  std::memcpy(text_ + text_used_, text, length);
+  text_used_ += length;
+  ++count_;
+}
+
+void WordBatch::sort_items() {
+  // Equal keys stay in source order in either direction: the first
+  // occurrence is the one offered to the index.
+  if (descending_) {
+    std::sort(items_, items_ + count_, [](const Item& a, const Item& b) {
+      int order = key_order(a.key, b.key);
+      return order != 0 ? order > 0 : a.sequence < b.sequence;
+    });
+  } else {
+    std::sort(items_, items_ + count_, [](const Item& a, const Item& b) {
+      int order = key_order(a.key, b.key);
+      return order != 0 ? order < 0 : a.sequence < b.sequence;
+    });
+  }
+  descending_ = !descending_;
+}
+
+uint32_t WordBatch::first_unsettled(uint32_t from) const {
+  uint32_t first = count_;
+  for (uint32_t i = from; i < count_; ++i) first = std::min(first, items_[i].sequence);
+  return first;
+}
+
+uint32_t WordBatch::settle(BTreeHandle& index, KnownKeys& known_keys) {
+  sort_items();
+  for (uint32_t i = 0; i < count_; ++i) {
+    const Item& item = items_[i];
+    // A later occurrence of a key just offered is not new.
+    if (i > 0 && same_key(item.key, items_[i - 1].key)) continue;
+    if (known_keys.contains(item.key)) continue;
+    if (index.insert_key(&item.key, 0)) {
+      lines_[item.sequence].is_new = 1;
+    } else if (index.last_error != IndexError::DuplicateKey) {
+      return first_unsettled(i);
+    }
+    known_keys.remember(item.key);
+  }
+  return count_;
+}
+
+}  // namespace vocabulor

@@ -1,0 +1,90 @@
+#pragma once
+
+// Words of the pass that wait for the index, in source order. Their keys are
+// offered to the index in key order, so that a batch walks the index pages
+// once, from one end to the other, instead of jumping between them at random
+// for every word; successive batches walk in opposite directions, so that the
+// pages last used by one are the first the next one needs. The first
+// occurrence of each key still reaches the index, and the words it takes as
+// new are written in source order: the output is the same as word by word.
+
+#include <cstdint>
+
+#include "app/known_keys.h"
+#include "index/btree_handle.h"
+#include "index/word_key.h"
+#include "support/large_block.h"
+
+namespace vocabulor {
+
+class WordBatch {
+ public:
+  // Room for the text of a word, on average; a batch of long words fills up
+  // before its count does.
+  static constexpr uint32_t kTextBytesPerWord = 12;
+
+  // Bytes reserved for `capacity` words.
+  static uint64_t memory_for(uint32_t capacity);
+  // The most words whose memory fits in `bytes` (0 when none does).
+  static uint32_t capacity_within(uint64_t bytes);
+
+  WordBatch() = default;
+  WordBatch(const WordBatch&) = delete;
+  WordBatch& operator=(const WordBatch&) = delete;
+
+  // Reserves room for `capacity` words (at least 1); false without memory.
+  bool reserve(uint32_t capacity);
+  // True when a word of `length` bytes does not fit beside those held.
+  bool full(uint32_t length) const {
+    return count_ == capacity_ || text_capacity_ - text_used_ < length;
+  }
+  uint32_t size() const { return count_; }
+  // Adds a word (which must fit) with its key.
+  void add(const WordKey& key, const char* text, uint32_t length);
+
+  // Offers each distinct key of the batch to the index (after the known keys)
+  // in key order and marks the words the index takes as new. Returns the
+  // number of words, from the first in source order, whose mark is final: all
+  // of them, or, when an insert fails for another reason than a present key,
+  // those before the first word whose key was not settled. The words up to
+  // there are thus exactly what a word-by-word pass would have found.
+  uint32_t settle(BTreeHandle& index, KnownKeys& known_keys);
+
+  // The word at `i` in source order, after settle.
+  bool is_new(uint32_t i) const { return lines_[i].is_new != 0; }
+  const char* text(uint32_t i) const { return text_ + lines_[i].text_at; }
+  uint32_t length(uint32_t i) const { return lines_[i].length; }
+
+  // Empties the batch, keeping its memory.
+  void clear() {
+    count_ = 0;
+    text_used_ = 0;
+  }
+
+ private:
+  struct Item {
+    WordKey key;
+    uint32_t sequence;  // the word's place in the batch, in source order
+  };
+  struct Line {
+    uint32_t text_at;
+    uint16_t length;
+    uint8_t is_new;
+  };
+
+  void sort_items();
+  // The first word in source order among the items from `from` on.
+  uint32_t first_unsettled(uint32_t from) const;
+
+  LargeBlock memory_;
+  Item* items_ = nullptr;
+  Line* lines_ = nullptr;
+  char* text_ = nullptr;
+  uint32_t capacity_ = 0;
+  uint32_t count_ = 0;
+  uint64_t text_capacity_ = 0;
+  uint64_t text_used_ = 0;
+  bool descending_ = false;  // the direction of the next walk
+};
+
+}  // namespace vocabulor
