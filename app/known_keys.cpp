@@ -1,5 +1,6 @@
 #include "app/known_keys.h"
 
+#include <bit>
 #include <type_traits>
 
 namespace vocabulor {
@@ -53,7 +54,7 @@ KnownKeys::KnownKeys(uint32_t capacity) {
   keys_ = reinterpret_cast<WordKey*>(memory_.data() + key_offset(buckets));
   max_buckets_ = buckets;
   bucket_count_ = buckets < kFirstBuckets ? buckets : kFirstBuckets;
-  bucket_mask_ = bucket_count_ - 1;
+  bucket_bits_ = static_cast<uint32_t>(std::countr_zero(bucket_count_));
 }
 
 bool KnownKeys::contains(const WordKey& key) const {
@@ -85,21 +86,28 @@ void KnownKeys::remember(const WordKey& key) {
 }
 
 void KnownKeys::grow() {
-  const uint32_t old_count = bucket_count_;
-  for (uint32_t bucket = 0; bucket < old_count; ++bucket) {
+  const uint32_t next_bit = 31 - bucket_bits_;  // of w0, below the bucket's bits
+  for (uint32_t bucket = bucket_count_; bucket-- > 0;) {
     const size_t from = size_t{bucket} * kWays;
-    const size_t to = size_t{bucket + old_count} * kWays;
-    uint32_t free_way = 0;  // the new bucket has never been used: all empty
+    uint16_t tags[kWays];
+    WordKey keys[kWays];
     for (uint32_t way = 0; way < kWays; ++way) {
-      if (tags_[from + way] == 0 || (keys_[from + way].w0 & old_count) == 0) continue;
-      tags_[to + free_way] = tags_[from + way];
-      keys_[to + free_way] = keys_[from + way];
-      ++free_way;
+      tags[way] = tags_[from + way];
+      keys[way] = keys_[from + way];
       tags_[from + way] = 0;
     }
+    next_way_[bucket] = 0;
+    uint32_t filled[2] = {0, 0};
+    for (uint32_t way = 0; way < kWays; ++way) {
+      if (tags[way] == 0) continue;
+      const uint32_t half = (keys[way].w0 >> next_bit) & 1u;
+      const size_t to = (size_t{bucket} * 2 + half) * kWays + filled[half]++;
+      tags_[to] = tags[way];
+      keys_[to] = keys[way];
+    }
   }
-  bucket_count_ = old_count * 2;
-  bucket_mask_ = bucket_count_ - 1;
+  bucket_count_ *= 2;
+  ++bucket_bits_;
 }
 
 }  // namespace vocabulor

@@ -41,13 +41,18 @@ class KnownKeys {
   // 16-bit tags, one per way, are kept apart from the keys: a lookup of a new
   // key (the common case for a text full of new words) touches only the
   // compact tag array, which stays in the processor's cache.
-  uint32_t bucket_of(const WordKey& key) const { return key.w0 & bucket_mask_; }
+  // The bucket comes from the top bits of w0, so that keys offered in the
+  // index's order (w0 first) visit the buckets in order too.
+  uint32_t bucket_of(const WordKey& key) const {
+    return static_cast<uint32_t>((uint64_t{key.w0} << bucket_bits_) >> 32);
+  }
   static uint16_t tag_of(const WordKey& key) { return static_cast<uint16_t>(key.w1 | 1u); }
-  // Doubles the buckets in use: each key of bucket b stays or moves to
-  // bucket b + the old count, by the next bit of its w0.
+  // Doubles the buckets in use: the keys of bucket b move to bucket 2b or
+  // 2b + 1, by the next bit of their w0, from the last bucket down so that
+  // nothing is overwritten before it has moved.
   void grow();
 
-  uint32_t bucket_mask_ = 0;
+  uint32_t bucket_bits_ = 0;      // log2 of bucket_count_
   uint32_t bucket_count_ = 0;     // buckets in use, a power of two
   uint32_t max_buckets_ = 0;      // buckets reserved
   uint64_t filled_ = 0;           // ways in use

@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
 # Times vocabulor-cli against the classic pipeline
 #   LC_ALL=C tr -cs WORDCHARS '\n' | LC_ALL=C mawk 'length within limits && !seen[$0]++'
-# with the same word characters and length limits, on three inputs:
-#   text   a real technical text of about 50 MB (the system's manual pages)
-#   dict   a dictionary, one word per line, nearly every word new
-#   large  about 400 MB of text (peak memory)
-# and prints the ratio of the median times and the peak resident memory of
-# both, after checking that both outputs hold the same words in the same order.
+# and against bench/hash_set_words.cpp (the same words found with an in-memory
+# hash set: the lower bound), with the same word characters and length limits.
+# The commands run side by side, one after the other in each round; the script
+# prints the median elapsed time and peak resident memory of each command and
+# the medians of the per-round ratios, of elapsed time and of processor time
+# (user + system, the pipeline's two processes added up; on a busy machine it
+# is the steadier of the two), after checking that all outputs hold the same
+# lines.
 #
-# usage: bench/compare_pipeline.sh [text|dict|large ...]   (default: all three)
-# Needs: hyperfine, mawk, GNU time, wamerican-insane (apt-get install them).
+# Cases:
+#   text     about 50 MB of real technical text (the system's manual pages)
+#   dict     a dictionary of about 650 k lines, nearly every word new
+#   large    about 400 MB of text (the 50 MB eight times)
+#   d1m      1 M distinct words of 5 to 10 letters, one per line
+#   d3m      3 M distinct words of 5 to 10 letters, one per line
+#   d3m32    the same with --memory 32M
+#   spaces   400 MB of spaces and one word at the end (vocabulor only)
+#   sparse   a sparse file just under 4 GiB with one word at its end (vocabulor only)
+#
+# usage: bench/compare_pipeline.sh [case ...]   (default: all of them)
+# Environment: BENCH_RUNS (rounds, default 5), BENCH_WORK (inputs, default
+# /tmp/vocabulor-bench). Needs: mawk, python3, a C++ compiler, wamerican-insane.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,11 +30,14 @@ work=${BENCH_WORK:-/tmp/vocabulor-bench}
 runs=${BENCH_RUNS:-5}
 build="$root/build-release"
 cli="$build/vocabulor-cli"
+hash_set="$build/hash_set_words"
 mkdir -p "$work"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOCABULOR_GUI=OFF \
   -DVOCABULOR_TESTS=OFF -DVOCABULOR_BENCH=OFF >/dev/null
 cmake --build "$build" --target vocabulor-cli -j"$(nproc)" >/dev/null
+c++ -O2 -std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Werror \
+  "$root/bench/hash_set_words.cpp" -o "$hash_set"
 
 # Default word bytes: letters, apostrophes (39, 146), hyphen and dashes
 # (45, 150, 151, 173) and underscore.
@@ -51,38 +67,123 @@ make_large() {
   for _ in 1 2 3 4 5 6 7 8; do cat "$work/text.txt"; done > "$target"
 }
 
-peak_kib() {  # peak resident set of a shell command, in KiB
-  /usr/bin/time -f '%M' -o "$work/time.out" sh -c "$1" >/dev/null
-  cat "$work/time.out"
+make_distinct() {  # count seed: distinct random words of 5 to 10 letters
+  local target=$work/d$1.txt
+  [ -s "$target" ] && return
+  python3 - "$2" "$3" > "$target" <<'PY'
+import random, sys
+count, seed = int(sys.argv[1]), int(sys.argv[2])
+rng, seen, letters = random.Random(seed), set(), "abcdefghijklmnopqrstuvwxyz"
+out = sys.stdout
+while len(seen) < count:
+    word = "".join(rng.choices(letters, k=rng.randint(5, 10)))
+    if word not in seen:
+        seen.add(word)
+        out.write(word + "\n")
+PY
+}
+make_d1m() { make_distinct 1m 1000000 1; }
+make_d3m() { make_distinct 3m 3000000 3; }
+make_d3m32() { make_d3m; }
+
+make_spaces() {
+  local target=$work/spaces.txt
+  [ -s "$target" ] && return
+  { head -c 419430400 /dev/zero | tr '\0' ' '; printf 'lonelyword\n'; } > "$target"
+}
+
+make_sparse() {
+  local target=$work/sparse.txt
+  [ -s "$target" ] && return
+  truncate -s $((4 * 1024 * 1024 * 1024 - 4096)) "$target"
+  printf 'sparseword\n' >> "$target"
+}
+
+source_of() {
+  case $1 in
+    d3m32) echo "$work/d3m.txt" ;;
+    *) echo "$work/$1.txt" ;;
+  esac
+}
+
+options_of() {
+  case $1 in
+    d3m32) echo "--memory 32M" ;;
+    *) echo "" ;;
+  esac
 }
 
 measure() {
-  local name=$1 src=$work/$1.txt
-  local ours="$cli --quiet $src $work/$name.ours"
-  local theirs=${pipeline//SRC/$src}
-  theirs=${theirs//OUT/$work/$name.theirs}
-  hyperfine --style none --warmup 1 --runs "$runs" --export-json "$work/$name.json" \
-    -n vocabulor "$ours" -n pipeline "$theirs" >/dev/null
-  if ! cmp -s <(tr -d '\r' < "$work/$name.ours") "$work/$name.theirs"; then
-    echo "$name: outputs differ ($(wc -l < "$work/$name.ours") vs $(wc -l < "$work/$name.theirs") lines)"
+  local name=$1 src
+  src=$(source_of "$name")
+  local options
+  options=$(options_of "$name")
+  if [ -n "$options" ] && ! "$cli" --help | grep -q -- "${options%% *}"; then
+    echo "$name: skipped, vocabulor-cli has no ${options%% *}"
+    return
   fi
-  local ours_kib theirs_kib
-  ours_kib=$(peak_kib "$ours")
-  theirs_kib=$(peak_kib "$theirs")
-  python3 - "$work/$name.json" "$name" "$ours_kib" "$theirs_kib" "$(stat -c %s "$src")" \
-    "$(wc -l < "$work/$name.ours")" <<'PY'
-import json, statistics, sys
-path, name, ours_kib, theirs_kib, size, words = sys.argv[1:]
-results = {r["command"]: r["times"] for r in json.load(open(path))["results"]}
-ours, theirs = statistics.median(results["vocabulor"]), statistics.median(results["pipeline"])
-print(f"{name:6} {int(size)/1e6:7.1f} MB {int(words):8d} words | vocabulor {ours:7.3f} s "
-      f"{int(ours_kib)/1024:6.1f} MiB | pipeline {theirs:7.3f} s {int(theirs_kib)/1024:6.1f} MiB "
-      f"| time ratio {ours/theirs:5.2f}")
+  local theirs=${pipeline//SRC/$src}
+  theirs=${theirs//OUT/$work/$name.pipeline}
+  local others=1
+  case $name in spaces|sparse) others=0 ;; esac
+  python3 - "$name" "$src" "$runs" "$others" "$work" \
+    "$cli --quiet $options $src $work/$name.vocabulor" "$theirs" \
+    "$hash_set $src $work/$name.hashset" <<'PY'
+import os, statistics, subprocess, sys, time
+name, src, runs, others, work = sys.argv[1:6]
+commands = {"vocabulor": sys.argv[6], "pipeline": sys.argv[7], "hashset": sys.argv[8]}
+if others == "0":
+    commands = {"vocabulor": commands["vocabulor"]}
+
+def run(command):
+    start = time.perf_counter()
+    child = subprocess.Popen(["sh", "-c", command])
+    _, status, usage = os.wait4(child.pid, 0)
+    if status != 0:
+        sys.exit(f"{name}: failed: {command}")
+    return time.perf_counter() - start, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+
+times = {c: [] for c in commands}
+cpu = {c: [] for c in commands}
+peak = {c: 0 for c in commands}
+for _ in range(int(runs)):  # one round: each command once, side by side
+    for c, command in commands.items():
+        seconds, processor, kib = run(command)
+        times[c].append(seconds)
+        cpu[c].append(processor)
+        peak[c] = max(peak[c], kib)
+
+def lines(path):
+    with open(path, "rb") as f:
+        return f.read().replace(b"\r\n", b"\n")
+ours = lines(f"{work}/{name}.vocabulor")
+for c in commands:
+    if c != "vocabulor" and lines(f"{work}/{name}.{c}") != ours:
+        print(f"{name}: {c} output differs from vocabulor's")
+
+def ratio(other):
+    if other not in commands:
+        return "    -       -"
+    wall = statistics.median(a / b for a, b in zip(times["vocabulor"], times[other]))
+    processor = statistics.median(a / b for a, b in zip(cpu["vocabulor"], cpu[other]))
+    return f"{wall:5.2f} cpu {processor:5.2f}"
+
+def cell(c):
+    if c not in commands:
+        return f"{'-':>7}   {'-':>7}    "
+    return f"{statistics.median(times[c]):7.3f} s {peak[c] / 1024:7.1f} MiB"
+
+size = os.stat(src).st_size
+count = ours.count(b"\n")
+print(f"{name:7} {size / 1e6:8.1f} MB {count:8d} words | vocabulor {cell('vocabulor')} "
+      f"| pipeline {cell('pipeline')} | hash set {cell('hashset')} "
+      f"| ratio to pipeline {ratio('pipeline')} | to hash set {ratio('hashset')}")
+print(f"{'':7} processor time: " + ", ".join(f"{c} {statistics.median(cpu[c]):.3f} s" for c in commands))
 PY
 }
 
 cases=("$@")
-[ ${#cases[@]} -eq 0 ] && cases=(text dict large)
+[ ${#cases[@]} -eq 0 ] && cases=(text dict large d1m d3m d3m32 spaces sparse)
 for c in "${cases[@]}"; do
   "make_$c"
   measure "$c"

@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "reference_words.h"
 #include "run_fixture.h"
@@ -37,13 +38,22 @@ std::string random_text(std::mt19937& rng, size_t length) {
   return text;
 }
 
+// The run's own sizing, the plain seven-page index word by word, and small
+// budgets and batches, whose batches end many times within one text.
+const RunLimits kRunLimits[] = {
+    RunLimits{},
+    RunLimits{7, 0, 0, 1},
+    RunLimits{UINT32_MAX, UINT32_MAX, 1, UINT32_MAX},  // below the index's own minimum
+    RunLimits{7, 16, 0, 5},
+    RunLimits{UINT32_MAX, UINT32_MAX, 1u << 20, 37},
+};
+
 TEST(RunOracleTest, AgreesWithTheReferenceUnderEverySetting) {
   RunFixture f;
   std::mt19937 rng(20261212);
   const std::pair<uint32_t, uint32_t> limits[] = {{4, 10}, {4, 4}, {10, 10}, {6, 5}};
-  // Both the run's caches and the plain seven-page index.
-  for (int text_no = 0; text_no < 4; ++text_no) {
-    f.limits = text_no % 2 == 1 ? RunLimits{7, 0} : RunLimits{};
+  for (size_t text_no = 0; text_no < std::size(kRunLimits); ++text_no) {
+    f.limits = kRunLimits[text_no];
     const std::string text = random_text(rng, 6000);
     for (auto [min_length, max_length] : limits) {
       for (int flags = 0; flags < 64; ++flags) {
@@ -61,6 +71,59 @@ TEST(RunOracleTest, AgreesWithTheReferenceUnderEverySetting) {
             << "text " << text_no << " limits " << min_length << ".." << max_length << " flags "
             << flags;
       }
+    }
+  }
+  EXPECT_EQ(f.temp_files_left(), 0u);
+}
+
+// Enough distinct words, repeated, for a tree of several levels whose pages
+// no small budget holds: batches walk it in both directions, evicting pages.
+std::string many_words_text(std::mt19937& rng, size_t words) {
+  std::string text;
+  std::vector<std::string> vocabulary;
+  std::uniform_int_distribution<int> letter(0, 51);
+  for (size_t i = 0; i < words; ++i) {
+    if (!vocabulary.empty() && rng() % 3 == 0) {
+      text += vocabulary[rng() % vocabulary.size()];
+    } else {
+      std::string word;
+      for (size_t n = 4 + rng() % 7; n > 0; --n) {
+        int l = letter(rng);
+        word += static_cast<char>(l < 26 ? 'a' + l : 'A' + l - 26);
+      }
+      vocabulary.push_back(word);
+      text += word;
+    }
+    text += rng() % 5 == 0 ? "\r\n" : " ";
+  }
+  return text;
+}
+
+TEST(RunOracleTest, AgreesWithTheReferenceOnALargeVocabularyUnderSmallBudgets) {
+  RunFixture f;
+  std::mt19937 rng(20261213);
+  const std::string text = many_words_text(rng, 120000);
+  struct Budget {
+    RunLimits limits;
+    bool rereads_pages;  // too small for the index: evicted pages come back
+  };
+  const Budget budgets[] = {
+      {RunLimits{}, false},
+      {RunLimits{UINT32_MAX, UINT32_MAX, 1, UINT32_MAX}, true},
+      {RunLimits{UINT32_MAX, UINT32_MAX, 2u << 20, UINT32_MAX}, true},
+      {RunLimits{7, 64, 0, 3001}, true},
+  };
+  for (const Budget& budget : budgets) {
+    f.limits = budget.limits;
+    for (bool case_insensitive : {false, true}) {
+      RunSettings s;
+      s.case_insensitive = case_insensitive;
+      const uint32_t reads_before = f.index.page_reads;
+      ASSERT_EQ(f.run(text, s), RunOutcome::Completed);
+      EXPECT_EQ(f.output_text(), testing::reference_output(text, s))
+          << "budget " << budget.limits.memory_budget << " batch " << budget.limits.max_batch_words;
+      EXPECT_EQ(f.index.page_reads > reads_before, budget.rereads_pages);
+      EXPECT_GE(f.index.max_depth, 1u);
     }
   }
   EXPECT_EQ(f.temp_files_left(), 0u);

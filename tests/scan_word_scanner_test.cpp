@@ -179,6 +179,44 @@ TEST(WordScannerTest, ShorterWordAfterLongOneLeavesZerosBehindIt) {
   EXPECT_EQ(f.scanner.word_start(), f.view.base() + 257);
 }
 
+// Resident bytes of the mapping that holds `address`, from /proc/self/smaps;
+// -1 when the system does not say.
+int64_t resident_bytes_of_mapping(const void* address) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto at = reinterpret_cast<uintptr_t>(address);
+  bool inside = false;
+  std::string line;
+  while (std::getline(smaps, line)) {
+    unsigned long long low = 0;
+    unsigned long long high = 0;
+    if (sscanf(line.c_str(), "%llx-%llx ", &low, &high) == 2 && line.find(' ') > line.find('-')) {
+      inside = low <= at && at < high;
+    } else if (inside && line.rfind("Rss:", 0) == 0) {
+      return std::stoll(line.substr(4)) * 1024;
+    }
+  }
+  return -1;
+}
+
+TEST(WordScannerTest, PassedSourceLeavesMemoryInsideWordsAndSeparatorsAlike) {
+  // 48 MiB with a word only at the end or only at the start: either way the
+  // scan must not keep what it has passed.
+  const size_t size = size_t{48} << 20;
+  std::string only_spaces(size, ' ');
+  only_spaces.replace(size - 6, 5, "alone");
+  std::string only_letters(size, 'w');
+  only_letters[size - 1] = ' ';
+  for (const std::string* bytes : {&only_spaces, &only_letters}) {
+    ScanFixture f(*bytes, DefaultWordChars);
+    uint32_t words = 0;
+    while (f.scanner.next_word() != 0) ++words;
+    EXPECT_GE(words, 1u);
+    const int64_t resident = resident_bytes_of_mapping(f.view.base());
+    if (resident < 0) GTEST_SKIP() << "no /proc/self/smaps";
+    EXPECT_LE(resident, int64_t{16} << 20);
+  }
+}
+
 TEST(WordScannerTest, TableEditedAfterBeginTakesEffect) {
   // The run widens the table only after begin.
   ScanFixture f("don't stop", DefaultWordChars);
