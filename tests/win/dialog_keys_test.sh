@@ -21,6 +21,11 @@ wait_for() {
   return 1
 }
 dialog_window() { window=$(xdotool search --name '^Vocabulor$' 2>/dev/null | head -1); [ -n "$window" ]; }
+# Gives the dialog the X keyboard focus and holds until it has it.
+focus_dialog() {
+  xdotool windowfocus "$window" 2>/dev/null
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]
+}
 
 printf 'The quick brown fox jumps over the lazy dog; the QUICK dogs jump.\r\n' >"$work/source.txt"
 printf 'quick\r\nbrown\r\njumps\r\nover\r\nlazy\r\nQUICK\r\ndogs\r\njump\r\n' >"$work/expected.txt"
@@ -28,15 +33,15 @@ printf 'quick\r\nbrown\r\njumps\r\nover\r\nlazy\r\nQUICK\r\ndogs\r\njump\r\n' >"
 "$wine_run" "$exe" &
 first=$!
 wait_for dialog_window || fail "no window titled Vocabulor"
-xdotool windowfocus "$window"
-sleep 1  # the focus reaches the source edit through the X server
+wait_for focus_dialog || fail "the dialog never had the keyboard focus"
+sleep 1  # Wine hands the focus on to the source edit
 
 xdotool type --delay 20 "$(windows_path "$work/source.txt")"
 xdotool key Tab
 xdotool type --delay 20 "$(windows_path "$work/output.txt")"
 xdotool key Return
 wait_for cmp -s "$work/output.txt" "$work/expected.txt" ||
-  fail "output: $(od -c "$work/output.txt" 2>&1 | head -5)"
+  fail "output: $(od -c "$work/output.txt" 2>&1 | head -5); focus on $(xdotool getwindowfocus getwindowname 2>&1)"
 
 timeout 120 "$wine_run" "$exe"
 status=$?
@@ -44,7 +49,7 @@ status=$?
 kill -0 "$first" 2>/dev/null || fail "the first copy ended with the second"
 dialog_window || fail "the first copy's window is gone"
 
-xdotool windowfocus "$window"
+wait_for focus_dialog || fail "the dialog lost the keyboard focus"
 xdotool key Escape
 wait_for eval '! kill -0 $first 2>/dev/null' || fail "Escape did not end the dialog"
 wait "$first"
