@@ -15,7 +15,7 @@ enum class FileOp : uint8_t {
 
 enum class FaultAction : uint8_t {
   None,   // carry out the operation
-  Fail,   // fail it, errno = EIO (ENOSPC for writes)
+  Fail,   // fail it with the system's I/O error (a full disk for writes)
   Short,  // reads and writes only: move half the bytes (a full disk, a short file)
 };
 
