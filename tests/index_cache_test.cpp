@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -234,7 +235,8 @@ TEST(IndexCacheCalls, WithoutAnIndexFailWithNoCurrentIndex) {
   uint32_t position = 0;
   SlotArray slots{};
   uint8_t key[20] = {};
-  const std::vector<std::pair<const char*, std::function<bool()>>> calls = {
+  // Each call's own result where it has one; spill_root has none.
+  const std::vector<std::pair<const char*, std::function<std::optional<bool>()>>> calls = {
       {"find_slot", [&] { return handle.find_slot(3 * kSmallPage, &out); }},
       {"fetch_page", [&] { return handle.fetch_page(0, &out); }},
       {"write_page", [&] { return handle.write_page(&slot); }},
@@ -244,11 +246,14 @@ TEST(IndexCacheCalls, WithoutAnIndexFailWithNoCurrentIndex) {
       {"insert_key", [&] { return handle.insert_key(key, 0); }},
       {"gather_children", [&] { return handle.gather_children(&slot, &position, &slots); }},
       {"distribute_entries", [&] { return handle.distribute_entries(&slot, 0, 3, &slots); }},
-      {"spill_root", [&] { handle.spill_root(); return false; }},
+      {"spill_root", [&] { handle.spill_root(); return std::optional<bool>(); }},
   };
   for (const auto& [name, call] : calls) {
     handle.last_error = IndexError::None;
-    EXPECT_FALSE(call()) << name;
+    const std::optional<bool> succeeded = call();
+    if (succeeded.has_value()) {
+      EXPECT_FALSE(*succeeded) << name;
+    }
     EXPECT_EQ(handle.last_error, IndexError::NoCurrentIndex) << name;
   }
 }

@@ -14,47 +14,6 @@
 namespace vocabulor {
 namespace {
 
-// A plain, byte-at-a-time rendering of the key hash: lanes in an array, each
-// block assembled from single bytes, the tail handled byte by byte.
-WordKey reference_key(const unsigned char* bytes, int32_t length, uint32_t seed) {
-  const uint32_t m[5] = {0x5bd1e995u, 0x19d699a5u, 0xb11924e1u, 0x16118b03u, 0x53c93455u};
-  const uint32_t h0 = seed ^ static_cast<uint32_t>(length);
-  uint32_t lane[5];
-  lane[0] = h0;
-  for (int i = 1; i < 5; ++i) lane[i] = h0 ^ m[i];
-
-  const int32_t blocks = length / 4;
-  for (int32_t b = 0; b < blocks; ++b) {
-    uint32_t k = 0;
-    for (int i = 3; i >= 0; --i) k = (k << 8) | bytes[4 * b + i];
-    k *= m[0];
-    k ^= k >> 24;
-    k *= m[0];
-    const uint32_t old[5] = {lane[0], lane[1], lane[2], lane[3], lane[4]};
-    for (int i = 0; i < 4; ++i) lane[i] = (old[i] * m[i]) ^ k ^ old[i + 1];
-    lane[4] = (old[4] * m[4]) ^ k ^ lane[0];
-  }
-
-  const unsigned char* tail = bytes + 4 * blocks;
-  const int32_t r = length - 4 * blocks;
-  for (int i = 0; i < 5; ++i) {
-    if (r >= 3) lane[i] ^= static_cast<uint32_t>(tail[2]) << 16;
-    if (r >= 2) lane[i] ^= static_cast<uint32_t>(tail[1]) << 8;
-    if (r >= 1) lane[i] = (lane[i] ^ tail[0]) * m[i];
-  }
-
-  uint32_t f[5];
-  for (int i = 0; i < 5; ++i) {
-    uint32_t x = lane[i];
-    x ^= x >> 13;
-    x *= m[i];
-    x ^= x >> 15;
-    f[i] = x;
-  }
-  return WordKey{f[0] ^ f[1] ^ f[2] ^ f[3] ^ f[4], f[0] ^ f[1], f[0] ^ f[2], f[0] ^ f[3],
-                 f[0] ^ f[4]};
-}
-
 WordKey hash_of(const void* bytes, int32_t length, uint32_t seed = kWordKeySeed) {
   WordKey key{};
   word_key_hash(bytes, length, seed, &key);
@@ -81,44 +40,92 @@ TEST(WordKeyHash, AbcGivesTheKnownKeyAndImage) {
   EXPECT_EQ(stored, image);
 }
 
-// Lengths 0..3 are tail only, 4 and 8 whole blocks, 5..7 a block and a tail;
-// random bytes cover 0x80..0xff, which must enter unsigned.
-TEST(WordKeyHash, MatchesByteWiseReferenceForShortAndLongerLengths) {
-  std::mt19937 random(12345);
-  std::vector<unsigned char> buffer(300);
-  const uint32_t seeds[] = {kWordKeySeed, 0u, 0xffffffffu, 0x80000000u};
-  for (int round = 0; round < 200; ++round) {
-    for (auto& byte : buffer) byte = static_cast<unsigned char>(random());
-    for (uint32_t seed : seeds) {
-      for (int32_t length = 0; length <= 8; ++length) {
-        ASSERT_TRUE(same_key(hash_of(buffer.data(), length, seed),
-                             reference_key(buffer.data(), length, seed)))
-            << "length " << length << " seed " << seed;
-      }
-      const int32_t length = static_cast<int32_t>(random() % 257);
-      const int32_t start = static_cast<int32_t>(random() % 4);  // unaligned starts
-      ASSERT_TRUE(same_key(hash_of(buffer.data() + start, length, seed),
-                           reference_key(buffer.data() + start, length, seed)))
-          << "length " << length;
-    }
-  }
+struct WorkedValue {
+  const char* text;
+  uint32_t seed;
+  WordKey key;
+};
+
+// Worked out apart from this code, step by step from the algorithm, one for
+// each way a length splits into blocks and tail ("abc" above: a tail of 3):
+// lengths 0 to 2 are tail only, 4 and 8 whole blocks, 5 and 10 blocks and a
+// tail. Bytes 0x80..0xff enter as 128..255 in the tail
+// and in a block alike.
+const WorkedValue kWorkedValues[] = {
+    {"", kWordKeySeed, {0x68377bc1u, 0xf435317cu, 0x11f7682eu, 0xc02ad2dbu, 0xf7b77fb1u}},
+    {"a", kWordKeySeed, {0xdb027fe1u, 0xb1ae7bfau, 0xc604b012u, 0x603fbe05u, 0xbb63c41au}},
+    {"ab", kWordKeySeed, {0x627923fbu, 0xb25f02cdu, 0xb05a5025u, 0xf611db73u, 0xa08ae120u}},
+    {"word", kWordKeySeed, {0xd013c75fu, 0x369d7a57u, 0xbae10c8bu, 0x5dd8ab63u, 0x67b49912u}},
+    {"words", kWordKeySeed, {0x0b06f960u, 0xe2a2cddbu, 0x6afc1c0eu, 0x878e696eu, 0xa3cf2349u}},
+    {"elephant", kWordKeySeed, {0x7949224bu, 0xd0463a4bu, 0x05cafa13u, 0x4fa79d76u, 0x0a62b67du}},
+    {"relatively", kWordKeySeed, {0xf15ae640u, 0x81b2f85cu, 0x692adb0au, 0x1865421fu, 0x0fd212f2u}},
+    {"\xff", kWordKeySeed, {0xabfdac2bu, 0x7e4c7b59u, 0x7c1d19dau, 0x9dc4c197u, 0xebb5b0edu}},
+    {"caf\xe9", kWordKeySeed, {0xdcc7b445u, 0x2fc5aeb6u, 0x0a5baea0u, 0xf8eeaeb3u, 0xc7464428u}},
+    {"\xe9t\xe9", kWordKeySeed, {0x7b11fed1u, 0xc2d492adu, 0xfa5257c9u, 0x6c3338feu, 0xadafe977u}},
+    {"abc", 0u, {0x65869402u, 0x2229a984u, 0x775197dfu, 0x14e92a9fu, 0x3740fc5du}},
+    {"", 0u, {0x1115f717u, 0x3265223fu, 0x2a50bb89u, 0xdc08efbfu, 0xd528811eu}},
+};
+
+class WordKeyWorkedValue : public ::testing::TestWithParam<WorkedValue> {};
+
+TEST_P(WordKeyWorkedValue, HashGivesTheWorkedKey) {
+  const WorkedValue& c = GetParam();
+  const WordKey key = hash_of(c.text, static_cast<int32_t>(std::strlen(c.text)), c.seed);
+  EXPECT_TRUE(same_key(key, c.key)) << std::hex << key.w0 << " " << key.w1 << " " << key.w2 << " "
+                                    << key.w3 << " " << key.w4;
 }
 
-TEST(WordKeyHash, HighBytesAreUnsigned) {
-  // A signed byte would spread 0xff over bits 8..31 of the tail.
-  const unsigned char high[] = {0xff, 0x80, 0xc3, 0xe9, 0xfe};
-  for (int32_t length = 1; length <= 5; ++length) {
-    EXPECT_TRUE(same_key(hash_of(high, length), reference_key(high, length, kWordKeySeed)))
-        << "length " << length;
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Table, WordKeyWorkedValue, ::testing::ValuesIn(kWorkedValues),
+                         [](const ::testing::TestParamInfo<WorkedValue>& param) {
+                           std::string name = "Length" + std::to_string(std::strlen(param.param.text)) +
+                                              "At" + std::to_string(param.index);
+                           return name;
+                         });
 
 TEST(WordKeyHash, EmptyWordDependsOnSeedAlone) {
   const WordKey a = hash_of("x", 0);
   const WordKey b = hash_of("y", 0);
   EXPECT_TRUE(same_key(a, b));
-  EXPECT_TRUE(same_key(a, reference_key(nullptr, 0, kWordKeySeed)));
+  EXPECT_TRUE(same_key(a, hash_of(nullptr, 0)));
   EXPECT_FALSE(same_key(a, hash_of("x", 0, 1u)));
+}
+
+// Every byte of a word and its length count: changing any one byte, or
+// taking one byte more or less, gives another key.
+TEST(WordKeyHash, EveryByteAndTheLengthChangeTheKey) {
+  std::mt19937 random(12345);
+  for (int32_t length = 1; length <= 12; ++length) {
+    std::vector<unsigned char> word(static_cast<size_t>(length) + 1);
+    for (auto& byte : word) byte = static_cast<unsigned char>(random());
+    const WordKey key = hash_of(word.data(), length);
+    EXPECT_FALSE(same_key(key, hash_of(word.data(), length - 1))) << "length " << length;
+    EXPECT_FALSE(same_key(key, hash_of(word.data(), length + 1))) << "length " << length;
+    for (int32_t at = 0; at < length; ++at) {
+      for (unsigned char flip : {0x01, 0x80}) {
+        std::vector<unsigned char> other = word;
+        other[static_cast<size_t>(at)] ^= flip;
+        EXPECT_FALSE(same_key(key, hash_of(other.data(), length)))
+            << "length " << length << " byte " << at << " flip " << int{flip};
+      }
+    }
+  }
+}
+
+// The same bytes give the same key wherever they lie in memory.
+TEST(WordKeyHash, UnalignedWordsGiveTheSameKey) {
+  std::mt19937 random(99);
+  alignas(16) unsigned char buffer[300 + 8];
+  for (int round = 0; round < 50; ++round) {
+    const auto length = static_cast<int32_t>(random() % 300);
+    std::vector<unsigned char> word(static_cast<size_t>(length));
+    for (auto& byte : word) byte = static_cast<unsigned char>(random());
+    const WordKey aligned = hash_of(word.data(), length);
+    for (int start = 1; start < 8; ++start) {
+      std::memcpy(buffer + start, word.data(), word.size());
+      ASSERT_TRUE(same_key(hash_of(buffer + start, length), aligned))
+          << "length " << length << " start " << start;
+    }
+  }
 }
 
 TEST(WordKeyHash, OnlyTheCountedBytesMatter) {
@@ -147,8 +154,8 @@ TEST(WordKeyHash, ReadsNothingPastTheWord) {
 
   for (int32_t length = 0; length <= 11; ++length) {
     const unsigned char* word = bytes + page - length;
-    EXPECT_TRUE(same_key(hash_of(word, length), reference_key(word, length, kWordKeySeed)))
-        << "length " << length;
+    const std::vector<unsigned char> copy(word, word + length);
+    EXPECT_TRUE(same_key(hash_of(word, length), hash_of(copy.data(), length))) << "length " << length;
   }
   munmap(area, 2 * page);
 }

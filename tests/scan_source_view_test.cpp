@@ -136,52 +136,55 @@ TEST_F(SourceViewTest, FailedReopenLeavesNothingOpen) {
   EXPECT_TRUE(writable_by_others(first));
 }
 
-TEST_F(SourceViewTest, RefusedMappingReleasesTheFile) {
+struct RefusedReleaseCase {
+  const char* name;
+  FileOp op;
+  bool during_open;   // the refusal hits the open; otherwise the first close
+  StatusCode code;    // the view's status afterwards
+  bool still_mapped;  // the bytes stay readable after the refusal
+  bool still_held;    // the file stays held against writers after it
+};
+
+class RefusedReleaseTest : public SourceViewTest,
+                           public ::testing::WithParamInterface<RefusedReleaseCase> {};
+
+// A refusal of the system fails the call with its code and leaves the view
+// in a state that the next close finishes.
+TEST_P(RefusedReleaseTest, FailsWithTheCodeAndTheNextCloseFinishes) {
+  const RefusedReleaseCase& c = GetParam();
   std::string path = make_file("some text");
   SourceView view;
-  CountingFaultHook hook(1, FaultAction::Fail, true, FileOp::Map);
+  if (!c.during_open) {
+    ASSERT_TRUE(view.open(path.c_str()));
+  }
+  CountingFaultHook hook(1, FaultAction::Fail, true, c.op);
   {
     ScopedFileFaults faults(&hook);
-    EXPECT_FALSE(view.open(path.c_str()));
+    EXPECT_FALSE(c.during_open ? view.open(path.c_str()) : view.close());
   }
   EXPECT_TRUE(hook.fired());
-  EXPECT_EQ(view.status().code(), StatusCode::NoMemory);
-  expect_closed(view);
-  EXPECT_TRUE(writable_by_others(path));
-}
-
-TEST_F(SourceViewTest, RefusedUnmapKeepsTheViewOpenUntilACloseSucceeds) {
-  std::string path = make_file("some text");
-  SourceView view;
-  ASSERT_TRUE(view.open(path.c_str()));
-  CountingFaultHook hook(1, FaultAction::Fail, true, FileOp::Unmap);
-  {
-    ScopedFileFaults faults(&hook);
-    EXPECT_FALSE(view.close());
+  EXPECT_EQ(view.status().code(), c.code);
+  if (c.still_mapped) {
+    ASSERT_NE(view.base(), nullptr);
+    EXPECT_EQ(view.base()[0], 's');
+  } else {
+    EXPECT_EQ(view.base(), nullptr);
   }
-  EXPECT_FALSE(view.status().ok());
-  EXPECT_TRUE(view.is_open());
-  EXPECT_EQ(view.base()[0], 's');
-  EXPECT_FALSE(writable_by_others(path));
+  EXPECT_EQ(writable_by_others(path), !c.still_held);
 
   EXPECT_TRUE(view.close());
   expect_closed(view);
   EXPECT_TRUE(writable_by_others(path));
 }
 
-TEST_F(SourceViewTest, RefusedFileCloseIsReportedAndASecondCloseFinishes) {
-  std::string path = make_file("some text");
-  SourceView view;
-  ASSERT_TRUE(view.open(path.c_str()));
-  CountingFaultHook hook(1, FaultAction::Fail, true, FileOp::Close);
-  {
-    ScopedFileFaults faults(&hook);
-    EXPECT_FALSE(view.close());
-  }
-  EXPECT_EQ(view.base(), nullptr) << "the mapping went before the file";
-  EXPECT_TRUE(view.close());
-  expect_closed(view);
-}
+// A close unmaps before it closes the file.
+INSTANTIATE_TEST_SUITE_P(
+    Operations, RefusedReleaseTest,
+    ::testing::Values(
+        RefusedReleaseCase{"MappingAtOpen", FileOp::Map, true, StatusCode::NoMemory, false, false},
+        RefusedReleaseCase{"UnmapAtClose", FileOp::Unmap, false, StatusCode::Failed, true, true},
+        RefusedReleaseCase{"FileCloseAtClose", FileOp::Close, false, StatusCode::Failed, false, false}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace vocabulor

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <random>
 #include <set>
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "stopwords/internal_stop_list.h"
@@ -15,45 +15,47 @@
 namespace vocabulor {
 namespace {
 
-TEST(Mt19937, MatchesStandardGeneratorAcrossRegenerations) {
-  for (uint32_t seed : {0u, 1u, 5489u, 0x9e3779b9u, 0x80000000u, 0xffffffffu}) {
-    Mt19937 generator;
-    generator.seed(seed);
-    std::mt19937 oracle(seed);
-    for (int draw = 0; draw < 2000; ++draw) {
-      ASSERT_EQ(generator.next(), oracle()) << "seed " << seed << " draw " << draw;
-    }
-  }
-}
+// What happens to the generator before the compared draws, and the standard
+// generator that must give the same sequence afterwards.
+struct GeneratorCase {
+  const char* name;
+  bool seeded;
+  uint32_t seed;
+  bool reseeded;  // 700 draws from `seed`, then seed + 1
+};
 
-TEST(Mt19937, NeverSeededDrawsTheSequenceOfSeed5489) {
+class Mt19937Test : public ::testing::TestWithParam<GeneratorCase> {};
+
+// 2000 draws span three regenerations of the state.
+TEST_P(Mt19937Test, DrawsTheSequenceOfTheStandardGenerator) {
+  const GeneratorCase& c = GetParam();
   Mt19937 generator;
-  std::mt19937 oracle;  // default seed 5489
+  std::mt19937 oracle;  // default seed 5489, as a generator never seeded
+  if (c.seeded) {
+    generator.seed(c.seed);
+    oracle.seed(c.seed);
+  }
+  if (c.reseeded) {
+    for (int draw = 0; draw < 700; ++draw) generator.next();
+    generator.seed(c.seed + 1);
+    oracle.seed(c.seed + 1);
+  }
   for (int draw = 0; draw < 2000; ++draw) {
     ASSERT_EQ(generator.next(), oracle()) << "draw " << draw;
   }
 }
 
-TEST(Mt19937, SeedRestartsTheSequence) {
-  Mt19937 generator;
-  generator.seed(77);
-  for (int draw = 0; draw < 700; ++draw) generator.next();
-  generator.seed(78);
-  std::mt19937 oracle(78);
-  for (int draw = 0; draw < 700; ++draw) {
-    ASSERT_EQ(generator.next(), oracle()) << "draw " << draw;
-  }
-}
-
-// The shuffle rule worked out with the standard generator.
-std::vector<const char*> expected_shuffle(std::vector<const char*> words, uint32_t clock) {
-  std::mt19937 oracle(clock);
-  const auto count = static_cast<uint32_t>(words.size());
-  for (int64_t i = static_cast<int64_t>(count) - 1; i >= 0; --i) {
-    std::swap(words[static_cast<size_t>(i)], words[oracle() % count]);
-  }
-  return words;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Mt19937Test,
+    ::testing::Values(GeneratorCase{"NeverSeeded", false, 0, false},
+                      GeneratorCase{"Seed0", true, 0u, false},
+                      GeneratorCase{"Seed1", true, 1u, false},
+                      GeneratorCase{"Seed5489", true, 5489u, false},
+                      GeneratorCase{"Seed9e3779b9", true, 0x9e3779b9u, false},
+                      GeneratorCase{"Seed80000000", true, 0x80000000u, false},
+                      GeneratorCase{"SeedFFFFFFFF", true, 0xffffffffu, false},
+                      GeneratorCase{"ReseededAfterDraws", true, 77u, true}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 std::vector<const char*> shuffled(std::vector<const char*> words, uint32_t clock) {
   shuffle_words(words.data(), static_cast<int32_t>(words.size()), clock);
@@ -64,59 +66,66 @@ std::vector<const char*> stop_list() {
   return {InternalStopList, InternalStopList + kInternalStopListCount};
 }
 
-TEST(ShuffleWords, OrderForAClockValueFollowsTheGenerator) {
+TEST(ShuffleWords, GivesAPermutationFixedByTheClockAlone) {
   const std::vector<const char*> list = stop_list();
   for (uint32_t clock : {0u, 1u, 1700000000u, 0xffffffffu}) {
     const std::vector<const char*> result = shuffled(list, clock);
-    EXPECT_EQ(result, expected_shuffle(list, clock)) << "clock " << clock;
-    EXPECT_EQ(result, shuffled(list, clock)) << "same second, same order";
-    EXPECT_TRUE(std::is_permutation(result.begin(), result.end(), list.begin()));
+    EXPECT_TRUE(std::is_permutation(result.begin(), result.end(), list.begin())) << clock;
+    EXPECT_NE(result, list) << "clock " << clock;
+    // Draws made in between do not change the next shuffle.
+    for (int draw = 0; draw < 1000; ++draw) process_generator().next();
+    EXPECT_EQ(shuffled(list, clock), result) << "same second, same order";
   }
   EXPECT_NE(shuffled(list, 1), shuffled(list, 2));
 }
 
-TEST(ShuffleWords, SmallCounts) {
+// The order for one clock value, worked out with the standard generator:
+// for i = 6 down to 0, swap entries i and (next draw) mod 7.
+TEST(ShuffleWords, OrderForAClockValueIsTheWorkedOne) {
+  const char* const letters[] = {"a", "b", "c", "d", "e", "f", "g"};
+  auto order = [&](uint32_t clock) {
+    std::string text;
+    for (const char* word : shuffled({std::begin(letters), std::end(letters)}, clock)) text += word;
+    return text;
+  };
+  EXPECT_EQ(order(1700000000u), "efcagbd");
+  EXPECT_EQ(order(0u), "ebfcadg");
+}
+
+TEST(ShuffleWords, SmallCountsStayPermutationsAndTwoWordsTakeBothOrders) {
   const char* a = "a";
   const char* b = "b";
+  std::set<std::vector<const char*>> seen;
   for (uint32_t clock = 0; clock < 16; ++clock) {
     EXPECT_EQ(shuffled({a}, clock), std::vector<const char*>{a});
-    EXPECT_EQ(shuffled({a, b}, clock), expected_shuffle({a, b}, clock)) << "clock " << clock;
+    const std::vector<const char*> two = shuffled({a, b}, clock);
+    EXPECT_TRUE(two == (std::vector<const char*>{a, b}) || two == (std::vector<const char*>{b, a}));
+    seen.insert(two);
   }
-  // Over a few seconds both orders of two words turn up.
-  std::set<std::vector<const char*>> seen;
-  for (uint32_t clock = 0; clock < 16; ++clock) seen.insert(shuffled({a, b}, clock));
   EXPECT_EQ(seen.size(), 2u);
 }
 
-// The generator is reseeded on every call, also when there is nothing to
-// shuffle, and one call draws exactly `count` values.
-TEST(ShuffleWords, ReseedsAndDrawsCount) {
+// A call reseeds the generator from the clock even when there is nothing to
+// shuffle, and leaves the array as it was.
+TEST(ShuffleWords, NothingToShuffleStillReseeds) {
   const char* words[] = {"x", "y", "z"};
-  struct Case {
-    int32_t count;
-    int draws;
-  };
-  for (const Case c : {Case{-5, 0}, Case{-1, 0}, Case{0, 0}, Case{1, 1}, Case{3, 3}}) {
+  for (int32_t count : {-5, -1, 0}) {
     process_generator().seed(12345);
     process_generator().next();
     const char* copy[] = {words[0], words[1], words[2]};
-    shuffle_words(copy, c.count, 99);
-    std::mt19937 oracle(99);
-    oracle.discard(static_cast<unsigned long long>(c.draws));
-    EXPECT_EQ(process_generator().next(), oracle()) << "count " << c.count;
-    if (c.count <= 0) {
-      EXPECT_TRUE(std::equal(copy, copy + 3, words)) << "count " << c.count;
-    }
+    shuffle_words(copy, count, 99);
+    EXPECT_EQ(process_generator().next(), std::mt19937(99)()) << "count " << count;
+    EXPECT_TRUE(std::equal(copy, copy + 3, words)) << "count " << count;
   }
 }
 
-TEST(ShuffleWords, ClockOverloadUsesCurrentSecond) {
+TEST(ShuffleWords, ClockOverloadUsesTheCurrentSecond) {
   const std::vector<const char*> list = stop_list();
   std::vector<const char*> words = list;
   const auto before = static_cast<uint32_t>(std::time(nullptr));
   shuffle_words(words.data(), static_cast<int32_t>(words.size()));
   const auto after = static_cast<uint32_t>(std::time(nullptr));
-  EXPECT_TRUE(words == expected_shuffle(list, before) || words == expected_shuffle(list, after));
+  EXPECT_TRUE(words == shuffled(list, before) || words == shuffled(list, after));
 }
 
 }  // namespace

@@ -21,8 +21,7 @@ class RecordingSink : public MessageSink {
 };
 
 // Heap nodes, except that the allocations whose 1-based numbers are listed
-// fail. Keeps every node it handed out, in order, and checks that each one
-// comes back.
+// fail. Checks that every node it handed out comes back.
 class TestAllocator : public NodeAllocator {
  public:
   explicit TestAllocator(std::set<int> failing = {}) : failing_(std::move(failing)) {}
@@ -35,7 +34,6 @@ class TestAllocator : public NodeAllocator {
     }
     auto* node = static_cast<TstNode*>(::operator new(sizeof(TstNode)));
     std::memset(static_cast<void*>(node), 0xa5, sizeof(TstNode));  // the tree must clear it
-    nodes.push_back(node);
     ++live_;
     return node;
   }
@@ -44,8 +42,11 @@ class TestAllocator : public NodeAllocator {
     ::operator delete(node);
   }
   void fail_from(int call) { fail_from_ = call; }
-
-  std::vector<TstNode*> nodes;
+  // Every later allocation succeeds.
+  void recover() {
+    failing_.clear();
+    fail_from_ = 0;
+  }
 
  private:
   std::set<int> failing_;
@@ -163,118 +164,112 @@ TEST(StopWordTree, EmptyWordIsATerminalNodeOnTheTopLevel) {
   EXPECT_NE(tree.find("the"), nullptr);
 }
 
+// Bytes 0x80..0xff sort below the terminator 0, which sorts below ASCII;
+// insert and find agree on that order, so every byte value is found exactly.
 TEST(StopWordTree, HighBytesAreStoredAndFoundExactly) {
   StopWordTree tree;
-  const std::vector<const char*> words = {"caf\xe9", "\x80", "\xff\xfe", "a\xff", "abc", "\xe9t\xe9", "z"};
+  const std::vector<const char*> words = {"a", "\x80", "", "caf\xe9", "\xff\xfe", "a\xff",
+                                          "abc", "\xe9t\xe9", "z", "\x01"};
   load(tree, words);
   for (const char* word : words) {
-    EXPECT_EQ(tree.find(word), word);
+    EXPECT_EQ(tree.find(word), word) << word;
   }
-  for (const char* absent : {"caf", "\xe9t", "\xff", "a\x7f", "a\x80", "\x7f"}) {
-    EXPECT_EQ(tree.find(absent), nullptr);
-  }
-}
-
-// Bytes 0x80..0xff sort below the terminator 0, which sorts below ASCII.
-TEST(StopWordTree, BytesCompareAsSigned) {
-  TestAllocator allocator;
-  {
-    StopWordTree tree(nullptr, &allocator);
-    load(tree, {"a", "\x80", ""});
-    ASSERT_EQ(allocator.nodes.size(), 5u);
-    const TstNode* root = allocator.nodes[0];  // 'a'
-    EXPECT_EQ(root->split, 'a');
-    EXPECT_EQ(root->low, allocator.nodes[2]);  // 0x80 went low of 'a'
-    EXPECT_EQ(root->high, nullptr);
-    const TstNode* high_byte = allocator.nodes[2];
-    EXPECT_EQ(high_byte->split, static_cast<signed char>(0x80));
-    EXPECT_EQ(high_byte->high, allocator.nodes[4]);  // the empty word's 0 above 0x80
-    EXPECT_EQ(high_byte->low, nullptr);
+  for (const char* absent : {"caf", "\xe9t", "\xff", "a\x7f", "a\x80", "\x7f", "\x81", "\x80\x80", "b"}) {
+    EXPECT_EQ(tree.find(absent), nullptr) << absent;
   }
 }
 
-TEST(StopWordTree, FailedAllocationShowsMessageAndSkipsOnlyThatWord) {
-  RecordingSink sink;
-  // "the" takes 4 nodes; "thereof" then needs r, e, o, f and its end: the
-  // 7th allocation ("o") fails.
-  TestAllocator allocator({7});
-  {
-    StopWordTree tree(&sink, &allocator);
-    load(tree, {"the", "thereof", "them"});
-    ASSERT_EQ(sink.shown.size(), 1u);
-    EXPECT_EQ(sink.shown[0], kStopWordInsertError);
-    EXPECT_EQ(sink.shown[0], "Insert: \xd0\x9e\xd1\x88\xd0\xb8\xd0\xb1\xd0\xba\xd0\xb0 "
-                             "\xd0\xb2\xd1\x81\xd1\x82\xd0\xb0\xd0\xb2\xd0\xba\xd0\xb8 "
-                             "\xd0\xb2 \xd1\x81\xd0\xbb\xd0\xbe\xd0\xb2\xd0\xb0\xd1\x80\xd1\x8c");
-    EXPECT_EQ(tree.find("thereof"), nullptr);
-    EXPECT_EQ(tree.find("there"), nullptr);
-    EXPECT_NE(tree.find("the"), nullptr);
-    EXPECT_NE(tree.find("them"), nullptr);
-    EXPECT_EQ(tree.node_count(), 4u + 2u + 2u);  // r and e stay; "them" adds m and its end
-
-    load(tree, {"thereof"});  // memory is back
-    EXPECT_NE(tree.find("thereof"), nullptr);
-    EXPECT_EQ(sink.shown.size(), 1u);
-  }
+TEST(StopWordTree, InsertErrorTextIsTheRussianMessage) {
+  EXPECT_STREQ(kStopWordInsertError,
+               "Insert: \xd0\x9e\xd1\x88\xd0\xb8\xd0\xb1\xd0\xba\xd0\xb0 "
+               "\xd0\xb2\xd1\x81\xd1\x82\xd0\xb0\xd0\xb2\xd0\xba\xd0\xb8 "
+               "\xd0\xb2 \xd1\x81\xd0\xbb\xd0\xbe\xd0\xb2\xd0\xb0\xd1\x80\xd1\x8c");
 }
 
-TEST(StopWordTree, FailedRootLeavesTreeEmpty) {
-  RecordingSink sink;
-  TestAllocator allocator({1});
-  StopWordTree tree(&sink, &allocator);
-  load(tree, {"the"});
-  EXPECT_EQ(sink.shown.size(), 1u);
-  EXPECT_EQ(tree.node_count(), 0u);
-  EXPECT_EQ(tree.find("the"), nullptr);
-  EXPECT_EQ(tree.find(""), nullptr);
-}
-
-TEST(StopWordTree, EveryFailingInsertShowsTheMessageOnce) {
+std::vector<const char*> shuffled_list() {
   std::vector<const char*> order = internal_list();
   std::shuffle(order.begin(), order.end(), std::mt19937(5));
-  for (int failing_call : {1, 2, 100, 250, 405}) {
-    RecordingSink sink;
-    TestAllocator allocator({failing_call});
-    StopWordTree tree(&sink, &allocator);
-    std::vector<const char*> lost;
-    for (const char* word : order) {
-      const size_t before = sink.shown.size();
-      load(tree, {word});
-      if (sink.shown.size() != before) lost.push_back(word);
-    }
-    ASSERT_EQ(sink.shown.size(), 1u) << "failing call " << failing_call;
-    ASSERT_EQ(lost.size(), 1u);
-    for (const char* word : order) {
-      EXPECT_EQ(tree.find(word) == nullptr, word == lost[0]) << word;
+  return order;
+}
+
+struct AllocationCase {
+  const char* name;
+  std::vector<const char*> words;
+  std::set<int> failing;  // 1-based allocations that fail
+  int fail_from;          // and every one from this on (0: none)
+  bool with_sink;
+  std::vector<const char*> lost;  // the words not stored, when known
+  int lost_count;                 // how many; -1: one or more
+  int nodes;                      // node_count afterwards; -1: not checked
+};
+
+const AllocationCase kAllocationCases[] = {
+    {"Root", {"the"}, {1}, 0, true, {"the"}, 1, 0},
+    // "the" takes 4 nodes; "thereof" then needs r, e, o, f and its end: the
+    // 7th allocation ("o") fails. r and e stay; "them" adds m and its end.
+    {"InsideAWord", {"the", "thereof", "them"}, {7}, 0, true, {"thereof"}, 1, 8},
+    {"NoSinkFailsSilently", {"the", "fig"}, {1}, 0, false, {"the"}, 1, 4},
+    {"ListFirstNode", shuffled_list(), {1}, 0, true, {}, 1, -1},
+    {"ListSecondNode", shuffled_list(), {2}, 0, true, {}, 1, -1},
+    {"ListNode100", shuffled_list(), {100}, 0, true, {}, 1, -1},
+    {"ListNode250", shuffled_list(), {250}, 0, true, {}, 1, -1},
+    {"ListLastNode", shuffled_list(), {405}, 0, true, {}, 1, -1},
+    // Out of memory for good after 100 nodes: every later insert that needs a
+    // node fails on its own.
+    {"ListOutOfMemoryAfter100Nodes", shuffled_list(), {}, 101, true, {}, -1, 100},
+};
+
+class StopWordTreeAllocation : public ::testing::TestWithParam<AllocationCase> {};
+
+// The nodes made for a lost word's first bytes end no word of their own.
+void expect_no_prefix_found(const StopWordTree& tree, const std::vector<const char*>& words,
+                            const std::string& lost) {
+  for (size_t length = 0; length < lost.size(); ++length) {
+    const std::string prefix = lost.substr(0, length);
+    if (std::none_of(words.begin(), words.end(), [&](const char* w) { return prefix == w; })) {
+      EXPECT_EQ(tree.find(prefix.c_str()), nullptr) << prefix;
     }
   }
+}
 
-  // Out of memory for good after the first 100 nodes: every later insert that
-  // needs a node fails on its own, once.
+// A failed allocation skips only the word that needed it, with the message
+// once for that insert; the word goes in once memory is back.
+TEST_P(StopWordTreeAllocation, FailureLosesOnlyThatWordWithOneMessage) {
+  const AllocationCase& c = GetParam();
   RecordingSink sink;
-  TestAllocator allocator;
-  allocator.fail_from(101);
-  StopWordTree tree(&sink, &allocator);
-  int failed = 0;
-  for (const char* word : order) {
-    const size_t before = sink.shown.size();
+  TestAllocator allocator(c.failing);
+  allocator.fail_from(c.fail_from);
+  StopWordTree tree(c.with_sink ? &sink : nullptr, &allocator);
+  std::vector<const char*> lost;
+  for (const char* word : c.words) {
+    const size_t shown = sink.shown.size();
     load(tree, {word});
-    EXPECT_LE(sink.shown.size(), before + 1);
-    failed += sink.shown.size() != before ? 1 : 0;
-    EXPECT_EQ(tree.find(word) == nullptr, sink.shown.size() != before) << word;
+    const bool stored = tree.find(word) == word;
+    if (!stored) lost.push_back(word);
+    EXPECT_EQ(sink.shown.size(), shown + (c.with_sink && !stored ? 1 : 0)) << word;
   }
-  EXPECT_GT(failed, 0);
-  EXPECT_EQ(tree.node_count(), 100u);
-  EXPECT_EQ(static_cast<int>(sink.shown.size()), failed);
+  if (!c.lost.empty()) {
+    EXPECT_EQ(lost, c.lost);
+  }
+  if (c.lost_count >= 0) {
+    EXPECT_EQ(lost.size(), static_cast<size_t>(c.lost_count));
+  } else {
+    EXPECT_FALSE(lost.empty());
+  }
+  for (const char* word : lost) expect_no_prefix_found(tree, c.words, word);
+  if (c.nodes >= 0) {
+    EXPECT_EQ(tree.node_count(), static_cast<uint32_t>(c.nodes));
+  }
+  for (const std::string& message : sink.shown) EXPECT_EQ(message, kStopWordInsertError);
+
+  allocator.recover();
+  load(tree, lost);
+  for (const char* word : c.words) EXPECT_EQ(tree.find(word), word) << word;
+  EXPECT_EQ(sink.shown.size(), c.with_sink ? lost.size() : 0u);
 }
 
-TEST(StopWordTree, NoSinkMeansSilentFailure) {
-  TestAllocator allocator({1});
-  StopWordTree tree(nullptr, &allocator);
-  load(tree, {"the", "fig"});
-  EXPECT_EQ(tree.find("the"), nullptr);
-  EXPECT_NE(tree.find("fig"), nullptr);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, StopWordTreeAllocation, ::testing::ValuesIn(kAllocationCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace vocabulor

@@ -1,6 +1,7 @@
 #include "support/ptr_array.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -157,21 +158,64 @@ TEST(PtrArrayTest, FindIfUsesTheGivenOrDefaultMatch) {
   EXPECT_EQ(array.find_if(tag(9)), tag(9)) << "index out is optional";
 }
 
-TEST(PtrArrayTest, DeleteAllReleasesItemsAndTheBlock) {
-  PtrArray array;
-  array.set_grow_by(32);
-  for (int i = 0; i < 40; ++i) array.add(std::malloc(16));
-  EXPECT_TRUE(array.delete_all());
-  EXPECT_EQ(array.get_count(), 0u);
-  EXPECT_EQ(array.get_capacity(), 0u);
+// Heap bytes handed out and not yet taken back: the sanitizer runtime's
+// count when it provides malloc, else the C library's.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
+size_t live_heap_bytes() {
+  if (__sanitizer_get_current_allocated_bytes != nullptr) return __sanitizer_get_current_allocated_bytes();
+  return mallinfo2().uordblks;
 }
 
-TEST(PtrArrayTest, OwningArrayReleasesItsItemsWhenDestroyed) {
-  // Under the leak checker an unreleased item fails the run.
-  PtrArray array;
-  array.owns_items = true;
-  for (int i = 0; i < 5; ++i) array.add(std::malloc(24));
+struct ReleaseCase {
+  const char* name;
+  bool owns_items;
+  bool delete_all;
+  bool released;  // the items are given back to the heap
+};
+
+class ItemRelease : public ::testing::TestWithParam<ReleaseCase> {};
+
+// Items too large for the allocator's per-thread caches, so that a release
+// shows in the heap's count at once.
+TEST_P(ItemRelease, ItemsGoBackToTheHeapExactlyWhenTheArrayReleasesThem) {
+  const ReleaseCase& c = GetParam();
+  constexpr size_t kItemSize = 4096;
+  constexpr size_t kItems = 40;
+  std::vector<void*> items;
+  items.reserve(kItems);
+  const size_t before = live_heap_bytes();
+  size_t with_items = 0;
+  {
+    PtrArray array;
+    array.set_grow_by(32);
+    array.owns_items = c.owns_items;
+    for (size_t i = 0; i < kItems; ++i) {
+      items.push_back(std::malloc(kItemSize));
+      ASSERT_GE(array.add(items.back()), 0);
+    }
+    with_items = live_heap_bytes();
+    if (c.delete_all) {
+      EXPECT_TRUE(array.delete_all());
+      EXPECT_EQ(array.get_count(), 0u);
+      EXPECT_EQ(array.get_capacity(), 0u);
+    }
+  }
+  const size_t after = live_heap_bytes();
+  ASSERT_GE(with_items, before + kItems * kItemSize) << "the count sees the items";
+  if (c.released) {
+    EXPECT_LE(after + kItems * kItemSize, with_items);
+  } else {
+    EXPECT_GE(after, before + kItems * kItemSize);
+    for (void* item : items) std::free(item);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ItemRelease,
+                         ::testing::Values(ReleaseCase{"DeleteAll", false, true, true},
+                                           ReleaseCase{"OwningArrayDestroyed", true, false, true},
+                                           ReleaseCase{"BorrowingArrayDestroyed", false, false, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(PtrArrayTest, RefusedAllocationChangesNothing) {
   FailingArray array;
@@ -253,50 +297,56 @@ TEST_F(PtrArrayFileTest, SaveWritesTheSettingsRecordAndLoadReadsItBack) {
   loaded.owns_items = false;
 }
 
-TEST_F(PtrArrayFileTest, StoredZeroCapacityKeepsTheBlock) {
-  ASSERT_TRUE(write_exact(file_, std::string("\0\0\0\0\x05\0\0\0\0", 9).data(), 9).ok());
-  PtrArray array;
-  ASSERT_TRUE(array.set_capacity(12));
-  array.file = file_;
-  rewind();
-  ASSERT_TRUE(array.load());
-  EXPECT_EQ(array.get_capacity(), 12u);
-  EXPECT_EQ(array.get_grow_by(), 5u);
-}
+struct LoadCase {
+  const char* name;
+  std::string record;       // the bytes in the file
+  uintptr_t items;          // tags 1..items in the array before the load
+  uint32_t capacity;        // the block before the load (at least items)
+  bool refuse;              // the new block cannot be allocated
+  bool loaded;
+  uint32_t capacity_after;
+  uint32_t grow_by_after;
+  bool owns_after;
+};
 
-TEST_F(PtrArrayFileTest, ShortRecordFailsAfterTheFieldsItHad) {
-  ASSERT_TRUE(write_exact(file_, kRecord.data(), 6).ok());
-  PtrArray array;
-  array.file = file_;
-  rewind();
-  EXPECT_FALSE(array.load());
-  EXPECT_EQ(array.get_capacity(), 300u);
-  EXPECT_EQ(array.get_grow_by(), 1u);
-}
+const LoadCase kLoadCases[] = {
+    {"CapacityAboveTheCountKeepsTheItems", std::string("\x08\0\0\0\x02\0\0\0\0", 9), 4, 4, false,
+     true, 8, 2, false},
+    {"StoredZeroCapacityKeepsTheBlock", std::string("\0\0\0\0\x05\0\0\0\0", 9), 0, 12, false, true,
+     12, 5, false},
+    // Fields read before a failure stay changed.
+    {"ShortRecordFailsAfterTheFieldsItHad", kRecord.substr(0, 6), 0, 0, false, false, 300, 1, false},
+    {"RefusedBlockKeepsTheOldOne", kRecord, 4, 4, true, false, 4, 1, false},
+    {"StoredCapacityBelowTheCountIsRefused", std::string("\x02\0\0\0\x05\0\0\0\0", 9), 4, 4, false,
+     false, 4, 1, false},
+};
 
-TEST_F(PtrArrayFileTest, RefusedBlockOnLoadKeepsTheOldOne) {
-  ASSERT_TRUE(write_exact(file_, kRecord.data(), 9).ok());
+class PtrArrayLoadTest : public PtrArrayFileTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(PtrArrayLoadTest, ReadsTheRecordOrFailsKeepingTheItems) {
+  const LoadCase& c = GetParam();
+  ASSERT_TRUE(write_exact(file_, c.record.data(), static_cast<uint32_t>(c.record.size())).ok());
   FailingArray array;
-  for (uintptr_t i = 1; i <= 4; ++i) array.add(tag(i));
+  ASSERT_TRUE(array.set_capacity(c.capacity));
+  std::vector<uintptr_t> items;
+  for (uintptr_t i = 1; i <= c.items; ++i) {
+    ASSERT_GE(array.add(tag(i)), 0);
+    items.push_back(i);
+  }
+  ASSERT_EQ(array.get_capacity(), c.capacity);
+  array.refuse = c.refuse;
   array.file = file_;
-  array.refuse = true;
   rewind();
-  EXPECT_FALSE(array.load());
-  EXPECT_EQ(array.get_capacity(), 4u);
-  EXPECT_EQ(contents(array), (std::vector<uintptr_t>{1, 2, 3, 4}));
-  EXPECT_FALSE(array.owns_items);
+  EXPECT_EQ(array.load(), c.loaded);
+  EXPECT_EQ(array.get_capacity(), c.capacity_after);
+  EXPECT_EQ(array.get_grow_by(), c.grow_by_after);
+  EXPECT_EQ(array.owns_items, c.owns_after);
+  EXPECT_EQ(contents(array), items);
+  array.owns_items = false;  // the tags are not heap items
 }
 
-TEST_F(PtrArrayFileTest, StoredCapacityBelowTheCountIsRefused) {
-  ASSERT_TRUE(write_exact(file_, std::string("\x02\0\0\0\x05\0\0\0\0", 9).data(), 9).ok());
-  PtrArray array;
-  for (uintptr_t i = 1; i <= 4; ++i) array.add(tag(i));
-  array.file = file_;
-  rewind();
-  EXPECT_FALSE(array.load());
-  EXPECT_EQ(array.get_capacity(), 4u);
-  EXPECT_EQ(contents(array), (std::vector<uintptr_t>{1, 2, 3, 4}));
-}
+INSTANTIATE_TEST_SUITE_P(Records, PtrArrayLoadTest, ::testing::ValuesIn(kLoadCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(PtrArrayTest, LoadAndSaveWithoutAFileFail) {
   PtrArray array;
