@@ -107,14 +107,6 @@ TEST_F(CliTest, RunFailuresExitOneWithTheMessage) {
   platform_close(writer);
 }
 
-TEST_F(CliTest, OutputOverTheSourceFailsAndTheSourceIsUnchanged) {
-  const std::string before = read_file(source());
-  CliResult r = cli("'" + source() + "' '" + source() + "'");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("Err: [OnBtnGo]: Can't create Out file", 0), 0u) << r.err;
-  EXPECT_EQ(read_file(source()), before);
-}
-
 TEST_F(CliTest, SourceWithoutLettersGivesAnEmptyOutput) {
   write_file(source(), "1234 5678\r\n\x01\xff\xfe");
   CliResult r = cli(paths());

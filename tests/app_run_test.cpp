@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "app/run_messages.h"
@@ -86,16 +87,45 @@ TEST(RunTest, SecondRunRewritesTheSameOutputAndKeepsTheStopTree) {
   EXPECT_EQ(f.temp_files_left(), 0u);
 }
 
-TEST(RunTest, OutputOverTheSourceFailsAndLeavesTheSourceAlone) {
+// Names of the source for the output: its own path, a second spelling of
+// it, a hard link, a symbolic link.
+struct SourceAliasCase {
+  const char* name;
+  std::string (*make)(const RunFixture& f);
+};
+
+const SourceAliasCase kSourceAliases[] = {
+    {"same_path", [](const RunFixture& f) { return f.source(); }},
+    {"dotted_path", [](const RunFixture& f) {
+       const std::filesystem::path source(f.source());
+       return (source.parent_path() / "." / source.filename()).string();
+     }},
+    {"hard_link", [](const RunFixture& f) {
+       std::filesystem::create_hard_link(f.source(), f.file("alias.txt"));
+       return f.file("alias.txt");
+     }},
+    {"symbolic_link", [](const RunFixture& f) {
+       std::filesystem::create_symlink(f.source(), f.file("alias.txt"));
+       return f.file("alias.txt");
+     }},
+};
+
+class OutputOverTheSource : public ::testing::TestWithParam<SourceAliasCase> {};
+
+TEST_P(OutputOverTheSource, FailsAndLeavesTheSourceAlone) {
   RunFixture f;
+  write_file(f.source(), kElephant);
   RunSettings s;
-  s.output_path = f.source();
-  EXPECT_EQ(f.run(kElephant, s), RunOutcome::OutputFailed);
+  s.output_path = GetParam().make(f);
+  EXPECT_EQ(f.run_settings(s), RunOutcome::OutputFailed);
   EXPECT_EQ(read_file(f.source()), kElephant);
   ASSERT_EQ(f.view.errors.size(), 1u);
   EXPECT_EQ(f.view.errors[0].rfind(run_messages::kCantCreateOutput, 0), 0u);
   EXPECT_EQ(f.temp_files_left(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Aliases, OutputOverTheSource, ::testing::ValuesIn(kSourceAliases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(RunTest, SourceFailuresShowTheMessageAndCreateNothing) {
   RunFixture f;
@@ -200,6 +230,38 @@ TEST(RunTest, CancelStopsThePassAndLeavesNoOutputAndNoTemporaryFile) {
   f.cancel.clear();
   ASSERT_EQ(f.run_settings({}), RunOutcome::Completed);
   EXPECT_EQ(f.output_text().substr(0, 9), "waaaaaa\r\n");
+}
+
+// Lists the temporary directory at every progress report of the scan, when
+// both temporary files are open, and keeps what looks like one of them.
+class TempListingView : public testing::RecordingView {
+ public:
+  int listings = 0;
+  std::set<std::string> visible;
+
+  void set_position(uint32_t position) override {
+    RecordingView::set_position(position);
+    ++listings;
+    for (const auto& entry : std::filesystem::directory_iterator(getenv("TMPDIR"))) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("@IX", 0) == 0 || name.rfind("@DB", 0) == 0) visible.insert(name);
+    }
+  }
+};
+
+// The names of the temporary files are gone while the run uses the files,
+// so that not even a killed run can leave one behind.
+TEST(RunTest, TemporaryFilesHaveNoNameWhileTheRunUsesThem) {
+  RunFixture f;
+  write_file(f.source(), many_distinct_words(2000));
+  TempListingView view;
+  view.settings.source_path = f.source();
+  view.settings.output_path = f.output();
+  ASSERT_EQ(run_extraction(RunObjects{f.source_view, f.stop_tree, f.index, f.scanner}, view),
+            RunOutcome::Completed);
+  EXPECT_GE(view.listings, 100);
+  EXPECT_EQ(view.visible, std::set<std::string>{});
+  EXPECT_EQ(f.temp_files_left(), 0u);
 }
 
 struct FaultCase {
