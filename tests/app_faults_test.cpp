@@ -41,7 +41,8 @@ uint64_t operations_of_a_clean_run(RunFixture& f, std::string* output,
 }
 
 // Fails the n-th operation (of kind `op` only, when `only_op`) for n from 1 to
-// the count of a clean run, in steps of `stride`.
+// the count of a clean run, `samples` of them spread evenly (0: every one),
+// the last one always included.
 void sweep(FaultAction action, int distinct = 12000, bool only_op = false,
            FileOp op = FileOp::Open, uint64_t samples = 0, bool plain_index = false) {
   RunFixture f;
@@ -54,7 +55,7 @@ void sweep(FaultAction action, int distinct = 12000, bool only_op = false,
   ASSERT_GT(operations, 10u);
   ::testing::Test::RecordProperty("operations", static_cast<int>(operations));
   const uint64_t stride = samples == 0 ? 1 : std::max<uint64_t>(1, operations / samples);
-  for (uint64_t n = 1; n <= operations; n += stride) {
+  for (uint64_t n = 1; n <= operations; n = n < operations ? std::min(n + stride, operations) : n + 1) {
     f.view.errors.clear();
     CountingFaultHook hook(n, action, only_op, op);
     RunOutcome outcome;
@@ -64,7 +65,8 @@ void sweep(FaultAction action, int distinct = 12000, bool only_op = false,
     }
     if (outcome == RunOutcome::Completed) {
       EXPECT_TRUE(f.view.errors.empty()) << "operation " << n;
-      EXPECT_EQ(f.output_text(), expected) << "operation " << n;
+      // Not EXPECT_EQ: its line diff of two large outputs takes minutes.
+      EXPECT_TRUE(f.output_text() == expected) << "operation " << n;
     } else {
       EXPECT_EQ(f.view.errors.size(), 1u) << "operation " << n;
     }
@@ -79,11 +81,13 @@ TEST(RunFaultSweep, EveryFailedOperationEndsCleanly) { sweep(FaultAction::Fail);
 
 TEST(RunFaultSweep, EveryShortTransferEndsCleanly) { sweep(FaultAction::Short); }
 
-// A vocabulary large enough that index pages leave the cache and come back:
-// a sample of its page reads and writes fails.
+// A vocabulary large enough that pages of the plain index leave the cache
+// and come back during the pass: a sample of its page reads and writes fails,
+// from the first eviction to the flush at the end. Where inside an insert a
+// transfer fails is the index tests' business; here the run must end cleanly.
 TEST(RunFaultSweep, IndexPageTransfersFailCleanly) {
-  sweep(FaultAction::Fail, 60000, true, FileOp::Read, 40, true);
-  sweep(FaultAction::Short, 60000, true, FileOp::Write, 40, true);
+  sweep(FaultAction::Fail, 20000, true, FileOp::Read, 8, true);
+  sweep(FaultAction::Short, 20000, true, FileOp::Write, 8, true);
 }
 
 // Truncates the source the first time the scan reports progress.
