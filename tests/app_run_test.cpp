@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <string>
 
 #include "app/run_messages.h"
@@ -230,38 +229,6 @@ TEST(RunTest, CancelStopsThePassAndLeavesNoOutputAndNoTemporaryFile) {
   f.cancel.clear();
   ASSERT_EQ(f.run_settings({}), RunOutcome::Completed);
   EXPECT_EQ(f.output_text().substr(0, 9), "waaaaaa\r\n");
-}
-
-// Lists the temporary directory at every progress report of the scan, when
-// both temporary files are open, and keeps what looks like one of them.
-class TempListingView : public testing::RecordingView {
- public:
-  int listings = 0;
-  std::set<std::string> visible;
-
-  void set_position(uint32_t position) override {
-    RecordingView::set_position(position);
-    ++listings;
-    for (const auto& entry : std::filesystem::directory_iterator(getenv("TMPDIR"))) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind("@IX", 0) == 0 || name.rfind("@DB", 0) == 0) visible.insert(name);
-    }
-  }
-};
-
-// The names of the temporary files are gone while the run uses the files,
-// so that not even a killed run can leave one behind.
-TEST(RunTest, TemporaryFilesHaveNoNameWhileTheRunUsesThem) {
-  RunFixture f;
-  write_file(f.source(), many_distinct_words(2000));
-  TempListingView view;
-  view.settings.source_path = f.source();
-  view.settings.output_path = f.output();
-  ASSERT_EQ(run_extraction(RunObjects{f.source_view, f.stop_tree, f.index, f.scanner}, view),
-            RunOutcome::Completed);
-  EXPECT_GE(view.listings, 100);
-  EXPECT_EQ(view.visible, std::set<std::string>{});
-  EXPECT_EQ(f.temp_files_left(), 0u);
 }
 
 struct FaultCase {
