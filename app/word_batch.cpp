@@ -23,6 +23,8 @@ int key_order(const WordKey& a, const WordKey& b) {
 
 bool same_key(const WordKey& a, const WordKey& b) { return key_order(a, b) == 0; }
 
+// The first batch of a pass holds at most this many words.
+constexpr uint32_t kFirstBatchWords = 4096;
 constexpr uint64_t kItemBytes = 24;
 constexpr uint64_t kLineBytes = 8;
 
@@ -48,7 +50,9 @@ bool WordBatch::reserve(uint32_t capacity) {
   // Room for one word of any length even in the smallest batch.
   text_capacity_ = uint64_t{capacity} * kTextBytesPerWord + kMaxWordLength;
   capacity_ = capacity;
-  clear();
+  limit_ = capacity < kFirstBatchWords ? capacity : kFirstBatchWords;
+  count_ = 0;
+  text_used_ = 0;
   return true;
 }
 
@@ -89,7 +93,6 @@ uint32_t WordBatch::settle(BTreeHandle& index, KnownKeys& known_keys) {
     const Item& item = items_[i];
     // A later occurrence of a key just offered is not new.
     if (i > 0 && same_key(item.key, items_[i - 1].key)) continue;
-    if (known_keys.contains(item.key)) continue;
     if (index.insert_key(&item.key, 0)) {
       lines_[item.sequence].is_new = 1;
     } else if (index.last_error != IndexError::DuplicateKey) {

@@ -36,14 +36,14 @@ class WordBatch {
   bool reserve(uint32_t capacity);
   // True when a word of `length` bytes does not fit beside those held.
   bool full(uint32_t length) const {
-    return count_ == capacity_ || text_capacity_ - text_used_ < length;
+    return count_ == limit_ || text_capacity_ - text_used_ < length;
   }
   uint32_t size() const { return count_; }
   // Adds a word (which must fit) with its key.
   void add(const WordKey& key, const char* text, uint32_t length);
 
-  // Offers each distinct key of the batch to the index (after the known keys)
-  // in key order and marks the words the index takes as new. Returns the
+  // Offers each distinct key of the batch to the index in key order (the
+  // caller has left out the keys known before), remembers them and marks the words the index takes as new. Returns the
   // number of words, from the first in source order, whose mark is final: all
   // of them, or, when an insert fails for another reason than a present key,
   // those before the first word whose key was not settled. The words up to
@@ -55,8 +55,12 @@ class WordBatch {
   const char* text(uint32_t i) const { return text_ + lines_[i].text_at; }
   uint32_t length(uint32_t i) const { return lines_[i].length; }
 
-  // Empties the batch, keeping its memory.
+  // Empties the batch, keeping its memory. Each batch may hold twice as many
+  // words as the one before, up to the capacity: the first batches confirm a
+  // text's frequent words, which then no longer wait in a batch, so a source
+  // with a small vocabulary touches little of the memory reserved.
   void clear() {
+    if (count_ == limit_) limit_ = limit_ > capacity_ / 2 ? capacity_ : limit_ * 2;
     count_ = 0;
     text_used_ = 0;
   }
@@ -81,6 +85,7 @@ class WordBatch {
   Line* lines_ = nullptr;
   char* text_ = nullptr;
   uint32_t capacity_ = 0;
+  uint32_t limit_ = 0;  // words the current batch may hold
   uint32_t count_ = 0;
   uint64_t text_capacity_ = 0;
   uint64_t text_used_ = 0;

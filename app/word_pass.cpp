@@ -75,6 +75,9 @@ void word_pass_body(void* context) {
     if (settings.stop_words != kStopWordsNone && pass.stop_tree.find(lower) != nullptr) continue;
     const char* text = settings.case_insensitive ? lower : pass.scanner.word;
     word_key_hash(text, static_cast<int32_t>(length), kWordKeySeed, &key);
+    // A key the index confirmed in an earlier batch is not new: frequent
+    // words never wait in a batch.
+    if (pass.known_keys.contains(key)) continue;
     if (pass.batch.full(length) && !settle_batch(pass)) return;
     pass.batch.add(key, text, length);
   }
