@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,6 +15,28 @@ bool parse_limit(const char* text, uint32_t& value) {
   if (strlen(text) > 2) return false;
   value = static_cast<uint32_t>(strtoul(text, nullptr, 10));
   return value >= kMinWordLimit && value <= kMaxWordLimit;
+}
+
+// A size in bytes with an optional K, M or G suffix (powers of 1024); false
+// for anything else, zero, or a size that does not fit in 64 bits.
+bool parse_size(const char* text, uint64_t& bytes) {
+  if (text == nullptr || *text < '0' || *text > '9') return false;
+  uint64_t value = 0;
+  const char* p = text;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (value > (UINT64_MAX - 9) / 10) return false;
+    value = value * 10 + static_cast<uint64_t>(*p - '0');
+  }
+  unsigned shift = 0;
+  if (*p != '\0') {
+    const char* suffixes = "KMG";
+    const char* found = strchr(suffixes, *p == 'k' || *p == 'm' || *p == 'g' ? *p - 32 : *p);
+    if (found == nullptr || p[1] != '\0') return false;
+    shift = 10u * static_cast<unsigned>(found - suffixes + 1);
+  }
+  if (value == 0 || value > (UINT64_MAX >> shift)) return false;
+  bytes = value << shift;
+  return true;
 }
 
 bool set_flag(const std::string& arg, RunSettings& s, bool& quiet) {
@@ -55,6 +78,8 @@ const char* cli_usage() {
          "  --stop-words none|internal   drop the built-in English stop words\n"
          "  --case-insensitive    fold words to lower case\n"
          "  --word-size           start each line with the word's length\n"
+         "  --memory SIZE         cap of the run's memory budget, bytes or with K, M, G\n"
+         "                        (default 256M; past it the index reads pages from disk)\n"
          "  --quiet               no progress bar\n"
          "  --help, --version\n";
 }
@@ -76,6 +101,11 @@ bool parse_cli_options(int argc, char** argv, CliOptions& options, std::string& 
       uint32_t& limit = arg == "--min" ? s.min_length : s.max_length;
       if (!take_value(argc, argv, i, value) || !parse_limit(value, limit)) {
         error = arg + " takes a whole number between 4 and 10";
+        return false;
+      }
+    } else if (!only_positional && arg == "--memory") {
+      if (!take_value(argc, argv, i, value) || !parse_size(value, options.limits.memory_budget)) {
+        error = "--memory takes a size such as 64M";
         return false;
       }
     } else if (!only_positional && arg == "--stop-words") {

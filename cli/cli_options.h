@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "app/run_limits.h"
 #include "app/run_settings.h"
 
 namespace vocabulor {
 
 struct CliOptions {
   RunSettings settings;
+  RunLimits limits;  // --memory sets the cap of the run's memory budget
   bool quiet = false;
   bool show_help = false;
   bool show_version = false;

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   WordScanner scanner;
   CliView view(options.settings, !options.quiet && isatty(STDERR_FILENO));
   stop_tree.set_message_sink(&view);
-  RunOutcome outcome = run_extraction(RunObjects{source_view, stop_tree, index, scanner}, view);
+  RunOutcome outcome = run_extraction(RunObjects{source_view, stop_tree, index, scanner}, view,
+                                      options.limits);
   return outcome == RunOutcome::Completed ? 0 : 1;
 }

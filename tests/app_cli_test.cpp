@@ -62,11 +62,31 @@ TEST_F(CliTest, RunsWithOptionsAndExitsZero) {
   EXPECT_EQ(read_file(output()), "elephant\r\nunder\r\nscore\r\n");
 }
 
+TEST_F(CliTest, AMemoryCapChangesNothingInTheOutput) {
+  std::string text;
+  for (int i = 0; i < 30000; ++i) {
+    std::string word = "w";
+    for (int n = i, k = 0; k < 5; ++k, n /= 26) word += static_cast<char>('a' + n % 26);
+    text += word + (i % 3 == 0 ? " elephant " : " ");
+  }
+  write_file(source(), text);
+  CliResult plain = cli("--quiet " + paths());
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const std::string expected = read_file(output());
+  for (const char* size : {"1", "300k", "2M", "1G"}) {
+    CliResult r = cli(std::string("--quiet --memory ") + size + " " + paths());
+    EXPECT_EQ(r.status, 0) << size << r.err;
+    EXPECT_EQ(read_file(output()), expected) << size;
+    EXPECT_TRUE(temp_dir_empty()) << size;
+  }
+}
+
 TEST_F(CliTest, UsageErrorsExitTwoWithAReasonAndTouchNothing) {
   const std::string too_long(261, 'x');
   for (const std::string& args :
        {"--min 3 " + paths(), "--max 11 " + paths(), "--min abc " + paths(), "--min " + paths(),
-        "--stop-words external " + paths(), "--frobnicate " + paths(), "'" + source() + "'",
+        "--stop-words external " + paths(), "--memory 0 " + paths(), "--memory 12X " + paths(),
+        "--memory 1MB " + paths(), "--memory " + paths(), "--memory 99999999999G " + paths(), "--frobnicate " + paths(), "'" + source() + "'",
         paths() + " extra", "'" + too_long + "' '" + output() + "'",
         "'" + source() + "' '" + too_long + "'"}) {
     CliResult r = cli(args);
