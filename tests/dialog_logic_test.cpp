@@ -255,8 +255,10 @@ TEST_F(DialogLogicTest, GoRunsWithTheControlsDisabledAndRestoresThemAfter) {
   std::map<int, bool> during;
   bool busy_during = false;
   bool progress_shown = false;
+  int focus_during = 0;
   fake.during_run = [&] {
     during = fake.enabled_states();
+    focus_during = fake.focus_id;
     busy_during = fake.busy;
     progress_shown = fake.controls[kIdProgress].shown && !fake.controls[kIdStatusLine].shown;
   };
@@ -266,6 +268,7 @@ TEST_F(DialogLogicTest, GoRunsWithTheControlsDisabledAndRestoresThemAfter) {
   EXPECT_EQ(files.output_text(), "Elephant\r\nelephant\r\n");
   EXPECT_TRUE(busy_during);
   EXPECT_TRUE(progress_shown);
+  EXPECT_EQ(focus_during, kIdProgress);  // keys still reach the dialog
   for (const auto& [id, enabled] : during) EXPECT_EQ(enabled, id == kIdProgress) << id;
   // Every control as before the run, the disabled ones disabled.
   EXPECT_EQ(fake.enabled_states(), before);

@@ -8,7 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libbenchmark-dev
-          xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev)
+          xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev
+          libx11-dev xdotool x11-utils openbox)
 
 install_missing() {
   local missing=()

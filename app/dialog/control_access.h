@@ -47,7 +47,9 @@ class ControlAccess {
   virtual void enable(int id, bool enabled) = 0;
   virtual void show(int id, bool shown) = 0;
   // The keyboard focus: the id of the control that has it, 0 when none of
-  // the template's controls has it.
+  // the template's controls has it. During a run the progress bar takes the
+  // focus (every other control is disabled), so that Escape still reaches
+  // the dialog.
   virtual int focused() const = 0;
   virtual void focus(int id) = 0;
 

@@ -149,9 +149,9 @@ void MainDialogLogic::show_error(const char* text) { controls.message_box(text, 
 
 void MainDialogLogic::begin_busy() {
   running_ = true;
-  controls.set_busy(true);
   pending_focus = controls.focused();
   pending_select = false;
+  controls.set_busy(true);
   // The progress bar keeps its colours while it moves.
   for (int id : kControlsInTabOrder) {
     if (id == kIdProgress || !controls.enabled(id)) continue;
@@ -175,7 +175,11 @@ void MainDialogLogic::end_busy() {
 void MainDialogLogic::show_progress_bar(bool shown) {
   controls.show(kIdStatusLine, !shown);
   controls.show(kIdProgress, shown);
-  if (shown) controls.set_progress(0);
+  if (!shown) return;
+  // The one control left enabled keeps the keys coming to the dialog, so
+  // that Escape can ask to stop the run.
+  if (running_) controls.focus(kIdProgress);
+  controls.set_progress(0);
 }
 
 bool MainDialogLogic::read_settings(RunSettings& out) {

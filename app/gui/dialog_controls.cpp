@@ -11,7 +11,6 @@
 // After wx/stattext.h, which it would otherwise keep from declaring wxStaticText.
 #include <wx/generic/stattextg.h>
 #include <wx/textctrl.h>
-#include <wx/valtext.h>
 
 #include <algorithm>
 #include <cassert>
@@ -29,10 +28,8 @@ wxWindow* create_control(wxWindow& parent, const ControlTemplate& row) {
     case ControlKind::Label:
       return new wxStaticText(&parent, row.id, text, at, size, wxALIGN_LEFT);
     case ControlKind::Edit:
-      if ((row.flags & kDigitsOnly) != 0) {
-        return new wxTextCtrl(&parent, row.id, text, at, size, 0,
-                              wxTextValidator(wxFILTER_DIGITS));
-      }
+      // Digits-only edits get their key handling from their dialog, which
+      // knows the spin button bound to each.
       return new wxTextCtrl(&parent, row.id, text);
     case ControlKind::Button:
       return new wxButton(&parent, row.id, text, at, size, wxBU_EXACTFIT);
@@ -81,24 +78,28 @@ std::vector<wxWindow*> create_template_controls(wxWindow& parent,
 }
 
 void layout_template_controls(wxWindow& parent, std::span<const ControlTemplate> controls,
-                              const std::vector<wxWindow*>& windows) {
+                              const std::vector<wxWindow*>& windows, wxSize room) {
   assert(controls.size() == windows.size());
   std::vector<wxRect> template_rects;
-  std::vector<wxSize> minimum;
+  std::vector<wxSize> best;
   std::vector<bool> is_label;
   for (size_t i = 0; i < controls.size(); ++i) {
     const ControlTemplate& row = controls[i];
     template_rects.emplace_back(row.x, row.y, row.width, row.height);
-    wxSize best = windows[i]->GetBestSize();
-    wxSize scaled = parent.ConvertDialogToPixels(wxSize(row.width, row.height));
-    minimum.emplace_back(std::max(best.x, scaled.x), std::max(best.y, scaled.y));
+    best.push_back(windows[i]->GetBestSize());
     is_label.push_back(row.kind == ControlKind::Label);
   }
-  StretchedLayout layout = stretch_layout(
-      template_rects, minimum, wxSize(kTemplateWidth, kTemplateHeight),
-      [&parent](const wxPoint& at) { return parent.ConvertDialogToPixels(at); });
+  StretchedLayout layout = fit_layout(
+      template_rects, best, wxSize(kTemplateWidth, kTemplateHeight),
+      [&parent](const wxPoint& at) { return parent.ConvertDialogToPixels(at); }, room);
   for (size_t i = 0; i < windows.size(); ++i) {
-    if (is_label[i]) layout.rects[i].height = std::min(layout.rects[i].height, minimum[i].y);
+    wxRect& rect = layout.rects[i];
+    if (is_label[i]) rect.height = std::min(rect.height, best[i].y);
+    // A progress bar at its own height, in the middle of its place.
+    if (controls[i].kind == ControlKind::ProgressBar && rect.height > best[i].y) {
+      rect.y += (rect.height - best[i].y) / 2;
+      rect.height = best[i].y;
+    }
   }
   centre_labels_on_rows(template_rects, is_label, layout.rects);
   for (size_t i = 0; i < windows.size(); ++i) windows[i]->SetSize(layout.rects[i]);

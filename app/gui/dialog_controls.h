@@ -4,7 +4,8 @@
 // template order (the tab order), with their ids, texts, kinds, radio groups
 // and initial enabled state, and places them: at the template's dialog units
 // where the toolkit's controls fit, on a stretched grid where they need more
-// room. Sets the parent's client size to match.
+// room, on a narrower grid where the client size would exceed `room`. Sets
+// the parent's client size to match.
 
 #include <wx/window.h>
 
@@ -20,6 +21,6 @@ std::vector<wxWindow*> create_template_controls(wxWindow& parent,
                                                 std::span<const ControlTemplate> controls);
 
 void layout_template_controls(wxWindow& parent, std::span<const ControlTemplate> controls,
-                              const std::vector<wxWindow*>& windows);
+                              const std::vector<wxWindow*>& windows, wxSize room);
 
 }  // namespace vocabulor

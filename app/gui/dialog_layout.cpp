@@ -67,6 +67,63 @@ StretchedLayout stretch_layout(std::span<const wxRect> template_rects,
   return layout;
 }
 
+namespace {
+
+struct Scale {
+  double x = 1.0;
+  double y = 1.0;
+};
+
+StretchedLayout scaled_layout(std::span<const wxRect> template_rects, std::span<const wxSize> best,
+                              wxSize template_size, const DialogUnitsToPixels& to_pixels,
+                              Scale scale) {
+  auto scaled = [&](const wxPoint& at) {
+    wxPoint pixels = to_pixels(at);
+    return wxPoint(static_cast<int>(pixels.x * scale.x + 0.5),
+                   static_cast<int>(pixels.y * scale.y + 0.5));
+  };
+  std::vector<wxSize> minimum;
+  for (size_t i = 0; i < template_rects.size(); ++i) {
+    wxPoint size = scaled(wxPoint(template_rects[i].width, template_rects[i].height));
+    minimum.emplace_back(std::max(best[i].x, size.x), std::max(best[i].y, size.y));
+  }
+  return stretch_layout(template_rects, minimum, template_size, scaled);
+}
+
+// The largest scale in [lowest, 1] for which `fits` holds, to within 1/1024;
+// `lowest` when none does. `fits` grows no truer as the scale grows.
+template <typename Fits>
+double largest_fitting_scale(double lowest, const Fits& fits) {
+  if (fits(1.0)) return 1.0;
+  double low = lowest;
+  double high = 1.0;
+  while (high - low > 1.0 / 1024) {
+    double middle = (low + high) / 2;
+    (fits(middle) ? low : high) = middle;
+  }
+  return low;
+}
+
+}  // namespace
+
+StretchedLayout fit_layout(std::span<const wxRect> template_rects, std::span<const wxSize> best,
+                           wxSize template_size, const DialogUnitsToPixels& to_pixels,
+                           wxSize room) {
+  assert(template_rects.size() == best.size());
+  // Below this the template's gaps are gone; only the controls' own sizes remain.
+  constexpr double kLowest = 1.0 / 16;
+  Scale scale;
+  scale.x = largest_fitting_scale(kLowest, [&](double x) {
+    return scaled_layout(template_rects, best, template_size, to_pixels, {x, 1.0}).client.x <=
+           room.x;
+  });
+  scale.y = largest_fitting_scale(kLowest, [&](double y) {
+    return scaled_layout(template_rects, best, template_size, to_pixels, {scale.x, y}).client.y <=
+           room.y;
+  });
+  return scaled_layout(template_rects, best, template_size, to_pixels, scale);
+}
+
 void centre_labels_on_rows(std::span<const wxRect> template_rects,
                            const std::vector<bool>& is_label, std::vector<wxRect>& rects) {
   for (size_t i = 0; i < template_rects.size(); ++i) {

@@ -30,6 +30,15 @@ StretchedLayout stretch_layout(std::span<const wxRect> template_rects,
                                std::span<const wxSize> minimum, wxSize template_size,
                                const DialogUnitsToPixels& to_pixels);
 
+// The layout of stretch_layout with the dialog units scaled down, on each
+// axis separately, as little as needed for the client size to fit `room`:
+// the gaps and the controls that have room to spare (the long path edits)
+// give up their width first, and no control gets less than its `best` size.
+// When even that does not fit, the narrowest such layout.
+StretchedLayout fit_layout(std::span<const wxRect> template_rects, std::span<const wxSize> best,
+                           wxSize template_size, const DialogUnitsToPixels& to_pixels,
+                           wxSize room);
+
 // Moves each label (as flagged in `is_label`) down to the vertical centre of
 // the control that follows it on its row, when the template places the label
 // within that control's height.

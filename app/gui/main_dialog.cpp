@@ -4,11 +4,11 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/cursor.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
@@ -20,15 +20,24 @@
 #include "app/gui/app_icon.h"
 #include "app/gui/dialog_controls.h"
 #include "app/gui/dialog_template.h"
+#include "app/gui/length_edit_keys.h"
+#include "app/gui/message_box.h"
 
 namespace vocabulor {
 namespace {
 
 constexpr long kDialogStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxDIALOG_NO_PARENT;
+// Room for a title bar and borders, until the window manager tells the frame's size.
+constexpr int kFrameAllowanceX = 16;
+constexpr int kFrameAllowanceY = 48;
 
-int show_message_box(const wxString& text, const wxString& caption, long style,
-                     wxWindow* parent) {
-  return wxMessageBox(text, caption, style, parent);
+// The client size the dialog may take: the work area of the display it opens
+// on, less its frame.
+wxSize room_on_display(const wxTopLevelWindow& window) {
+  wxRect work = wxDisplay(&window).GetClientArea();
+  wxSize frame = window.GetSize() - window.GetClientSize();
+  frame.IncTo(wxSize(kFrameAllowanceX, kFrameAllowanceY));
+  return work.GetSize() - frame;
 }
 
 // Each spin button sits right after its edit: 1018 beside 1017, 1020 beside 1019.
@@ -52,11 +61,15 @@ MainDialog::MainDialog()
 
   std::span<const ControlTemplate> controls = main_dialog_template();
   std::vector<wxWindow*> windows = create_template_controls(*this, controls);
-  layout_template_controls(*this, controls, windows);
+  layout_template_controls(*this, controls, windows, room_on_display(*this));
   progress = as<wxGauge>(control(kIdProgress));
+  // It holds the focus during a run, so that Escape reaches the dialog.
+  progress->SetCanFocus(true);
   max_spin = as<wxSpinButton>(control(kIdMaxSpin));
   min_spin = as<wxSpinButton>(control(kIdMinSpin));
-  Centre();
+  bind_length_edit_keys(*as<wxTextCtrl>(control(kIdMinEdit)), *min_spin);
+  bind_length_edit_keys(*as<wxTextCtrl>(control(kIdMaxEdit)), *max_spin);
+  CentreOnScreen();
 
   Bind(wxEVT_INIT_DIALOG, &MainDialog::OnInitDialog, this);
   Bind(wxEVT_BUTTON, &MainDialog::OnBtnBrowseSource, this, kIdSourceBrowse);
@@ -131,6 +144,9 @@ void MainDialog::browse(int edit_id, const wxString& title, long style) {
     return;
   }
   edit->ChangeValue(path);
+  // Enter now presses "&Go !" instead of opening the chooser again.
+  edit->SetFocus();
+  edit->SetInsertionPointEnd();
 }
 
 void MainDialog::OnSpin(wxSpinEvent& event) {

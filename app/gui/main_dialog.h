@@ -36,7 +36,7 @@ class MainDialog : public wxDialog, private ControlAccess {
   ~MainDialog() override;
 
   // Routes the validation prompts, the run's error messages and the question
-  // to stop a run; wxMessageBox by default.
+  // to stop a run; show_message_box (message_box.h) by default.
   void set_message_box(MessageBoxFunction message_box);
 
   // The exchange between the settings and the controls. Reading validates and

@@ -79,6 +79,15 @@ class DialogTest : public ::testing::Test {
     }
   }
 
+  // Lets the toolkit work until `done` holds; gives up after a while that
+  // only a hung toolkit reaches (the test's checks then fail).
+  static void wait_until(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+      wxYield();
+      wxMilliSleep(10);
+    }
+  }
+
   MainDialog dialog;
   std::vector<ShownBox> boxes;
   int answer = wxNO;  // to a Yes/No question

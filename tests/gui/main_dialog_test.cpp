@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/gauge.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/dialog/control_ids.h"
+#include "app/gui/dialog_template.h"
 #include "gui/dialog_fixture.h"
 #include "support/platform_files.h"
 #include "tests/temp_dir.h"
@@ -31,42 +35,6 @@ std::string case_name(const ::testing::TestParamInfo<Case>& param) {
 
 constexpr char kSentence[] = "The cat saw the Elephant and the elephant saw the cat.";
 
-struct ControlRow {
-  int id;
-  const char* text;  // label, or the edit's value
-  bool enabled;
-  bool checked;      // check boxes and radio buttons
-};
-
-// Every control with an id, in tab order, as the dialog starts.
-const ControlRow kInitialControls[] = {
-    {kIdSourcePath, "", true, false},
-    {kIdSourceBrowse, "...", true, false},
-    {kIdOutputPath, "", true, false},
-    {kIdOutputBrowse, "...", true, false},
-    {kIdStopListPath, "", false, false},
-    {kIdStopListBrowse, "...", false, false},
-    {kIdMinEdit, "4", true, false},
-    {kIdMinSpin, nullptr, true, false},
-    {kIdMaxEdit, "10", true, false},
-    {kIdMaxSpin, nullptr, true, false},
-    {kIdBreakApostrophe, "&Apostrophe", true, false},
-    {kIdBreakHyphen, "&Hyphen", true, false},
-    {kIdBreakUnderscore, "Un&derscore", true, false},
-    {kIdStopNone, "&None", true, true},
-    {kIdStopInternal, "&Internal list", true, false},
-    {kIdStopExternal, "&External file", false, false},
-    {kIdWordSize, "&Word size", true, false},
-    {kIdWordCount, "Word &count", false, false},
-    {kIdCaseInsensitive, "Case insensi&tive", true, false},
-    {kIdMethodUnconcern, "&Unconcern", true, true},
-    {kIdMethodStrong, "&Strong", false, false},
-    {kIdMethodRigorously, "&Rigorously", false, false},
-    {kIdProgress, nullptr, true, false},
-    {kIdGo, "&Go !", true, false},
-    {kIdStatusLine, nullptr, false, false},
-};
-
 std::string text_of(wxWindow* window) {
   if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) return edit->GetValue().utf8_string();
   return window->GetLabel().utf8_string();
@@ -78,66 +46,104 @@ bool checked(wxWindow* window) {
   return false;
 }
 
+// The controls as the template makes them, one per row, in tab order.
+std::vector<wxWindow*> template_windows(wxDialog& dialog) {
+  return std::vector<wxWindow*>(dialog.GetChildren().begin(), dialog.GetChildren().end());
+}
+
+// At start: every control of the template, with its text, in tab order; the
+// disabled ones disabled; and the controls hold the default settings.
 TEST_F(DialogTest, StartsWithTheTemplateControlsAndDefaults) {
   EXPECT_EQ(dialog.GetTitle(), "Vocabulor");
-  std::vector<int> ids_in_order;
-  for (wxWindow* child : dialog.GetChildren()) {
-    if (child->GetId() > 0) ids_in_order.push_back(child->GetId());
-  }
-  std::vector<int> expected_order;
-  for (const ControlRow& row : kInitialControls) expected_order.push_back(row.id);
-  EXPECT_EQ(ids_in_order, expected_order);
-
-  for (const ControlRow& row : kInitialControls) {
-    SCOPED_TRACE(row.id);
-    wxWindow* window = control(row.id);
-    ASSERT_NE(window, nullptr);
-    if (row.text != nullptr) {
-      EXPECT_EQ(text_of(window), row.text);
+  std::span<const ControlTemplate> rows = main_dialog_template();
+  std::vector<wxWindow*> windows = template_windows(dialog);
+  ASSERT_EQ(windows.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].text);
+    if (rows[i].id != wxID_ANY) {
+      EXPECT_EQ(windows[i]->GetId(), rows[i].id);
     }
-    EXPECT_EQ(window->IsThisEnabled(), row.enabled);
-    EXPECT_EQ(checked(window), row.checked);
+    bool has_label = rows[i].kind != ControlKind::Edit && rows[i].kind != ControlKind::StatusLine;
+    if (has_label) {
+      EXPECT_EQ(text_of(windows[i]), rows[i].text);
+    }
+    EXPECT_EQ(windows[i]->IsThisEnabled(), (rows[i].flags & kDisabled) == 0);
   }
+  EXPECT_EQ(edit(kIdMinEdit)->GetValue(), "4");
+  EXPECT_EQ(edit(kIdMaxEdit)->GetValue(), "10");
+  int checked_count = 0;
+  for (wxWindow* window : windows) checked_count += checked(window) ? 1 : 0;
+  EXPECT_EQ(checked_count, 2);
+  EXPECT_TRUE(checked(control(kIdStopNone)));
+  EXPECT_TRUE(checked(control(kIdMethodUnconcern)));
   EXPECT_FALSE(control(kIdProgress)->IsShown());
   EXPECT_TRUE(control(kIdStatusLine)->IsShown());
   EXPECT_EQ(dialog.GetDefaultItem(), control(kIdGo));
 
-  const RunSettings& settings = dialog.current_settings();
-  EXPECT_EQ(settings.min_length, 4u);
-  EXPECT_EQ(settings.max_length, 10u);
-  EXPECT_EQ(settings.method, 0);
-  EXPECT_EQ(settings.stop_words, 0);
+  // What a run would read now: the defaults, and no prompt.
+  RunSettings read;
+  ASSERT_TRUE(dialog.read_settings(read));
+  const RunSettings defaults;
+  EXPECT_EQ(read.min_length, defaults.min_length);
+  EXPECT_EQ(read.max_length, defaults.max_length);
+  EXPECT_EQ(read.method, defaults.method);
+  EXPECT_EQ(read.stop_words, defaults.stop_words);
+  EXPECT_TRUE(read.source_path.empty() && read.output_path.empty());
   EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(DialogTest, ControlsGetAtLeastTheirBestSizeAndDoNotOverlap) {
-  std::vector<wxWindow*> windows(dialog.GetChildren().begin(), dialog.GetChildren().end());
+// Every control gets at least its best size, and two controls that do not
+// meet in the template do not meet on screen: one left of (or above) the
+// other stays so. The progress bar sits at its own height in the middle of
+// the static line's place.
+TEST_F(DialogTest, LayoutKeepsTheTemplateArrangement) {
+  std::span<const ControlTemplate> rows = main_dialog_template();
+  std::vector<wxWindow*> windows = template_windows(dialog);
+  ASSERT_EQ(windows.size(), rows.size());
   wxRect client(wxPoint(0, 0), dialog.GetClientSize());
-  for (wxWindow* window : windows) {
-    SCOPED_TRACE(text_of(window) + " id " + std::to_string(window->GetId()));
-    wxRect rect = window->GetRect();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(std::string(rows[i].text) + " id " + std::to_string(rows[i].id));
+    wxRect rect = windows[i]->GetRect();
     EXPECT_TRUE(client.Contains(rect));
-    EXPECT_GE(rect.width, window->GetBestSize().x);
-    EXPECT_GE(rect.height, window->GetBestSize().y);
+    EXPECT_GE(rect.width, windows[i]->GetBestSize().x);
+    EXPECT_GE(rect.height, windows[i]->GetBestSize().y);
   }
-  // Group boxes hold their contents; the progress bar and the static line
-  // share one place. Nothing else may meet.
-  auto may_meet = [](wxWindow* a, wxWindow* b) {
-    bool shared_place = (a->GetId() == kIdProgress && b->GetId() == kIdStatusLine) ||
-                        (b->GetId() == kIdProgress && a->GetId() == kIdStatusLine);
-    bool box_holds = (dynamic_cast<wxStaticBox*>(a) && a->GetRect().Contains(b->GetRect())) ||
-                     (dynamic_cast<wxStaticBox*>(b) && b->GetRect().Contains(a->GetRect()));
-    return shared_place || box_holds;
-  };
-  for (size_t i = 0; i < windows.size(); ++i) {
-    for (size_t j = i + 1; j < windows.size(); ++j) {
-      if (may_meet(windows[i], windows[j])) continue;
-      EXPECT_FALSE(windows[i]->GetRect().Intersects(windows[j]->GetRect()))
-          << text_of(windows[i]) << " (" << windows[i]->GetId() << ") meets "
-          << text_of(windows[j]) << " (" << windows[j]->GetId() << ")";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    for (size_t j = 0; j < rows.size(); ++j) {
+      wxRect a = windows[i]->GetRect();
+      wxRect b = windows[j]->GetRect();
+      if (rows[i].x + rows[i].width <= rows[j].x) {
+        EXPECT_LE(a.GetRight(), b.GetLeft()) << rows[i].text << " left of " << rows[j].text;
+      }
+      if (rows[i].y + rows[i].height <= rows[j].y) {
+        EXPECT_LE(a.GetBottom(), b.GetTop()) << rows[i].text << " above " << rows[j].text;
+      }
     }
   }
-  EXPECT_EQ(control(kIdProgress)->GetRect(), control(kIdStatusLine)->GetRect());
+  wxRect bar = control(kIdProgress)->GetRect();
+  wxRect line = control(kIdStatusLine)->GetRect();
+  EXPECT_EQ(bar.height, control(kIdProgress)->GetBestSize().y);
+  EXPECT_EQ(bar.x, line.x);
+  EXPECT_EQ(bar.width, line.width);
+  EXPECT_NEAR(bar.y + bar.height / 2.0, line.y + line.height / 2.0, 1.0);
+}
+
+// Shown, the whole dialog with its frame lies in the work area of its
+// display, in the middle.
+TEST_F(DialogTest, LayoutFitsTheWorkAreaCentred) {
+  dialog.Show();
+  settle();
+  wxRect frame = dialog.GetScreenRect();
+  wxRect work = wxDisplay(&dialog).GetClientArea();
+  EXPECT_TRUE(work.Contains(frame)) << "frame " << frame.x << "," << frame.y << " "
+                                    << frame.width << "x" << frame.height << " in "
+                                    << work.width << "x" << work.height;
+  wxPoint frame_centre(frame.x + frame.width / 2, frame.y + frame.height / 2);
+  wxPoint work_centre(work.x + work.width / 2, work.y + work.height / 2);
+  EXPECT_LE(std::abs(frame_centre.x - work_centre.x), 2);
+  // A title bar may shift it down by its own height at most.
+  int title = dialog.GetSize().y - dialog.GetClientSize().y;
+  EXPECT_LE(std::abs(frame_centre.y - work_centre.y), title + 2);
 }
 
 // Arrow keys on a spin button, through the display: each press moves the
@@ -165,19 +171,6 @@ TEST_F(DialogTest, SpinButtonsMoveTheirEditsWithinFourToTen) {
   // A number typed into the edit moves its spin button along.
   edit(kIdMinEdit)->SetValue("6");
   EXPECT_EQ(control<wxSpinButton>(kIdMinSpin)->GetValue(), 6);
-}
-
-TEST_F(DialogTest, LengthEditsTakeDigitsOnly) {
-  for (int id : {kIdMinEdit, kIdMaxEdit}) {
-    for (char key : {'a', '-', ' ', '5'}) {
-      wxKeyEvent typed(wxEVT_CHAR);
-      typed.m_keyCode = key;
-      typed.m_uniChar = key;
-      typed.SetEventObject(edit(id));
-      // The validator consumes what it refuses; a digit goes on to the edit.
-      EXPECT_EQ(edit(id)->ProcessWindowEvent(typed), key != '5') << id << " '" << key << "'";
-    }
-  }
 }
 
 TEST_F(DialogTest, PathEditsHoldAtMost260Characters) {
@@ -293,6 +286,19 @@ TEST_F(DialogTest, StopWordRadiosKeepTheStopListDisabled) {
   }
 }
 
+// After a bad value, a radio rule writes back only what was read before it:
+// a path typed after the bad Min stays.
+TEST_F(DialogTest, ARadioAfterABadValueKeepsTheTypedPaths) {
+  type(kIdMinEdit, "");
+  type(kIdSourcePath, "typed/source.txt");
+  click(kIdStopInternal);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Please enter a number.");
+  EXPECT_EQ(edit(kIdSourcePath)->GetValue(), "typed/source.txt");
+  EXPECT_EQ(edit(kIdMinEdit)->GetValue(), "");
+  EXPECT_FALSE(control(kIdStopListPath)->IsThisEnabled());
+}
+
 struct RunCase {
   const char* name;
   std::vector<int> boxes_to_tick;
@@ -306,6 +312,8 @@ TEST_P(DialogRunTest, GoWritesTheDistinctWords) {
   const RunCase& c = GetParam();
   TempDir dir;
   write_file(dir.file("source.txt"), kSentence);
+  std::vector<bool> enabled_before;
+  for (wxWindow* window : template_windows(dialog)) enabled_before.push_back(window->IsThisEnabled());
   int result = run_modal([&] {
     type(kIdSourcePath, dir.file("source.txt"));
     type(kIdOutputPath, dir.file("out.txt"));
@@ -322,6 +330,10 @@ TEST_P(DialogRunTest, GoWritesTheDistinctWords) {
   EXPECT_FALSE(gauge->IsShown());
   EXPECT_TRUE(control(kIdStatusLine)->IsShown());
   EXPECT_FALSE(wxIsBusy());
+  // Every control as enabled or disabled as before the run.
+  std::vector<bool> enabled_after;
+  for (wxWindow* window : template_windows(dialog)) enabled_after.push_back(window->IsThisEnabled());
+  EXPECT_EQ(enabled_after, enabled_before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
