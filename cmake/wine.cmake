@@ -30,7 +30,7 @@ function(vocabulor_wine_fixture)
   endif()
   # Wine's background processes inherit the output: it goes nowhere, or CTest
   # would wait for them to end.
-  add_test(NAME wine_start COMMAND sh -c "mkdir -p '${VOCABULOR_WINEPREFIX}' && '${VOCABULOR_WINE_SERVER}' -p30 >/dev/null 2>&1 </dev/null && '${VOCABULOR_WINE_RUN}' wineboot --init >/dev/null 2>&1 </dev/null")
+  add_test(NAME wine_start COMMAND sh -c "mkdir -p '${VOCABULOR_WINEPREFIX}' && '${VOCABULOR_WINE_SERVER}' -p5 >/dev/null 2>&1 </dev/null && '${VOCABULOR_WINE_RUN}' wineboot --init >/dev/null 2>&1 </dev/null")
   add_test(NAME wine_stop COMMAND sh -c "'${VOCABULOR_WINE_SERVER}' -k || true")
   set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
   set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
