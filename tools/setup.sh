@@ -11,8 +11,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libbenchmark-dev
           xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev)
-# The Windows builds: MinGW-w64 cross compilers, GoogleTest's source, Wine.
-windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine64)
+# The Windows builds: MinGW-w64 cross compilers, GoogleTest's source, Wine (with
+# its fonts, an X server and key presses for the dialog's tests).
+windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine64 fonts-wine
+                  xvfb xauth xdotool)
 
 install_missing() {  # install_missing PACKAGE...
   local missing=()
