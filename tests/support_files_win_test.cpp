@@ -25,15 +25,24 @@ using testing::write_file;
 
 OpenOptions reading() { return OpenOptions{FileAccess::Read, Disposition::OpenExisting, true}; }
 
+FileHandle open_or_invalid(const std::string& path, const OpenOptions& options) {
+  FileHandle file = kInvalidFile;
+  return platform_open(path.c_str(), options, &file).ok() ? file : kInvalidFile;
+}
+
 TEST(SupportShareModesWin, AHeldSourceRefusesWritersAndDeletionWithASharingViolation) {
   TempDir dir;
   const std::string source = dir.file("source.txt");
   write_file(source, "precious words");
-  UniqueFile reader(platform_open(source.c_str(), reading()));
+  UniqueFile reader(open_or_invalid(source, reading()));
   ASSERT_TRUE(reader.valid());
 
-  EXPECT_EQ(open_file(source.c_str(), Disposition::CreateAlways), kInvalidFile);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  FileHandle refused = kInvalidFile;
+  Status status = open_file(source.c_str(), Disposition::CreateAlways, &refused);
+  EXPECT_EQ(status.code(), StatusCode::InUse);
+  EXPECT_EQ(status.system_code(), static_cast<uint32_t>(ERROR_SHARING_VIOLATION));
+  EXPECT_STRNE(status.text(), "") << "the system's own text";
+  EXPECT_EQ(refused, kInvalidFile);
   // Not only opens through this layer: the system refuses every writer.
   HANDLE other = CreateFileA(source.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -43,7 +52,7 @@ TEST(SupportShareModesWin, AHeldSourceRefusesWritersAndDeletionWithASharingViola
   EXPECT_EQ(read_file(source), "precious words");
 
   // Another reader that shares reading gets in.
-  UniqueFile second_reader(platform_open(source.c_str(), reading()));
+  UniqueFile second_reader(open_or_invalid(source, reading()));
   EXPECT_TRUE(second_reader.valid());
 }
 
@@ -73,32 +82,36 @@ TEST(SupportTempFilesWin, TheTempDirectoryComesFromTmpWithABackslash) {
   char buffer[261];
   {
     testing::ScopedTempDirectory temp(dir.path());  // no trailing separator
-    ASSERT_EQ(platform_temp_directory(buffer, sizeof buffer), dir.path().size() + 1);
+    ASSERT_TRUE(platform_temp_directory(buffer, sizeof buffer).ok());
     EXPECT_EQ(std::string(buffer), dir.path() + "\\");
-    EXPECT_EQ(platform_temp_directory(buffer, static_cast<uint32_t>(dir.path().size() + 1)), 0u);
+    EXPECT_EQ(platform_temp_directory(buffer, static_cast<uint32_t>(dir.path().size() + 1)).code(),
+              StatusCode::TooLarge);
   }
-  EXPECT_NE(platform_temp_directory(buffer, sizeof buffer), 0u);
+  EXPECT_TRUE(platform_temp_directory(buffer, sizeof buffer).ok());
   EXPECT_EQ(buffer[strlen(buffer) - 1], '\\');
 }
 
-TEST(SupportTempFilesWin, TempFilesAreNewPrefixedFilesInTheDirectory) {
+// Where the system keeps the name while the file is open, it begins with the
+// prefix; every file goes with its handle.
+TEST(SupportTempFilesWin, TempFilesArePrefixedNewFilesThatGoWithTheirHandles) {
   TempDir dir;
   const std::string directory = dir.path() + "\\";
   for (const char* prefix : {"@IX", "@DB"}) {
-    char name[261];
-    ASSERT_TRUE(platform_make_temp_file(directory.c_str(), prefix, name, sizeof name));
-    const std::filesystem::path made(name);
-    EXPECT_EQ(made.parent_path(), std::filesystem::path(dir.path()));
-    EXPECT_EQ(made.filename().string().rfind(prefix, 0), 0u);
-    EXPECT_EQ(std::filesystem::file_size(made), 0u);
-    // Made exclusively: the name cannot be made again.
-    HANDLE again = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_EQ(again, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+    FileHandle file = kInvalidFile;
+    ASSERT_TRUE(platform_make_temp_file(directory.c_str(), prefix, &file).ok());
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      EXPECT_EQ(entry.path().filename().string().rfind(prefix, 0), 0u) << entry.path();
+    }
+    EXPECT_TRUE(write_exact(file, "abc", 3).ok());
+    EXPECT_EQ(file_size(file), 3u);
+    EXPECT_TRUE(platform_close(file).ok());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << prefix;
   }
   // A directory that is not there makes no file.
-  char name[261];
-  EXPECT_FALSE(platform_make_temp_file((directory + "missing\\").c_str(), "@IX", name, sizeof name));
+  FileHandle nowhere = kInvalidFile;
+  EXPECT_EQ(platform_make_temp_file((directory + "missing\\").c_str(), "@IX", &nowhere).code(),
+            StatusCode::NotFound);
+  EXPECT_EQ(nowhere, kInvalidFile);
 }
 
 TEST(SupportPathsWin, MakeDirectoryPathSplitsOnBothSeparatorsFromTheDrive) {
@@ -132,9 +145,11 @@ TEST(SupportPathsWin, FilesOpenByDriveLetterPathsWithEitherSeparator) {
     if (c == '\\') c = '/';
   }
   for (const std::string& path : {dir.path() + "\\words.txt", forward}) {
-    UniqueFile file(platform_open(path.c_str(), reading()));
+    UniqueFile file(open_or_invalid(path, reading()));
     ASSERT_TRUE(file.valid()) << path;
-    EXPECT_EQ(platform_size(file.get()), 5) << path;
+    uint64_t size = 0;
+    EXPECT_TRUE(platform_size(file.get(), &size).ok());
+    EXPECT_EQ(size, 5u) << path;
   }
 }
 
@@ -187,14 +202,14 @@ TEST(SupportMappingGuardWin, ReleasedPagesOfAMappingReadTheSameAgain) {
   std::string text;
   while (text.size() < 256 * 1024) text += "released pages come back from the file ";
   write_file(dir.file("big.txt"), text);
-  UniqueFile file(platform_open(dir.file("big.txt").c_str(), reading()));
+  UniqueFile file(open_or_invalid(dir.file("big.txt"), reading()));
   ASSERT_TRUE(file.valid());
-  const uint8_t* base = platform_map_read(file.get(), text.size());
-  ASSERT_NE(base, nullptr);
+  const uint8_t* base = nullptr;
+  ASSERT_TRUE(platform_map_read(file.get(), text.size(), &base).ok());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(base), text.size()), text);
   platform_release_range(base, 100, text.size() - 200);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(base), text.size()), text);
-  EXPECT_TRUE(platform_unmap(base, text.size()));
+  EXPECT_TRUE(platform_unmap(base, text.size()).ok());
 }
 
 }  // namespace
