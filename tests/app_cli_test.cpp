@@ -106,12 +106,10 @@ TEST_F(CliTest, RunFailuresExitOneWithTheMessage) {
   } cases[] = {
       // The cause is the system's own text where the system refused.
       {{dir_.file("missing"), output()}, cant_open},
-      {{dir_.file("empty.txt"), output()}, cant_open + "The file is empty).
-"},
+      {{dir_.file("empty.txt"), output()}, cant_open + "The file is empty).\n"},
       {{dir_.path(), output()}, cant_open},
       {{dir_.file("locked.txt"), output()}, cant_open},
-      {{source(), ""}, "Err: [OnBtnGo]: Gimme Out file name.
-"},
+      {{source(), ""}, "Err: [OnBtnGo]: Gimme Out file name.\n"},
       {{source(), dir_.file("no/such/dir/out.txt")}, "Err: [OnBtnGo]: Can't create Out file"},
       {{source(), dir_.path()}, "Err: [OnBtnGo]: Can't create Out file"},
   };
@@ -121,7 +119,9 @@ TEST_F(CliTest, RunFailuresExitOneWithTheMessage) {
     EXPECT_EQ(r.status, 1) << shown;
     EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << shown << ": " << r.err;
     EXPECT_EQ(r.err.back(), '\n') << shown;
-    if (c.message == cant_open) EXPECT_NE(r.err.find(").\n"), std::string::npos) << r.err;
+    if (c.message == cant_open) {
+      EXPECT_NE(r.err.find(").\n"), std::string::npos) << r.err;
+    }
     EXPECT_FALSE(std::filesystem::exists(output())) << shown;
     EXPECT_TRUE(temp_dir_empty()) << shown;
   }
