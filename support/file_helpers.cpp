@@ -20,6 +20,15 @@ Status seek_result(const Status& status, uint64_t at, uint32_t* position) {
   return status;
 }
 
+// The last separator of the path, or null when it has none.
+const char* last_separator(const char* path) {
+  const char* last = nullptr;
+  for (const char* p = path; *p != '\0'; ++p) {
+    if (platform_is_separator(*p)) last = p;
+  }
+  return last;
+}
+
 }  // namespace
 
 Status open_file(const char* path, Disposition disposition, FileHandle* file) {
@@ -74,7 +83,7 @@ Status seek_file(FileHandle file, int32_t distance, int origin, uint32_t* positi
 
 void make_directory_path(const char* path) {
   if (path == nullptr || path[0] == '\0') return;
-  const char* last = strrchr(path, platform_path_separator());
+  const char* last = last_separator(path);
   if (last != nullptr && last != path) {
     char parent[kPathBufferSize] = {};
     size_t length = static_cast<size_t>(last - path);

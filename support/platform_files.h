@@ -59,8 +59,9 @@ Status platform_unmap(const uint8_t* base, uint64_t size);
 void platform_advise_sequential(const uint8_t* base, uint64_t size);
 void platform_release_range(const uint8_t* base, uint64_t offset, uint64_t length);
 
-// The separator between the directories of a path ('/' on POSIX).
-char platform_path_separator();
+// True for a character that separates the directories of a path: '/' on
+// POSIX; '\\' and '/' on Windows.
+bool platform_is_separator(char c);
 // True when something (file, directory, anything) exists at the path.
 bool platform_path_exists(const char* path);
 // True when a directory exists at the path.

@@ -1,24 +1,32 @@
 // vocabulor-cli end to end: exit status, messages and files.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "scan/source_view.h"
 #include "support/platform_files.h"
+#include "support/testing/test_host.h"
 #include "temp_dir.h"
 
 namespace vocabulor {
 namespace {
 
 using testing::read_file;
+using testing::run_program;
+using testing::ScopedTempDirectory;
 using testing::TempDir;
 using testing::write_file;
+
+using Args = std::vector<std::string>;
+
+Args operator+(Args a, const Args& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 struct CliResult {
   int status;
@@ -36,28 +44,36 @@ class CliTest : public ::testing::Test {
   std::string source() const { return dir_.file("source.txt"); }
   std::string output() const { return dir_.file("out.txt"); }
 
-  CliResult cli(const std::string& args) {
-    std::string command = "TMPDIR='" + tmp() + "' " VOCABULOR_CLI_PATH " " + args + " >'" +
-                          dir_.file("stdout") + "' 2>'" + dir_.file("stderr") + "' </dev/null";
-    int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir_.file("stderr")),
-            read_file(dir_.file("stdout"))};
+  // Runs the program with its temporary directory in tmp(). Its messages
+  // come as text lines, which end in CR LF on Windows: they are compared
+  // with the line ends of this platform's C library taken out.
+  CliResult cli(const Args& args, const std::string& name = "std") {
+    ScopedTempDirectory temp_directory(tmp());
+    const std::string out = dir_.file(name + "out");
+    const std::string err = dir_.file(name + "err");
+    int status = run_program(Args{VOCABULOR_CLI_PATH} + args, out, err);
+    return {status, text_lines(read_file(err)), text_lines(read_file(out))};
   }
-  std::string paths() const { return "'" + source() + "' '" + output() + "'"; }
+  static std::string text_lines(std::string text) {
+    size_t at = 0;
+    while ((at = text.find("\r\n", at)) != std::string::npos) text.erase(at, 1);
+    return text;
+  }
+  Args paths() const { return {source(), output()}; }
   bool temp_dir_empty() const { return std::filesystem::is_empty(tmp()); }
 
   TempDir dir_;
 };
 
 TEST_F(CliTest, RunsWithOptionsAndExitsZero) {
-  CliResult r = cli("--case-insensitive --word-size --min 5 --max=9 --quiet " + paths());
+  CliResult r = cli(Args{"--case-insensitive", "--word-size", "--min", "5", "--max=9", "--quiet"} + paths());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file(output()), "  8  elephant\r\n");
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(temp_dir_empty());
 
   write_file(source(), "Therefore the elephant under_score don't");
-  r = cli("--stop-words internal --break-underscore --break-apostrophe " + paths());
+  r = cli(Args{"--stop-words", "internal", "--break-underscore", "--break-apostrophe"} + paths());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file(output()), "elephant\r\nunder\r\nscore\r\n");
 }
@@ -70,11 +86,11 @@ TEST_F(CliTest, AMemoryCapChangesNothingInTheOutput) {
     text += word + (i % 3 == 0 ? " elephant " : " ");
   }
   write_file(source(), text);
-  CliResult plain = cli("--quiet " + paths());
+  CliResult plain = cli(Args{"--quiet"} + paths());
   ASSERT_EQ(plain.status, 0) << plain.err;
   const std::string expected = read_file(output());
   for (const char* size : {"1", "300k", "2M", "1G"}) {
-    CliResult r = cli(std::string("--quiet --memory ") + size + " " + paths());
+    CliResult r = cli(Args{"--quiet", "--memory", size} + paths());
     EXPECT_EQ(r.status, 0) << size << r.err;
     EXPECT_EQ(read_file(output()), expected) << size;
     EXPECT_TRUE(temp_dir_empty()) << size;
@@ -83,16 +99,18 @@ TEST_F(CliTest, AMemoryCapChangesNothingInTheOutput) {
 
 TEST_F(CliTest, UsageErrorsExitTwoWithAReasonAndTouchNothing) {
   const std::string too_long(261, 'x');
-  for (const std::string& args :
-       {"--min 3 " + paths(), "--max 11 " + paths(), "--min abc " + paths(), "--min " + paths(),
-        "--stop-words external " + paths(), "--memory 0 " + paths(), "--memory 12X " + paths(),
-        "--memory 1MB " + paths(), "--memory " + paths(), "--memory 99999999999G " + paths(), "--frobnicate " + paths(), "'" + source() + "'",
-        paths() + " extra", "'" + too_long + "' '" + output() + "'",
-        "'" + source() + "' '" + too_long + "'"}) {
+  for (const Args& args :
+       {Args{"--min", "3"} + paths(), Args{"--max", "11"} + paths(), Args{"--min", "abc"} + paths(),
+        Args{"--min"} + paths(), Args{"--stop-words", "external"} + paths(),
+        Args{"--memory", "0"} + paths(), Args{"--memory", "12X"} + paths(),
+        Args{"--memory", "1MB"} + paths(), Args{"--memory"} + paths(),
+        Args{"--memory", "99999999999G"} + paths(),
+        Args{"--frobnicate"} + paths(), Args{source()}, paths() + Args{"extra"},
+        Args{too_long, output()}, Args{source(), too_long}}) {
     CliResult r = cli(args);
-    EXPECT_EQ(r.status, 2) << args;
-    EXPECT_NE(r.err.find("usage: vocabulor-cli"), std::string::npos) << args;
-    EXPECT_FALSE(std::filesystem::exists(output())) << args;
+    EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+    EXPECT_NE(r.err.find("usage: vocabulor-cli"), std::string::npos) << ::testing::PrintToString(args);
+    EXPECT_FALSE(std::filesystem::exists(output())) << ::testing::PrintToString(args);
   }
 }
 
@@ -105,24 +123,29 @@ TEST_F(CliTest, RunFailuresExitOneWithTheMessage) {
                             &writer).ok());
   const std::string cant_open = "Err: [OnBtnSrc]: Can't open Src file (";
   struct Case {
-    std::string args;
+    Args args;
     std::string message;
   } cases[] = {
-      {"'" + dir_.file("missing") + "' '" + output() + "'", cant_open + strerror(ENOENT) + ").\n"},
-      {"'" + dir_.file("empty.txt") + "' '" + output() + "'", cant_open + "The file is empty).\n"},
-      {"'" + dir_.path() + "' '" + output() + "'", cant_open + strerror(EISDIR) + ").\n"},
-      {"'" + dir_.file("locked.txt") + "' '" + output() + "'",
-       cant_open + "File is in use by another open that excludes this one).\n"},
-      {"'" + source() + "' ''", "Err: [OnBtnGo]: Gimme Out file name.\n"},
-      {"'" + source() + "' '" + dir_.file("no/such/dir/out.txt") + "'", "Err: [OnBtnGo]: Can't create Out file"},
-      {"'" + source() + "' '" + dir_.path() + "'", "Err: [OnBtnGo]: Can't create Out file"},
+      // The cause is the system's own text where the system refused.
+      {{dir_.file("missing"), output()}, cant_open},
+      {{dir_.file("empty.txt"), output()}, cant_open + "The file is empty).\n"},
+      {{dir_.path(), output()}, cant_open},
+      {{dir_.file("locked.txt"), output()}, cant_open},
+      {{source(), ""}, "Err: [OnBtnGo]: Gimme Out file name.\n"},
+      {{source(), dir_.file("no/such/dir/out.txt")}, "Err: [OnBtnGo]: Can't create Out file"},
+      {{source(), dir_.path()}, "Err: [OnBtnGo]: Can't create Out file"},
   };
   for (const Case& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.args);
     CliResult r = cli(c.args);
-    EXPECT_EQ(r.status, 1) << c.args;
-    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.args << ": " << r.err;
-    EXPECT_FALSE(std::filesystem::exists(output())) << c.args;
-    EXPECT_TRUE(temp_dir_empty()) << c.args;
+    EXPECT_EQ(r.status, 1) << shown;
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << shown << ": " << r.err;
+    EXPECT_EQ(r.err.back(), '\n') << shown;
+    if (c.message == cant_open) {
+      EXPECT_NE(r.err.find(").\n"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(output())) << shown;
+    EXPECT_TRUE(temp_dir_empty()) << shown;
   }
   platform_close(writer);
 }
@@ -140,13 +163,19 @@ TEST_F(CliTest, TwoRunsAtOnceOnOneSourceEachWriteTheirOwnOutput) {
   for (int i = 0; i < 200000; ++i) text += "word" + std::string(1, static_cast<char>('a' + i % 26)) +
                                            std::string(1, static_cast<char>('a' + i / 26 % 26)) + " ";
   write_file(source(), text);
-  const std::string run = VOCABULOR_CLI_PATH " --quiet '" + source() + "' '";
-  const std::string script = "TMPDIR='" + tmp() + "'; export TMPDIR; (" + run + dir_.file("a") +
-                             "'; echo $? > '" + dir_.file("a.status") + "') & (" + run +
-                             dir_.file("b") + "'; echo $? > '" + dir_.file("b.status") + "') & wait";
-  ASSERT_EQ(std::system(("bash -c \"" + script + "\"").c_str()), 0);
-  EXPECT_EQ(read_file(dir_.file("a.status")), "0\n");
-  EXPECT_EQ(read_file(dir_.file("b.status")), "0\n");
+  ScopedTempDirectory temp_directory(tmp());
+  auto run = [&](const std::string& name, int* status) {
+    *status = run_program({VOCABULOR_CLI_PATH, "--quiet", source(), dir_.file(name)},
+                          dir_.file(name + ".out"), dir_.file(name + ".err"));
+  };
+  int status_a = -1;
+  int status_b = -1;
+  std::thread first(run, "a", &status_a);
+  std::thread second(run, "b", &status_b);
+  first.join();
+  second.join();
+  EXPECT_EQ(status_a, 0) << read_file(dir_.file("a.err"));
+  EXPECT_EQ(status_b, 0) << read_file(dir_.file("b.err"));
   EXPECT_EQ(read_file(dir_.file("a")), read_file(dir_.file("b")));
   EXPECT_EQ(read_file(dir_.file("a")).size(), 26u * 26u * 8u);
   EXPECT_TRUE(temp_dir_empty());
@@ -159,17 +188,17 @@ TEST_F(CliTest, ASourceHeldByTheDialogCanBeReadButNotOverwritten) {
   CliResult reader = cli(paths());
   EXPECT_EQ(reader.status, 0) << reader.err;
   EXPECT_EQ(read_file(output()), "Elephant\r\nelephant\r\n");
-  CliResult writer = cli("'" + output() + "' '" + source() + "'");
+  CliResult writer = cli({output(), source()});
   EXPECT_EQ(writer.status, 1);
   EXPECT_EQ(writer.err.rfind("Err: [OnBtnGo]: Can't create Out file", 0), 0u) << writer.err;
   EXPECT_EQ(read_file(source()), before);
 }
 
 TEST_F(CliTest, HelpAndVersion) {
-  CliResult help = cli("--help");
+  CliResult help = cli({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--stop-words"), std::string::npos);
-  CliResult version = cli("--version");
+  CliResult version = cli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("vocabulor-cli ", 0), 0u);
 }

@@ -3,8 +3,6 @@
 // file left behind, never a changed source.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -12,6 +10,7 @@
 #include "app/run_messages.h"
 #include "run_fixture.h"
 #include "support/file_faults.h"
+#include "support/testing/test_host.h"
 
 namespace vocabulor {
 namespace {
@@ -90,14 +89,18 @@ TEST(RunFaultSweep, IndexPageTransfersFailCleanly) {
   sweep(FaultAction::Short, 20000, true, FileOp::Write, 8, true);
 }
 
-// Truncates the source the first time the scan reports progress.
+// Makes the mapped source unreadable (truncates it, where the system lets
+// another opener do that) the first time the scan reports progress.
 class TruncatingView : public testing::RecordingView {
  public:
   std::string path;
+  const SourceView* source = nullptr;
   bool truncated = false;
   void set_position(uint32_t position) override {
     RecordingView::set_position(position);
-    if (!truncated) truncated = truncate(path.c_str(), 0) == 0;
+    if (truncated) return;
+    truncated = true;
+    testing::break_mapped_file(path, source->base());
   }
 };
 
@@ -108,6 +111,7 @@ TEST(RunSourceChange, ASourceTruncatedDuringTheRunStopsItWithAMessage) {
   write_file(f.source(), text);
   TruncatingView view;
   view.path = f.source();
+  view.source = &f.source_view;
   view.settings.source_path = f.source();
   view.settings.output_path = f.output();
   RunOutcome outcome =

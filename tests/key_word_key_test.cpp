@@ -1,8 +1,6 @@
 #include "index/word_key.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -10,6 +8,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/testing/test_host.h"
 
 namespace vocabulor {
 namespace {
@@ -145,11 +145,10 @@ TEST(WordKeyHash, OnlyTheCountedBytesMatter) {
 // A word that ends on the last byte of a readable page, followed by a page
 // that may not be touched: any read past the counted bytes faults.
 TEST(WordKeyHash, ReadsNothingPastTheWord) {
-  const long page = sysconf(_SC_PAGESIZE);
-  void* area = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(area, MAP_FAILED);
-  auto* bytes = static_cast<unsigned char*>(area);
-  ASSERT_EQ(mprotect(bytes + page, page, PROT_NONE), 0);
+  testing::GuardedPages area;
+  ASSERT_TRUE(area.valid());
+  const auto page = static_cast<long>(area.page_size());
+  unsigned char* bytes = area.base();
   for (long i = 0; i < page; ++i) bytes[i] = static_cast<unsigned char>(i * 37 + 11);
 
   for (int32_t length = 0; length <= 11; ++length) {
@@ -157,7 +156,6 @@ TEST(WordKeyHash, ReadsNothingPastTheWord) {
     const std::vector<unsigned char> copy(word, word + length);
     EXPECT_TRUE(same_key(hash_of(word, length), hash_of(copy.data(), length))) << "length " << length;
   }
-  munmap(area, 2 * page);
 }
 
 TEST(CompareWordKeys, OrdersWordByWordUnsigned) {

@@ -1,29 +1,26 @@
 #pragma once
 
-// Runs the extraction engine in a private temporary directory (TMPDIR points
-// into it), so that tests can check that no temporary file is left behind.
+// Runs the extraction engine in a private temporary directory (the system's
+// temporary directory points into it), so that tests can check that no
+// temporary file is left behind.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/extraction_run.h"
 #include "recording_view.h"
+#include "support/testing/test_host.h"
 #include "temp_dir.h"
 
 namespace vocabulor::testing {
 
 class RunFixture {
  public:
-  RunFixture() : tmp_(dir_.path() + "/tmp") {
+  RunFixture() : tmp_(dir_.file("tmp")) {
     std::filesystem::create_directory(tmp_);
-    const char* old = getenv("TMPDIR");
-    had_tmpdir_ = old != nullptr;
-    if (had_tmpdir_) old_tmpdir_ = old;
-    setenv("TMPDIR", tmp_.c_str(), 1);
+    temp_directory_ = std::make_unique<ScopedTempDirectory>(tmp_);
     stop_tree.set_message_sink(&view);
-  }
-  ~RunFixture() {
-    if (had_tmpdir_) setenv("TMPDIR", old_tmpdir_.c_str(), 1); else unsetenv("TMPDIR");
   }
 
   std::string source() const { return dir_.file("source.txt"); }
@@ -69,8 +66,7 @@ class RunFixture {
  private:
   TempDir dir_;
   std::string tmp_;
-  bool had_tmpdir_ = false;
-  std::string old_tmpdir_;
+  std::unique_ptr<ScopedTempDirectory> temp_directory_;
 };
 
 }  // namespace vocabulor::testing

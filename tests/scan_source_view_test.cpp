@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,7 +60,7 @@ TEST_P(RefusedOpenTest, FailsHoldingNothingWithTheCause) {
     case 2: path = dir_.path(); break;
     case 3:
       path = make_file("");
-      ASSERT_EQ(truncate(path.c_str(), off_t{1} << 32), 0);  // sparse: no disk space used
+      std::filesystem::resize_file(path, uint64_t{1} << 32);  // sparse: no disk space used
       break;
   }
   SourceView view;

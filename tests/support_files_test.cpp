@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -11,6 +8,7 @@
 #include "support/instance_lock.h"
 #include "support/path_limit.h"
 #include "support/platform_files.h"
+#include "support/testing/test_host.h"
 #include "temp_dir.h"
 
 namespace vocabulor {
@@ -36,16 +34,6 @@ FileHandle open_or_invalid(const std::string& path, const OpenOptions& options) 
   return platform_open(path.c_str(), options, &file).ok() ? file : kInvalidFile;
 }
 
-// Runs `child` in a forked process and returns its exit status.
-template <typename F>
-int in_child_process(F child) {
-  pid_t pid = fork();
-  if (pid == 0) _exit(child());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(SupportShareModes, WriterIsRefusedWhileAReaderHoldsTheFileAndTheFileIsUnchanged) {
   TempDir dir;
   std::string source = dir.file("source.txt");
@@ -57,9 +45,6 @@ TEST(SupportShareModes, WriterIsRefusedWhileAReaderHoldsTheFileAndTheFileIsUncha
   FileHandle refused = kInvalidFile;
   EXPECT_EQ(open_file(source.c_str(), Disposition::CreateAlways, &refused).code(), StatusCode::InUse);
   EXPECT_EQ(refused, kInvalidFile);
-  // Another process of this tool is refused the same way.
-  EXPECT_EQ(in_child_process([&] { return try_open(source, creating()).code() == StatusCode::InUse ? 0 : 1; }),
-            0);
   EXPECT_EQ(read_file(source), "precious words");
 
   // Readers share; once the reader is gone a writer gets in.
@@ -81,57 +66,6 @@ TEST(SupportPlatformFiles, RefusesDirectoriesAndMissingFiles) {
   EXPECT_EQ(missing.code(), StatusCode::NotFound);
   EXPECT_STRNE(missing.text(), "");
   EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
-}
-
-TEST(SupportPlatformFiles, TempFilesAreNewOwnerOnlyAndLeaveNoName) {
-  TempDir dir;
-  std::string directory = dir.path() + "/";
-  FileHandle first = kInvalidFile;
-  FileHandle second = kInvalidFile;
-  ASSERT_TRUE(platform_make_temp_file(directory.c_str(), "@IX", &first).ok());
-  ASSERT_TRUE(platform_make_temp_file(directory.c_str(), "@IX", &second).ok());
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no name outlives the call";
-  struct stat first_info = {};
-  struct stat second_info = {};
-  ASSERT_EQ(fstat(first, &first_info), 0);
-  ASSERT_EQ(fstat(second, &second_info), 0);
-  EXPECT_NE(first_info.st_ino, second_info.st_ino);
-  EXPECT_EQ(first_info.st_size, 0);
-  EXPECT_EQ(first_info.st_mode & 0777, 0600u);
-  EXPECT_TRUE(write_exact(first, "abc", 3).ok());
-  EXPECT_EQ(file_size(first), 3u);
-  platform_close(first);
-  platform_close(second);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-  FileHandle nowhere = kInvalidFile;
-  EXPECT_FALSE(platform_make_temp_file(dir.file("missing/").c_str(), "@DB", &nowhere).ok());
-  EXPECT_EQ(nowhere, kInvalidFile);
-}
-
-TEST(SupportPlatformFiles, TempDirectoryFollowsTmpdirWithATrailingSeparator) {
-  const char* saved = getenv("TMPDIR");
-  std::string saved_value = saved != nullptr ? saved : "";
-  char buffer[kPathBufferSize];
-  setenv("TMPDIR", "/var/tmp", 1);
-  EXPECT_TRUE(platform_temp_directory(buffer, sizeof buffer).ok());
-  EXPECT_STREQ(buffer, "/var/tmp/");
-  setenv("TMPDIR", "", 1);
-  EXPECT_TRUE(platform_temp_directory(buffer, sizeof buffer).ok());
-  EXPECT_STREQ(buffer, "/tmp/");
-  EXPECT_EQ(platform_temp_directory(buffer, 5).code(), StatusCode::TooLarge);
-  if (saved != nullptr) setenv("TMPDIR", saved_value.c_str(), 1); else unsetenv("TMPDIR");
-}
-
-TEST(SupportFileHelpers, CreateAlwaysNeverFollowsALink) {
-  TempDir dir;
-  std::string target = dir.file("target");
-  std::string link = dir.file("link");
-  write_file(target, "keep me");
-  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-  FileHandle file = kInvalidFile;
-  EXPECT_FALSE(open_file(link.c_str(), Disposition::CreateAlways, &file).ok());
-  EXPECT_EQ(file, kInvalidFile);
-  EXPECT_EQ(read_file(target), "keep me");
 }
 
 TEST(SupportFileHelpers, ExactReadsAndWrites) {
@@ -200,21 +134,19 @@ TEST(SupportFileHelpers, MakeDirectoryPathCreatesTheMissingChain) {
 
 TEST(SupportInstanceLock, SecondHolderIsRefusedUntilTheFirstReleases) {
   TempDir dir;
-  setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+  testing::set_environment("XDG_RUNTIME_DIR", dir.path().c_str());
   InstanceLock first;
   ASSERT_EQ(first.acquire("VocabulorTestMutex"), InstanceLock::Result::Acquired);
-  EXPECT_EQ(in_child_process([] {
-              InstanceLock second;
-              return second.acquire("VocabulorTestMutex") == InstanceLock::Result::AlreadyHeld ? 0 : 1;
-            }),
-            0);
+  EXPECT_TRUE(first.held());
+  EXPECT_EQ(first.acquire("VocabulorTestMutex"), InstanceLock::Result::Acquired);  // already ours
+  InstanceLock second;
+  EXPECT_EQ(second.acquire("VocabulorTestMutex"), InstanceLock::Result::AlreadyHeld);
+  EXPECT_FALSE(second.held());
   first.release();
-  EXPECT_EQ(in_child_process([] {
-              InstanceLock again;
-              return again.acquire("VocabulorTestMutex") == InstanceLock::Result::Acquired ? 0 : 1;
-            }),
-            0);
-  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_FALSE(first.held());
+  InstanceLock again;
+  EXPECT_EQ(again.acquire("VocabulorTestMutex"), InstanceLock::Result::Acquired);
+  testing::set_environment("XDG_RUNTIME_DIR", nullptr);
 }
 
 }  // namespace

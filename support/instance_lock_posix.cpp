@@ -47,14 +47,14 @@ InstanceLock::Result InstanceLock::acquire(const char* name) {
     close(fd);
     return busy ? Result::AlreadyHeld : Result::Failed;
   }
-  fd_ = fd;
+  lock_ = fd;
   return Result::Acquired;
 }
 
 void InstanceLock::release() {
-  if (fd_ < 0) return;
-  close(fd_);  // closing drops the lock; the file stays for the next start
-  fd_ = -1;
+  if (lock_ == kNone) return;
+  close(static_cast<int>(lock_));  // closing drops the lock; the file stays for the next start
+  lock_ = kNone;
 }
 
 }  // namespace vocabulor

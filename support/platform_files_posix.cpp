@@ -224,7 +224,7 @@ void platform_release_range(const uint8_t* base, uint64_t offset, uint64_t lengt
   madvise(const_cast<uint8_t*>(base) + start, static_cast<size_t>(end - start), MADV_DONTNEED);
 }
 
-char platform_path_separator() { return '/'; }
+bool platform_is_separator(char c) { return c == '/'; }
 
 bool platform_path_exists(const char* path) {
   struct stat info = {};

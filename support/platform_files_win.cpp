@@ -1,0 +1,323 @@
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "support/file_faults.h"
+#include "support/platform_files.h"
+
+namespace vocabulor {
+namespace {
+
+Status system_failure(DWORD code) { return Status::from_system(static_cast<uint32_t>(code)); }
+
+// The failure of the system call just made.
+Status last_failure() { return system_failure(GetLastError()); }
+
+bool injected_failure(FileOp op) { return file_fault_before(op) == FaultAction::Fail; }
+
+// Handles are 32-bit values on every Windows (so that 32- and 64-bit
+// processes can share them); INVALID_HANDLE_VALUE becomes kInvalidFile.
+HANDLE to_handle(FileHandle file) { return LongToHandle(file); }
+FileHandle from_handle(HANDLE handle) { return HandleToLong(handle); }
+
+DWORD desired_access(FileAccess access) {
+  switch (access) {
+    case FileAccess::Read: return GENERIC_READ;
+    case FileAccess::ReadWrite: return GENERIC_READ | GENERIC_WRITE;
+    case FileAccess::Write: return GENERIC_WRITE;
+  }
+  return GENERIC_READ;
+}
+
+// A reparse point (symbolic link, junction) opened as itself is refused where
+// links must not be followed.
+Status refuse_link(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info = {};
+  if (!GetFileInformationByHandle(handle, &info)) return last_failure();
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return system_failure(ERROR_CANT_ACCESS_FILE);
+  }
+  return Status();
+}
+
+// Empties a disk file; devices such as NUL are left as they are.
+Status empty_file(HANDLE handle) {
+  if (GetFileType(handle) != FILE_TYPE_DISK) return Status();
+  LARGE_INTEGER start = {};
+  if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) {
+    return last_failure();
+  }
+  return Status();
+}
+
+Status finish_open(HANDLE handle, const OpenOptions& options) {
+  Status status;
+  if (!options.follow_links) status = refuse_link(handle);
+  if (status.ok() && options.disposition == Disposition::CreateAlways) status = empty_file(handle);
+  return status;
+}
+
+// A directory is refused with "access denied"; say what it really is.
+Status open_failure(const char* path) {
+  DWORD code = GetLastError();
+  if (code == ERROR_ACCESS_DENIED && platform_is_directory(path)) code = ERROR_DIRECTORY;
+  return system_failure(code);
+}
+
+// One ReadFile or WriteFile of up to `count` bytes. A Short fault moves half
+// the bytes (a full disk, a short file); writes then report the full disk.
+template <typename Buffer, typename Call>
+Status transfer(FileOp op, FileHandle file, Buffer buffer, uint32_t count, uint32_t* moved,
+                Call call) {
+  *moved = 0;
+  const FaultAction action = file_fault_before(op);
+  if (action == FaultAction::Fail) {
+    return system_failure(op == FileOp::Write ? ERROR_DISK_FULL : ERROR_READ_FAULT);
+  }
+  if (action == FaultAction::Short) count /= 2;
+  DWORD done = 0;
+  if (!call(to_handle(file), buffer, count, &done, nullptr)) return last_failure();
+  *moved = done;
+  if (action == FaultAction::Short && op == FileOp::Write) return system_failure(ERROR_DISK_FULL);
+  return Status();
+}
+
+uint64_t page_size() {
+  SYSTEM_INFO info = {};
+  GetSystemInfo(&info);
+  return info.dwPageSize;
+}
+
+// A name for a temporary file: directory, prefix, eight hexadecimal digits
+// that differ from one attempt to the next, ".tmp".
+bool temp_name(const char* directory, const char* prefix, uint32_t attempt, char* out,
+               size_t capacity) {
+  LARGE_INTEGER ticks = {};
+  QueryPerformanceCounter(&ticks);
+  const uint32_t unique = static_cast<uint32_t>(ticks.QuadPart) ^
+                          (static_cast<uint32_t>(GetCurrentProcessId()) << 16) ^
+                          (attempt * 0x9E3779B9u);
+  int length = snprintf(out, capacity, "%s%s%08lX.tmp", directory, prefix,
+                        static_cast<unsigned long>(unique));
+  return length > 0 && static_cast<size_t>(length) < capacity;
+}
+
+// Where the system has it (Windows 10 and later on NTFS), removes the name at
+// once while the handle keeps the file; elsewhere the name stays until the
+// handle closes, which deletes the file.
+void remove_name_now(HANDLE handle) {
+  struct {
+    DWORD flags;
+  } disposition = {0x1 | 0x2};  // FILE_DISPOSITION_FLAG_DELETE | _POSIX_SEMANTICS
+  const auto kDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+  SetFileInformationByHandle(handle, kDispositionInfoEx, &disposition, sizeof disposition);
+}
+
+// Trims the line end and the final period that the system's texts carry.
+void trim_message(char* text) {
+  size_t length = strlen(text);
+  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
+                        text[length - 1] == ' ' || text[length - 1] == '.')) {
+    text[--length] = '\0';
+  }
+}
+
+}  // namespace
+
+Status platform_open(const char* path, const OpenOptions& options, FileHandle* file) {
+  if (path == nullptr) return system_failure(ERROR_INVALID_PARAMETER);
+  if (injected_failure(FileOp::Open)) return system_failure(ERROR_GEN_FAILURE);
+  // Shared for reading only: the system refuses any other writer (and any
+  // delete) while the handle is held. Never truncated by the open itself: a
+  // file is emptied only once the share check has passed and it is known to
+  // be no link.
+  const DWORD disposition =
+      options.disposition == Disposition::CreateAlways ? OPEN_ALWAYS : OPEN_EXISTING;
+  const DWORD flags =
+      FILE_ATTRIBUTE_NORMAL | (options.follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  HANDLE handle = CreateFileA(path, desired_access(options.access), FILE_SHARE_READ, nullptr,
+                              disposition, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return open_failure(path);
+  Status status = finish_open(handle, options);
+  if (!status.ok()) {
+    CloseHandle(handle);
+    return status;
+  }
+  *file = from_handle(handle);
+  return Status();
+}
+
+Status platform_close(FileHandle file) {
+  if (file == kInvalidFile) return system_failure(ERROR_INVALID_HANDLE);
+  if (injected_failure(FileOp::Close)) {
+    CloseHandle(to_handle(file));  // the handle must not leak even when a failure is reported
+    return system_failure(ERROR_GEN_FAILURE);
+  }
+  if (!CloseHandle(to_handle(file))) return last_failure();
+  return Status();
+}
+
+Status platform_read(FileHandle file, void* buffer, uint32_t count, uint32_t* moved) {
+  return transfer(FileOp::Read, file, buffer, count, moved, ReadFile);
+}
+
+Status platform_write(FileHandle file, const void* buffer, uint32_t count, uint32_t* moved) {
+  return transfer(FileOp::Write, file, buffer, count, moved, WriteFile);
+}
+
+Status platform_seek(FileHandle file, int64_t distance, SeekOrigin origin, uint64_t* position) {
+  if (injected_failure(FileOp::Seek)) return system_failure(ERROR_SEEK);
+  const DWORD method = origin == SeekOrigin::Start     ? FILE_BEGIN
+                       : origin == SeekOrigin::Current ? FILE_CURRENT
+                                                       : FILE_END;
+  LARGE_INTEGER move = {};
+  move.QuadPart = distance;
+  LARGE_INTEGER at = {};
+  if (!SetFilePointerEx(to_handle(file), move, &at, method)) return last_failure();
+  *position = static_cast<uint64_t>(at.QuadPart);
+  return Status();
+}
+
+Status platform_size(FileHandle file, uint64_t* size) {
+  if (injected_failure(FileOp::Size)) return system_failure(ERROR_GEN_FAILURE);
+  LARGE_INTEGER bytes = {};
+  if (!GetFileSizeEx(to_handle(file), &bytes)) return last_failure();
+  *size = static_cast<uint64_t>(bytes.QuadPart);
+  return Status();
+}
+
+Status platform_delete(const char* path) {
+  if (injected_failure(FileOp::Delete)) return system_failure(ERROR_GEN_FAILURE);
+  if (!DeleteFileA(path)) return last_failure();
+  return Status();
+}
+
+Status platform_map_read(FileHandle file, uint64_t size, const uint8_t** base) {
+  if (injected_failure(FileOp::Map)) return system_failure(ERROR_NOT_ENOUGH_MEMORY);
+  if (size == 0 || size > SIZE_MAX) return system_failure(ERROR_FILE_INVALID);
+  HANDLE mapping = CreateFileMappingA(to_handle(file), nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (mapping == nullptr) return last_failure();
+  // The view keeps the mapping object alive; its handle is not needed after.
+  void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(size));
+  const DWORD code = GetLastError();
+  CloseHandle(mapping);
+  if (view == nullptr) return system_failure(code);
+  *base = static_cast<const uint8_t*>(view);
+  return Status();
+}
+
+Status platform_unmap(const uint8_t* base, uint64_t) {
+  if (injected_failure(FileOp::Unmap)) return system_failure(ERROR_INVALID_PARAMETER);
+  if (!UnmapViewOfFile(base)) return last_failure();
+  return Status();
+}
+
+// The system reads ahead on its own for a mapped file read front to back.
+void platform_advise_sequential(const uint8_t*, uint64_t) {}
+
+void platform_release_range(const uint8_t* base, uint64_t offset, uint64_t length) {
+  // Only whole pages inside the range can go. Unlocking pages that are not
+  // locked takes them out of the working set (the call then reports
+  // ERROR_NOT_LOCKED, as expected); they come back from the file when read.
+  const uint64_t page = page_size();
+  uint64_t start = (offset + page - 1) / page * page;
+  uint64_t end = (offset + length) / page * page;
+  if (end <= start) return;
+  VirtualUnlock(const_cast<uint8_t*>(base) + start, static_cast<SIZE_T>(end - start));
+}
+
+bool platform_is_separator(char c) { return c == '\\' || c == '/'; }
+
+bool platform_path_exists(const char* path) {
+  return path != nullptr && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool platform_is_directory(const char* path) {
+  if (path == nullptr) return false;
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+Status platform_make_directory(const char* path) {
+  if (injected_failure(FileOp::MakeDirectory)) return system_failure(ERROR_GEN_FAILURE);
+  if (!CreateDirectoryA(path, nullptr)) return last_failure();
+  return Status();
+}
+
+Status platform_temp_directory(char* buffer, uint32_t capacity) {
+  if (buffer == nullptr || capacity == 0) return system_failure(ERROR_INSUFFICIENT_BUFFER);
+  // TMP, else TEMP, else the profile's directory, with a trailing backslash.
+  // The length without the terminating zero when it fits; the size needed
+  // when it does not; 0 on a failure.
+  const DWORD length = GetTempPathA(capacity, buffer);
+  if (length == 0) return last_failure();
+  if (length + 1 > capacity) {
+    buffer[0] = '\0';
+    return system_failure(ERROR_FILENAME_EXCED_RANGE);
+  }
+  return Status();
+}
+
+Status platform_make_temp_file(const char* directory, const char* prefix, FileHandle* file) {
+  if (injected_failure(FileOp::TempFile)) return system_failure(ERROR_GEN_FAILURE);
+  char name[MAX_PATH];
+  for (uint32_t attempt = 0; attempt < 100; ++attempt) {
+    if (!temp_name(directory, prefix, attempt, name, sizeof name)) {
+      return system_failure(ERROR_FILENAME_EXCED_RANGE);
+    }
+    // CREATE_NEW: made here and now, never an existing file or a link. The
+    // file goes with its last handle, however the process ends.
+    HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                                nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      remove_name_now(handle);
+      *file = from_handle(handle);
+      return Status();
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) return last_failure();
+  }
+  return system_failure(ERROR_FILE_EXISTS);
+}
+
+StatusCode platform_error_kind(uint32_t system_code) {
+  switch (system_code) {
+    case ERROR_SUCCESS: return StatusCode::Ok;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME: return StatusCode::NotFound;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE: return StatusCode::InUse;
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_FULL: return StatusCode::NoSpace;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_COMMITMENT_LIMIT: return StatusCode::NoMemory;
+    case ERROR_FILE_TOO_LARGE:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW: return StatusCode::TooLarge;
+    default: return StatusCode::Failed;
+  }
+}
+
+void platform_error_text(uint32_t system_code, char* buffer, uint32_t capacity) {
+  if (buffer == nullptr || capacity == 0) return;
+  buffer[0] = '\0';
+  if (system_code == 0) {
+    snprintf(buffer, capacity, "Unknown failure");
+    return;
+  }
+  // The system's own text, in the user's language.
+  char text[256] = {};
+  const DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  const DWORD length = FormatMessageA(flags, nullptr, system_code, 0, text, sizeof text, nullptr);
+  if (length == 0) snprintf(text, sizeof text, "System error %u", system_code);
+  trim_message(text);
+  snprintf(buffer, capacity, "%s", text);
+}
+
+}  // namespace vocabulor

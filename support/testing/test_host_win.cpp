@@ -1,0 +1,112 @@
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "support/testing/test_host.h"
+
+namespace vocabulor::testing {
+
+// GetTempPathA reads TMP, then TEMP.
+const std::vector<std::string>& temp_directory_variables() {
+  static const std::vector<std::string> names = {"TMP", "TEMP"};
+  return names;
+}
+
+void set_environment(const char* name, const char* value) {
+  // The C library's copy (getenv) and the process's own block (inherited by
+  // the programs it starts, read by GetTempPathA) are kept alike.
+  _putenv_s(name, value != nullptr ? value : "");
+  SetEnvironmentVariableA(name, value);
+}
+
+namespace {
+
+// One argument in the quoting that the C runtime's command-line parser
+// undoes: inside double quotes, backslashes double only before a quote.
+std::string quoted(const std::string& arg) {
+  std::string out = "\"";
+  size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, '\\');
+  return out + "\"";
+}
+
+HANDLE inheritable_file(const char* path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+int run_program(const std::vector<std::string>& command, const std::string& out_path,
+                const std::string& err_path) {
+  if (command.empty()) return -1;
+  std::string line;
+  for (const std::string& arg : command) line += (line.empty() ? "" : " ") + quoted(arg);
+  HANDLE in = inheritable_file("NUL", GENERIC_READ, OPEN_EXISTING);
+  HANDLE out = inheritable_file(out_path.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE err = inheritable_file(err_path.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+  int status = -1;
+  if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process = {};
+    if (CreateProcessA(command[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       nullptr, &startup, &process)) {
+      DWORD code = 0;
+      if (WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+          GetExitCodeProcess(process.hProcess, &code)) {
+        status = static_cast<int>(code);
+      }
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+  }
+  for (HANDLE handle : {in, out, err}) {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+  return status;
+}
+
+GuardedPages::GuardedPages() {
+  SYSTEM_INFO info = {};
+  GetSystemInfo(&info);
+  const size_t page = info.dwPageSize;
+  void* area = VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (area == nullptr) return;
+  auto* bytes = static_cast<uint8_t*>(area);
+  DWORD old = 0;
+  if (!VirtualProtect(bytes + page, page, PAGE_NOACCESS, &old)) {
+    VirtualFree(area, 0, MEM_RELEASE);
+    return;
+  }
+  base_ = bytes;
+  page_size_ = page;
+}
+
+GuardedPages::~GuardedPages() {
+  if (base_ != nullptr) VirtualFree(base_, 0, MEM_RELEASE);
+}
+
+void break_mapped_file(const std::string&, const uint8_t* mapped) {
+  // As the system reports a failed page-in: read access, the address, and
+  // the status of the failed read.
+  const ULONG_PTR details[3] = {0, reinterpret_cast<ULONG_PTR>(mapped),
+                                static_cast<ULONG_PTR>(0xC000009CL)};  // STATUS_DEVICE_DATA_ERROR
+  RaiseException(EXCEPTION_IN_PAGE_ERROR, 0, 3, details);
+}
+
+}  // namespace vocabulor::testing

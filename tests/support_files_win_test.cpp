@@ -1,0 +1,216 @@
+// The Windows side of the platform layer: share modes as the system enforces
+// them, the named mutex, the temporary directory and files, paths with
+// backslashes and drive letters, and in-page errors inside a mapping.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "support/file_helpers.h"
+#include "support/instance_lock.h"
+#include "support/mapping_guard.h"
+#include "support/platform_files.h"
+#include "support/testing/test_host.h"
+#include "temp_dir.h"
+
+namespace vocabulor {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+OpenOptions reading() { return OpenOptions{FileAccess::Read, Disposition::OpenExisting, true}; }
+
+FileHandle open_or_invalid(const std::string& path, const OpenOptions& options) {
+  FileHandle file = kInvalidFile;
+  return platform_open(path.c_str(), options, &file).ok() ? file : kInvalidFile;
+}
+
+TEST(SupportShareModesWin, AHeldSourceRefusesWritersAndDeletionWithASharingViolation) {
+  TempDir dir;
+  const std::string source = dir.file("source.txt");
+  write_file(source, "precious words");
+  UniqueFile reader(open_or_invalid(source, reading()));
+  ASSERT_TRUE(reader.valid());
+
+  FileHandle refused = kInvalidFile;
+  Status status = open_file(source.c_str(), Disposition::CreateAlways, &refused);
+  EXPECT_EQ(status.code(), StatusCode::InUse);
+  EXPECT_EQ(status.system_code(), static_cast<uint32_t>(ERROR_SHARING_VIOLATION));
+  EXPECT_STRNE(status.text(), "") << "the system's own text";
+  EXPECT_EQ(refused, kInvalidFile);
+  // Not only opens through this layer: the system refuses every writer.
+  HANDLE other = CreateFileA(source.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_FALSE(DeleteFileA(source.c_str()));
+  EXPECT_EQ(read_file(source), "precious words");
+
+  // Another reader that shares reading gets in.
+  UniqueFile second_reader(open_or_invalid(source, reading()));
+  EXPECT_TRUE(second_reader.valid());
+}
+
+TEST(SupportInstanceLockWin, TheNamedMutexExistsExactlyWhileTheLockIsHeld) {
+  const char* name = "VocabulorMutex";
+  InstanceLock lock;
+  ASSERT_EQ(lock.acquire(), InstanceLock::Result::Acquired);
+  HANDLE seen = OpenMutexA(SYNCHRONIZE, FALSE, name);
+  EXPECT_NE(seen, nullptr) << "the lock is the mutex named " << name;
+  if (seen != nullptr) CloseHandle(seen);
+  // A second copy of the program creates the same name and learns that it
+  // already exists.
+  HANDLE second = CreateMutexA(nullptr, TRUE, name);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  CloseHandle(second);
+  InstanceLock second_lock;
+  EXPECT_EQ(second_lock.acquire(), InstanceLock::Result::AlreadyHeld);
+
+  lock.release();
+  EXPECT_EQ(OpenMutexA(SYNCHRONIZE, FALSE, name), nullptr);
+  EXPECT_EQ(second_lock.acquire(), InstanceLock::Result::Acquired);
+}
+
+TEST(SupportTempFilesWin, TheTempDirectoryComesFromTmpWithABackslash) {
+  TempDir dir;
+  char buffer[261];
+  {
+    testing::ScopedTempDirectory temp(dir.path());  // no trailing separator
+    ASSERT_TRUE(platform_temp_directory(buffer, sizeof buffer).ok());
+    EXPECT_EQ(std::string(buffer), dir.path() + "\\");
+    EXPECT_EQ(platform_temp_directory(buffer, static_cast<uint32_t>(dir.path().size() + 1)).code(),
+              StatusCode::TooLarge);
+  }
+  EXPECT_TRUE(platform_temp_directory(buffer, sizeof buffer).ok());
+  EXPECT_EQ(buffer[strlen(buffer) - 1], '\\');
+}
+
+// Where the system keeps the name while the file is open, it begins with the
+// prefix; every file goes with its handle.
+TEST(SupportTempFilesWin, TempFilesArePrefixedNewFilesThatGoWithTheirHandles) {
+  TempDir dir;
+  const std::string directory = dir.path() + "\\";
+  for (const char* prefix : {"@IX", "@DB"}) {
+    FileHandle file = kInvalidFile;
+    ASSERT_TRUE(platform_make_temp_file(directory.c_str(), prefix, &file).ok());
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      EXPECT_EQ(entry.path().filename().string().rfind(prefix, 0), 0u) << entry.path();
+    }
+    EXPECT_TRUE(write_exact(file, "abc", 3).ok());
+    EXPECT_EQ(file_size(file), 3u);
+    EXPECT_TRUE(platform_close(file).ok());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << prefix;
+  }
+  // A directory that is not there makes no file.
+  FileHandle nowhere = kInvalidFile;
+  EXPECT_EQ(platform_make_temp_file((directory + "missing\\").c_str(), "@IX", &nowhere).code(),
+            StatusCode::NotFound);
+  EXPECT_EQ(nowhere, kInvalidFile);
+}
+
+TEST(SupportPathsWin, MakeDirectoryPathSplitsOnBothSeparatorsFromTheDrive) {
+  TempDir dir;
+  ASSERT_EQ(dir.path()[1], ':') << "a drive-letter path";
+  struct Case {
+    std::string path;
+    std::string made;
+  } cases[] = {
+      {dir.path() + "\\a\\b\\c", dir.path() + "\\a\\b\\c"},
+      {dir.path() + "\\d/e\\f/", dir.path() + "\\d\\e\\f"},
+      {dir.path() + "/g/h", dir.path() + "\\g\\h"},
+  };
+  for (const Case& c : cases) {
+    make_directory_path(c.path.c_str());
+    EXPECT_TRUE(std::filesystem::is_directory(c.made)) << c.path;
+  }
+  // A drive on its own, or the root of one, exists and is left alone.
+  make_directory_path(dir.path().substr(0, 2).c_str());
+  make_directory_path(dir.path().substr(0, 3).c_str());
+  write_file(dir.file("plain"), "x");
+  make_directory_path((dir.path() + "\\plain").c_str());
+  EXPECT_EQ(read_file(dir.file("plain")), "x");
+}
+
+TEST(SupportPathsWin, FilesOpenByDriveLetterPathsWithEitherSeparator) {
+  TempDir dir;
+  write_file(dir.file("words.txt"), "alpha");
+  std::string forward = dir.path() + "/words.txt";
+  for (char& c : forward) {
+    if (c == '\\') c = '/';
+  }
+  for (const std::string& path : {dir.path() + "\\words.txt", forward}) {
+    UniqueFile file(open_or_invalid(path, reading()));
+    ASSERT_TRUE(file.valid()) << path;
+    uint64_t size = 0;
+    EXPECT_TRUE(platform_size(file.get(), &size).ok());
+    EXPECT_EQ(size, 5u) << path;
+  }
+}
+
+// Raises, from inside the guarded body, the exception that a failed page-in
+// of `address` raises.
+struct InPageError {
+  const uint8_t* address;
+  bool finished = false;
+};
+
+void raise_in_page_error(void* context) {
+  auto* fault = static_cast<InPageError*>(context);
+  const ULONG_PTR details[3] = {0, reinterpret_cast<ULONG_PTR>(fault->address), 0};
+  RaiseException(EXCEPTION_IN_PAGE_ERROR, 0, 3, details);
+  fault->finished = true;
+}
+
+// Stands for whatever handles the exceptions the guard declines: continues
+// after the raise.
+LONG CALLBACK continue_after_raise(EXCEPTION_POINTERS* pointers) {
+  return pointers->ExceptionRecord->ExceptionCode == EXCEPTION_IN_PAGE_ERROR
+             ? EXCEPTION_CONTINUE_EXECUTION
+             : EXCEPTION_CONTINUE_SEARCH;
+}
+
+TEST(SupportMappingGuardWin, AnInPageErrorInsideTheRangeEndsTheBodyAndOnlyThere) {
+  uint8_t range[64] = {};
+  InPageError inside{range + 63};
+  EXPECT_FALSE(run_guarding_mapping(range, sizeof range, raise_in_page_error, &inside));
+  EXPECT_FALSE(inside.finished);
+
+  void* fallback = AddVectoredExceptionHandler(0, continue_after_raise);
+  ASSERT_NE(fallback, nullptr);
+  InPageError outside{range + 64};
+  EXPECT_TRUE(run_guarding_mapping(range, sizeof range, raise_in_page_error, &outside));
+  EXPECT_TRUE(outside.finished);
+  // After the guard has returned, even an address of its range is not its.
+  InPageError after{range};
+  raise_in_page_error(&after);
+  EXPECT_TRUE(after.finished);
+  RemoveVectoredExceptionHandler(fallback);
+
+  // The guard works again after a fault.
+  InPageError again{range};
+  EXPECT_FALSE(run_guarding_mapping(range, sizeof range, raise_in_page_error, &again));
+}
+
+TEST(SupportMappingGuardWin, ReleasedPagesOfAMappingReadTheSameAgain) {
+  TempDir dir;
+  std::string text;
+  while (text.size() < 256 * 1024) text += "released pages come back from the file ";
+  write_file(dir.file("big.txt"), text);
+  UniqueFile file(open_or_invalid(dir.file("big.txt"), reading()));
+  ASSERT_TRUE(file.valid());
+  const uint8_t* base = nullptr;
+  ASSERT_TRUE(platform_map_read(file.get(), text.size(), &base).ok());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(base), text.size()), text);
+  platform_release_range(base, 100, text.size() - 200);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(base), text.size()), text);
+  EXPECT_TRUE(platform_unmap(base, text.size()).ok());
+}
+
+}  // namespace
+}  // namespace vocabulor
