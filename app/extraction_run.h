@@ -3,6 +3,7 @@
 #include "app/cancel_request.h"
 #include "app/run_limits.h"
 #include "app/run_settings.h"
+#include "app/run_stats.h"
 #include "app/run_view.h"
 #include "index/btree_handle.h"
 #include "scan/source_view.h"
@@ -23,6 +24,8 @@ enum class RunOutcome {
   IndexFailed,       // index could not be opened, or an insert failed
   SourceChanged,     // the source shrank under the mapping
   Cancelled,         // stopped on request: no message, no output file, no temporary file
+  StopFileFailed,    // the stop-word file could not be read
+  TempWriteFailed,   // a temporary file could not be written or read back
 };
 
 // The objects a front end owns for its whole life and lends to every run.
@@ -33,6 +36,8 @@ struct RunObjects {
   WordScanner& scanner;
   // Asked before every word; null when the front end never stops a run.
   const CancelRequest* cancel = nullptr;
+  // Filled at the end of a run when not null.
+  RunStats* stats = nullptr;
 };
 
 // One press of "&Go !": reads the settings through the view, turns the source

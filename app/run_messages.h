@@ -14,6 +14,8 @@ inline constexpr char kCantWriteOutput[] = "Err: [OnBtnGo]: Can't write Out file
 inline constexpr char kCantMakeTempFile[] = "Err: [OnBtnGo]: Can't make temp file";
 inline constexpr char kCantOpenIndex[] = "Err: [OnBtnGo]: Can't open index file";
 inline constexpr char kInsertFailed[] = "Err: [OnBtnGo]: Can't insert into index file";
+inline constexpr char kCantReadStopFile[] = "Err: [OnBtnGo]: Can't read stop-word file";
+inline constexpr char kCantWriteTempFile[] = "Err: [OnBtnGo]: Can't write temp file";
 inline constexpr char kSourceChanged[] = "Err: [OnBtnGo]: Src file changed while reading";
 
 // One line: the message, its cause in parentheses (when there is one) and a

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/path_limit.h"
 
@@ -23,6 +24,13 @@ struct RunSettings {
   bool case_insensitive = false;
   bool break_underscore = false;
   int32_t stop_words = 0;  // kStopWordsNone, kStopWordsInternal or kStopWordsExternal
+
+  // Command-line extras; the dialog leaves them at their defaults.
+  std::vector<std::string> more_sources;  // read after source_path, in order
+  bool dash_is_standard_stream = false;   // "-" names standard input or output
+  bool lf_line_ends = false;              // LF instead of CR LF
+  bool list_counts = false;               // each word with its number of occurrences
+  std::string stop_word_file;             // stop words read from it, besides stop_words
 };
 
 inline constexpr uint32_t kMinWordLimit = 4;

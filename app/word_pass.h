@@ -3,7 +3,9 @@
 #include "app/cancel_request.h"
 #include "app/known_keys.h"
 #include "app/word_batch.h"
+#include "app/output_line.h"
 #include "app/run_settings.h"
+#include "app/word_spool.h"
 #include "index/btree_handle.h"
 #include "scan/word_scanner.h"
 #include "stopwords/stop_word_tree.h"
@@ -11,7 +13,7 @@
 
 namespace vocabulor {
 
-enum class WordPassResult { Completed, InsertFailed, OutputFailed, SourceChanged, Cancelled };
+enum class WordPassResult { Completed, InsertFailed, OutputFailed, SpoolFailed, SourceChanged, Cancelled };
 
 // Everything the word pass reads and writes, gathered so the pass can run
 // under the mapping guard.
@@ -19,13 +21,19 @@ struct WordPass {
   const RunSettings& settings;
   const SourceView& source_view;
   WordScanner& scanner;
-  const StopWordTree& stop_tree;
+  const StopWordTree* stop_tree;  // null: no stop words
   BTreeHandle& index;
   OutputStream& output;
   KnownKeys& known_keys;  // keys the index has confirmed, asked before it
   WordBatch& batch;       // words waiting for the index, with room reserved
   const CancelRequest* cancel = nullptr;  // stops the pass before the next word
+  // Counting: each kept word adds one to its key's value in the index, and
+  // new words go to the spool instead of the output.
+  WordSpool* spool = nullptr;
   WordPassResult result = WordPassResult::Completed;
+  uint64_t words_seen = 0;
+  uint64_t words_kept = 0;
+  uint64_t words_new = 0;
 };
 
 // Walks every word of the scan: length filter, stop words, key, index, and a

@@ -88,6 +88,18 @@ class BTreeHandle {
   // refused), NullKey, NoCurrentIndex or the I/O code.
   bool insert_key(const void* key, uint32_t value);
 
+  // --- values (value_update.cpp) ---
+
+  // Adds `amount` to the value stored with `key`, stopping at 0xFFFFFFFF, and
+  // to the separator equal to the key, if there is one, so that separators
+  // keep the values of the entries they copy. *found is false (and nothing
+  // changes) when the key is absent. False with NullKey, NoCurrentIndex or
+  // the I/O code.
+  bool add_to_value(const void* key, uint32_t amount, bool* found);
+  // The value stored with `key`; *found is false when the key is absent.
+  // False with NullKey, NoCurrentIndex or the I/O code.
+  bool find_value(const void* key, uint32_t* value, bool* found);
+
   BTreeIndex* current = nullptr;
   BTreeIndex open_list;  // sentinel of the circular list of open indexes
   uint32_t max_depth = 0;
@@ -120,6 +132,10 @@ class BTreeHandle {
   bool append_group_page(uint32_t j, bool leaf, SlotArray* slots);
   void fill_group(CacheSlot* parent, uint32_t position, uint32_t pages, const uint32_t* taken,
                   const SlotArray& slots);
+  struct KeyPlace;
+  // Walks from the root to the leaf where `key` is or would be, changing
+  // nothing, and notes the separator equal to the key on the way.
+  bool locate_key(const void* key, KeyPlace* place);
   bool descend_one(CacheSlot** page, const void* key, SlotArray* slots, uint32_t* position,
                    int* result);
 };

@@ -19,9 +19,20 @@ bool SourceView::open(const char* path) {
   options.disposition = Disposition::OpenExisting;
   Status status = platform_open(path, options, &file_);
   if (!status.ok()) return fail_open(status);
+  return map_whole_file();
+}
 
+bool SourceView::adopt(FileHandle file) {
+  if (is_open_) close();
+  status_ = Status();
+  file_ = file;
+  if (file_ == kInvalidFile) return fail_open(Status::failure(StatusCode::Failed, "No file to read"));
+  return map_whole_file();
+}
+
+bool SourceView::map_whole_file() {
   uint64_t size = 0;
-  status = platform_size(file_, &size);
+  Status status = platform_size(file_, &size);
   if (!status.ok()) return fail_open(status);
   // An empty file cannot be mapped, and a file of 4 GiB or more would report
   // a size shorter than its view.

@@ -24,6 +24,9 @@ class SourceView {
   // empty file (EmptyFile), a file of 4 GiB or more (TooLarge) or a mapping
   // the system refuses.
   bool open(const char* path);
+  // As open, for a file already open for reading (standard input, a spooled
+  // copy of it); the view owns the handle from now on, also on failure.
+  bool adopt(FileHandle file);
   // Releases the view, then the mapping, then the file. True when the view is
   // closed afterwards (also when it was closed already); false with the cause
   // in status() when the system refused a release, the view staying open.
@@ -40,6 +43,8 @@ class SourceView {
  private:
   // Records the cause, releases what an open acquired, fails.
   bool fail_open(const Status& cause);
+  // Maps all of file_; the second half of open and adopt.
+  bool map_whole_file();
 
   FileHandle file_ = kInvalidFile;
   // POSIX has no mapping object apart from the mapped range itself: the

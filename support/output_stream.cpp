@@ -8,21 +8,34 @@ namespace vocabulor {
 OutputStream::~OutputStream() { close(); }
 
 bool OutputStream::open(const char* path) {
+  if (!start()) return false;
+  OpenOptions options;
+  options.access = FileAccess::Write;
+  options.disposition = Disposition::CreateAlways;
+  owned_ = true;
+  Status opened = platform_open(path, options, &file_);
+  if (!opened.ok()) {
+    file_ = kInvalidFile;
+    fail(opened);
+    return false;
+  }
+  return true;
+}
+
+bool OutputStream::attach(FileHandle file) {
+  if (!start()) return false;
+  file_ = file;
+  owned_ = false;
+  return true;
+}
+
+bool OutputStream::start() {
   close();
   failed_ = false;
   status_ = Status();
   buffer_.reset(new (std::nothrow) char[kBufferSize]);
   if (!buffer_) {
     fail(Status::failure(StatusCode::NoMemory, "Out of memory"));
-    return false;
-  }
-  OpenOptions options;
-  options.access = FileAccess::Write;
-  options.disposition = Disposition::CreateAlways;
-  Status opened = platform_open(path, options, &file_);
-  if (!opened.ok()) {
-    file_ = kInvalidFile;
-    fail(opened);
     return false;
   }
   return true;
@@ -68,8 +81,10 @@ bool OutputStream::write(const void* bytes, size_t count) {
 bool OutputStream::close() {
   if (file_ == kInvalidFile) return !failed_;
   if (!failed_) flush();
-  Status closed = platform_close(file_);
-  if (!closed.ok()) fail(closed);
+  if (owned_) {
+    Status closed = platform_close(file_);
+    if (!closed.ok()) fail(closed);
+  }
   file_ = kInvalidFile;
   buffer_.reset();
   return !failed_;

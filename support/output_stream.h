@@ -21,6 +21,9 @@ class OutputStream {
 
   // Creates or empties the file. False (with status()) when it cannot be opened.
   bool open(const char* path);
+  // Writes to a handle the stream does not own (standard output): close
+  // flushes it and leaves it open.
+  bool attach(FileHandle file);
   // Appends bytes; false once any write has failed (the stream then stays failed).
   bool write(const void* bytes, size_t count);
   // Flushes and closes; false when anything written was lost.
@@ -31,11 +34,14 @@ class OutputStream {
   const Status& status() const { return status_; }
 
  private:
+  // Closes what is open and makes a fresh buffer; false without memory.
+  bool start();
   bool flush();
   void fail(const Status& status);
 
   static constexpr uint32_t kBufferSize = 64 * 1024;
   FileHandle file_ = kInvalidFile;
+  bool owned_ = true;
   std::unique_ptr<char[]> buffer_;
   uint32_t used_ = 0;
   bool failed_ = false;

@@ -46,13 +46,14 @@ class CliTest : public ::testing::Test {
 
   // Runs the program with its temporary directory in tmp(). Its messages
   // come as text lines, which end in CR LF on Windows: they are compared
-  // with the line ends of this platform's C library taken out.
+  // with the line ends of this platform's C library taken out. Standard
+  // output is kept byte for byte: with "-" as the output it is the list.
   CliResult cli(const Args& args, const std::string& name = "std") {
     ScopedTempDirectory temp_directory(tmp());
     const std::string out = dir_.file(name + "out");
     const std::string err = dir_.file(name + "err");
     int status = run_program(Args{VOCABULOR_CLI_PATH} + args, out, err);
-    return {status, text_lines(read_file(err)), text_lines(read_file(out))};
+    return {status, text_lines(read_file(err)), read_file(out)};
   }
   static std::string text_lines(std::string text) {
     size_t at = 0;
@@ -101,7 +102,7 @@ TEST_F(CliTest, UsageErrorsExitTwoWithAReasonAndTouchNothing) {
   const std::string too_long(261, 'x');
   for (const Args& args :
        {Args{"--min", "3"} + paths(), Args{"--max", "11"} + paths(), Args{"--min", "abc"} + paths(),
-        Args{"--min"} + paths(), Args{"--stop-words", "external"} + paths(),
+        Args{"--min"} + paths(),
         Args{"--memory", "0"} + paths(), Args{"--memory", "12X"} + paths(),
         Args{"--memory", "1MB"} + paths(), Args{"--memory"} + paths(),
         Args{"--memory", "99999999999G"} + paths(),
@@ -201,6 +202,100 @@ TEST_F(CliTest, HelpAndVersion) {
   CliResult version = cli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("vocabulor-cli ", 0), 0u);
+}
+
+TEST_F(CliTest, EveryOptionFollowsOneParsingRule) {
+  struct Case {
+    Args args;
+    std::string out;  // standard output of an accepted command
+  } accepted[] = {
+      {{"--min", "08", "--lf", "SRC", "-"}, "Elephant\nelephant\n"},
+      {{"--min", "008", "--max=010", "--lf", "SRC", "-"}, "Elephant\nelephant\n"},
+      {{"--case", "--lf", "SRC", "-"}, "elephant\n"},  // long options may be abbreviated
+      {{"SRC", "-", "--lf", "--case-insensitive"}, "elephant\n"},
+      {{"--lf", "-o", "-", "--", "SRC"}, "Elephant\nelephant\n"},
+      {{"--lf", "--memory", "64M", "SRC", "-"}, "Elephant\nelephant\n"},
+      {{"SRC", "-"}, "Elephant\r\nelephant\r\n"},
+  };
+  for (Case c : accepted) {
+    for (std::string& arg : c.args) {
+      if (arg == "SRC") arg = source();
+    }
+    CliResult r = cli(c.args);
+    EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args) << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+  }
+  for (const Args& args :
+       {Args{"--help=1"}, Args{"--quiet=1"}, Args{"--count=yes"}, Args{"--lf=1"}, Args{"--min", "011"},
+        Args{"--min", "0"}, Args{"--min", ""}, Args{"--min", "-4"}, Args{"--min", "+4"},
+        Args{"--stop-words", ""}, Args{"--bogus"}}) {
+    CliResult r = cli(args + paths());
+    EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+    EXPECT_NE(r.err.find("usage: vocabulor-cli"), std::string::npos) << ::testing::PrintToString(args);
+    EXPECT_FALSE(std::filesystem::exists(output())) << ::testing::PrintToString(args);
+  }
+  for (const Args& args : {Args{"-o"}, Args{"-o", output(), "-", "-"}}) {
+    CliResult r = cli(args);
+    EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+    EXPECT_FALSE(std::filesystem::exists(output())) << ::testing::PrintToString(args);
+  }
+}
+
+TEST_F(CliTest, SeveralSourcesShareOneListInFirstSeenOrder) {
+  const std::string second = dir_.file("second.txt");
+  write_file(second, "zebra elephant ELEPHANT Zebra giraffe");
+  CliResult r = cli({"--lf", "-o", output(), second, source()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(output()), "zebra\nelephant\nELEPHANT\nZebra\ngiraffe\nElephant\n");
+  r = cli({"--count", "--word-size", "--lf", "--case-insensitive", "-o", "-", source(), second});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "      4    8  elephant\n      2    5  zebra\n      1    7  giraffe\n");
+  EXPECT_TRUE(temp_dir_empty());
+}
+
+// A source among several that cannot be opened, or a stop-word file that
+// cannot be read, fails the run before the output is touched.
+TEST_F(CliTest, BadInputFailsBeforeAnyOutputAndLeavesNothing) {
+  const std::string missing = dir_.file("missing.txt");
+  const std::string no_stop = dir_.file("nostop.txt");
+  struct Case {
+    Args args;
+    std::string message;
+  } cases[] = {
+      {{"-o", output(), source(), missing, source()}, "Err: [OnBtnSrc]: Can't open Src file (" + missing + ": "},
+      {{"-o", output(), source(), dir_.path()}, "Err: [OnBtnSrc]: Can't open Src file (" + dir_.path() + ": "},
+      {{"--stop-words", no_stop, source(), output()}, "Err: [OnBtnGo]: Can't read stop-word file (" + no_stop + ": "},
+      {{"--stop-words", "internal," + dir_.path(), source(), output()}, "Err: [OnBtnGo]: Can't read stop-word file ("},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.args);
+    write_file(output(), "an earlier list");
+    CliResult r = cli(c.args);
+    EXPECT_EQ(r.status, 1) << shown;
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << shown << ": " << r.err;
+    EXPECT_EQ(read_file(output()), "an earlier list") << shown;
+    EXPECT_TRUE(temp_dir_empty()) << shown;
+  }
+}
+
+TEST_F(CliTest, AStopWordFileDropsItsWords) {
+  write_file(dir_.file("stop.txt"), "# mine\nelephant\n");
+  CliResult own = cli({"--lf", "--stop-words", dir_.file("stop.txt"), source(), "-"});
+  EXPECT_EQ(own.status, 0) << own.err;
+  EXPECT_EQ(own.out, "");
+  CliResult both = cli({"--lf", "--min", "4", "--stop-words", "internal," + dir_.file("stop.txt"), source(), "-"});
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(both.out, "");
+}
+
+TEST_F(CliTest, StatsGoToStandardErrorAfterTheRun) {
+  CliResult r = cli({"--stats", "--lf", source(), "-"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Elephant\nelephant\n");
+  for (const char* line : {"bytes read      54\n", "words seen      11\n", "words kept      2\n",
+                           "distinct words  2\n", "time            ", "cache memory    "}) {
+    EXPECT_NE(r.err.find(line), std::string::npos) << line << " in " << r.err;
+  }
 }
 
 }  // namespace

@@ -129,5 +129,73 @@ TEST(RunOracleTest, AgreesWithTheReferenceOnALargeVocabularyUnderSmallBudgets) {
   EXPECT_EQ(f.temp_files_left(), 0u);
 }
 
+// A stop-word file: words of the texts' own kind, blanks, comment lines.
+std::string random_stop_file(std::mt19937& rng) {
+  static const std::string kLines[] = {
+      "elephant", "Word words", "# the comment hides these: abcd thereof", "  # also a comment",
+      "don't\twell-known", "SNAKE_CASE\r", "abcdefghij abcd", "", "   ", "\x92" "ab\x92"};
+  std::string file;
+  const size_t lines = rng() % 6;
+  for (size_t i = 0; i < lines; ++i) file += kLines[rng() % std::size(kLines)] + "\n";
+  return file;
+}
+
+// The command line's features: several sources read into one index, counts,
+// a stop-word file (alone or with the built-in list) and LF line ends.
+TEST(RunOracleTest, AgreesWithTheReferenceOnSourcesCountsStopFilesAndLineEnds) {
+  RunFixture f;
+  std::mt19937 rng(20261213);
+  for (int round = 0; round < 96; ++round) {
+    f.limits = round % 2 == 1 ? RunLimits{7, 0} : RunLimits{};
+    std::vector<std::string> texts;
+    RunSettings s;
+    const size_t sources = 1 + rng() % 3;
+    for (size_t i = 0; i < sources; ++i) {
+      texts.push_back(random_text(rng, 500 + rng() % 4000));
+      const std::string name = f.file("source" + std::to_string(i));
+      testing::write_file(name, texts.back());
+      if (i == 0) s.source_path = name; else s.more_sources.push_back(name);
+    }
+    const std::string stop_file = random_stop_file(rng);
+    const uint32_t flags = rng();
+    if (flags & 1) {
+      s.stop_word_file = f.file("stop words");
+      testing::write_file(s.stop_word_file, stop_file);
+    }
+    s.stop_words = (flags & 2) ? 1 : 0;
+    s.list_counts = flags & 4;
+    s.lf_line_ends = flags & 8;
+    s.show_word_size = flags & 16;
+    s.case_insensitive = flags & 32;
+    s.break_apostrophe = flags & 64;
+    s.break_hyphen = flags & 128;
+    s.min_length = 4 + (flags >> 8) % 3;
+    ASSERT_EQ(f.run_settings(s), RunOutcome::Completed) << round;
+    ASSERT_EQ(f.output_text(), testing::reference_output(texts, s, stop_file))
+        << "round " << round << " flags " << (flags & 0x3FF);
+  }
+  EXPECT_EQ(f.temp_files_left(), 0u);
+}
+
+// Counts past the leaves of the plain index: many repeats of a vocabulary
+// that fills several pages, so counted keys move between pages and levels.
+TEST(RunOracleTest, CountsStayExactWhileTheIndexGrows) {
+  RunFixture f;
+  f.use_plain_index();
+  std::mt19937 rng(5);
+  std::string text;
+  for (int i = 0; i < 120000; ++i) {
+    const uint32_t n = rng() % (1000 + static_cast<uint32_t>(i) / 8);
+    for (int d = 0; d < 5; ++d) text += static_cast<char>('a' + (n >> (3 * d)) % 8 + (d == 0 ? 8 : 0));
+    text += ' ';
+  }
+  RunSettings s;
+  s.list_counts = true;
+  ASSERT_EQ(f.run(text, s), RunOutcome::Completed);
+  EXPECT_EQ(f.output_text(), testing::reference_output(text, s));
+  EXPECT_GT(f.index.max_depth, 0u);
+  EXPECT_EQ(f.temp_files_left(), 0u);
+}
+
 }  // namespace
 }  // namespace vocabulor

@@ -7,11 +7,15 @@
 #include <wx/app.h>
 
 #include "support/instance_lock.h"
+#include "support/process_streams.h"
 
 namespace vocabulor {
 
 class ExtractorApp : public wxApp {
  public:
+  // Before the toolkit opens anything: no file may take the number of a
+  // closed standard stream.
+  ExtractorApp() { ensure_standard_streams(); }
   // Reads no command line (the base would parse it) and starts nothing yet.
   bool OnInit() override;
   // Takes the single-instance lock and runs the dialog; the dialog's modal

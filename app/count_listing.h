@@ -1,0 +1,19 @@
+#pragma once
+
+// The end of a counting run: the words in order of first appearance, read back
+// from the spool, each with the count the index holds for it.
+
+#include "app/cancel_request.h"
+#include "app/output_line.h"
+#include "app/word_spool.h"
+#include "index/btree_handle.h"
+#include "support/output_stream.h"
+
+namespace vocabulor {
+
+enum class ListingResult { Completed, SpoolFailed, IndexFailed, OutputFailed, Cancelled };
+
+ListingResult write_counted_words(WordSpool& spool, BTreeHandle& index, const LineFormat& format,
+                                  OutputStream& output, const CancelRequest* cancel);
+
+}  // namespace vocabulor

@@ -1,0 +1,152 @@
+// vocabulor-cli in shell pipelines: standard input and output, closed
+// streams and pipes, stop signals. Driven through bash, so POSIX only.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "scan/source_view.h"
+#include "support/platform_files.h"
+#include "temp_dir.h"
+
+namespace vocabulor {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+struct CliResult {
+  int status;
+  std::string err;
+  std::string out;
+};
+
+class CliStreamsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(tmp());
+    write_file(source(), "The cat saw the Elephant and the elephant saw the cat.");
+  }
+  std::string tmp() const { return dir_.file("tmp"); }
+  std::string source() const { return dir_.file("source.txt"); }
+  std::string output() const { return dir_.file("out.txt"); }
+
+  // Runs the CLI with `args`; `input` is the shell's redirection (or a pipe
+  // into it, "cmd |") for standard input, `streams` the redirections of its
+  // output and error.
+  CliResult cli(const std::string& args, const std::string& input = "</dev/null",
+                const std::string& streams = "") {
+    const std::string redirect = streams.empty() ? " >'" + dir_.file("stdout") + "' 2>'" +
+                                                       dir_.file("stderr") + "'"
+                                                 : " " + streams;
+    const bool piped = !input.empty() && input.back() == '|';
+    std::string command = (piped ? input + " " : "") + "TMPDIR='" + tmp() + "' " VOCABULOR_CLI_PATH " " +
+                          args + redirect + (piped ? "" : " " + input);
+    write_file(dir_.file("stdout"), "");
+    write_file(dir_.file("stderr"), "");
+    int raw = std::system(("bash -c " + quoted(command)).c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir_.file("stderr")),
+            read_file(dir_.file("stdout"))};
+  }
+  static std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+  }
+  std::string q(const std::string& path) const { return "'" + path + "'"; }
+  std::string paths() const { return "'" + source() + "' '" + output() + "'"; }
+  bool temp_dir_empty() const { return std::filesystem::is_empty(tmp()); }
+
+  TempDir dir_;
+};
+
+TEST_F(CliStreamsTest, DashReadsStandardInputAndWritesStandardOutput) {
+  std::string big;
+  for (uint32_t i = 0; i < 300000; ++i) big += "w" + std::to_string(i * 7919u % 100003u) + "x ";
+  for (char& c : big) {
+    if (c >= '0' && c <= '9') c = static_cast<char>('a' + (c - '0'));
+  }
+  write_file(dir_.file("big.txt"), big);
+  CliResult from_file = cli("--lf " + q(dir_.file("big.txt")) + " -");
+  ASSERT_EQ(from_file.status, 0) << from_file.err;
+  ASSERT_GT(from_file.out.size(), 100000u);
+  struct Case {
+    std::string input;
+    std::string args;
+    std::string out;
+  } cases[] = {
+      {"printf 'zebra Zebra zebra' |", "--lf - -", "zebra\nZebra\n"},
+      {"<" + q(source()), "- -", "Elephant\r\nelephant\r\n"},
+      {"cat " + q(dir_.file("big.txt")) + " |", "--lf - -", from_file.out},  // a pipe of 2 MB
+      {"<" + q(dir_.file("big.txt")), "--lf - -", from_file.out},           // a file, mapped as it is
+      {"printf 'zebra elephant' |", "--lf -o - " + q(source()) + " -", "Elephant\nelephant\nzebra\n"},
+  };
+  for (const Case& c : cases) {
+    CliResult r = cli(c.args, c.input);
+    EXPECT_EQ(r.status, 0) << c.input << " " << c.args << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.input << " " << c.args;
+    EXPECT_TRUE(temp_dir_empty()) << c.args;
+  }
+  CliResult empty = cli("- -", "printf '' |");
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err.rfind("Err: [OnBtnSrc]: Can't open Src file (standard input", 0), 0u) << empty.err;
+  EXPECT_TRUE(temp_dir_empty());
+}
+
+TEST_F(CliStreamsTest, AClosedPipeFailsTheRunWithItsMessage) {
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += "word" + std::string(1, static_cast<char>('a' + i % 26)) +
+                                           std::string(1, static_cast<char>('a' + i / 26 % 26)) +
+                                           std::string(1, static_cast<char>('a' + i / 676 % 26)) + " ";
+  write_file(source(), text);
+  for (const char* options : {"--count", ""}) {
+    CliResult r = cli(std::string(options) + " " + q(source()) + " -", "</dev/null",
+                      "2>" + q(dir_.file("stderr")) + " | true; exit ${PIPESTATUS[0]}");
+    EXPECT_EQ(r.status, 1) << options;
+    EXPECT_EQ(r.err.rfind("Err: [OnBtnGo]: Can't write Out file (Broken pipe).", 0), 0u) << r.err;
+    EXPECT_TRUE(temp_dir_empty());
+  }
+}
+
+TEST_F(CliStreamsTest, ClosedStandardStreamsNeverReceiveTheOutput) {
+  CliResult r = cli(paths(), "<&-", ">&- 2>&-");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(output()), "Elephant\r\nelephant\r\n");
+  r = cli("'" + dir_.file("missing") + "' " + q(output()), "<&-", ">&- 2>&-");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(read_file(output()), "Elephant\r\nelephant\r\n");
+}
+
+// Waits, with the run blocked reading standard input, until it holds its
+// copy of the input (a file in its temporary directory), then sends the signal.
+TEST_F(CliStreamsTest, AStopSignalEndsTheRunWithInterruptedAndLeavesNothing) {
+  const std::string fifo = dir_.file("fifo");
+  struct Case {
+    const char* signal;
+    int status;
+  } cases[] = {{"INT", 130}, {"TERM", 143}, {"HUP", 129}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(fifo);
+    const std::string script =
+        "mkfifo " + q(fifo) + "; exec 3<>" + q(fifo) + "; printf 'zebra ' >&3; TMPDIR=" + q(tmp()) +
+        " " VOCABULOR_CLI_PATH " - " + q(output()) + " <" + q(fifo) + " 2>" + q(dir_.file("stderr")) +
+        " & pid=$!; for i in $(seq 1000); do ls -l /proc/$pid/fd 2>/dev/null | grep -qF " + q(tmp()) +
+        " && break; "
+        "sleep 0.01; done; kill -" + c.signal + " $pid; wait $pid; echo $? >" + q(dir_.file("status"));
+    ASSERT_EQ(std::system(("bash -c " + quoted(script)).c_str()), 0);
+    EXPECT_EQ(read_file(dir_.file("status")), std::to_string(c.status) + "\n") << c.signal;
+    EXPECT_EQ(read_file(dir_.file("stderr")), "Interrupted.\n") << c.signal;
+    EXPECT_FALSE(std::filesystem::exists(output())) << c.signal;
+    EXPECT_TRUE(temp_dir_empty()) << c.signal;
+  }
+}
+
+}  // namespace
+}  // namespace vocabulor
