@@ -65,6 +65,8 @@ case "$mode" in
   test)
     build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+    # The Debian package: made, checked, and both programs run from it.
+    bash "$root/tools/package_test.sh" "$root/build"
     # The sanitizer build covers everything below the dialog.
     build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVOCABULOR_SANITIZE=ON \
       -DVOCABULOR_GUI=OFF -DVOCABULOR_BENCH=OFF

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Makes the Debian package in a build directory and checks it: what it holds,
+# that every library the programs load belongs to a package it declares, and
+# that both programs run from it. As root (a CI machine) it is also installed
+# with dpkg, run from /usr/bin and removed again.
+set -euo pipefail
+
+build=${1:?usage: package_test.sh BUILD_DIR}
+build=$(cd "$build" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls -t "$build"/vocabulor_*.deb | head -1)
+echo "package: $deb"
+
+# What it holds.
+contents=$(dpkg-deb -c "$deb")
+for path in ./usr/bin/vocabulor ./usr/bin/vocabulor-cli ./usr/share/applications/vocabulor.desktop \
+            ./usr/share/pixmaps/vocabulor.xpm ./usr/share/man/man1/vocabulor-cli.1 \
+            ./usr/share/bash-completion/completions/vocabulor-cli; do
+  grep -q " $path\$" <<<"$contents" || { echo "missing from the package: $path"; exit 1; }
+done
+
+# Every shared library the programs need comes from a declared dependency.
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "depends: $depends"
+dpkg-deb -x "$deb" "$work/root"
+for program in vocabulor vocabulor-cli; do
+  for lib in $(objdump -p "$work/root/usr/bin/$program" | awk '/NEEDED/ {print $2}'); do
+    path=$(ldconfig -p | awk -v l="$lib" '$1 == l {print $NF; exit}')
+    owner=""
+    # With a merged /usr a library is listed under one of its two paths.
+    for candidate in "$path" "$(readlink -f "$path")" "${path#/usr}" "$(readlink -f "$path" | sed 's|^/usr||')"; do
+      owner=$(dpkg -S "$candidate" 2>/dev/null | head -1 | cut -d: -f1 || true)
+      [ -n "$owner" ] && break
+    done
+    tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -qxF "$owner" ||
+      { echo "$program needs $lib from $owner, which the package does not declare"; exit 1; }
+  done
+done
+
+# Both programs run as packaged.
+run_both() {  # run_both BIN_DIR
+  local bin=$1
+  printf 'The cat saw the Elephant and the elephant saw the cat.' > "$work/source.txt"
+  [ "$("$bin/vocabulor-cli" --lf "$work/source.txt" -)" = $'Elephant\nelephant' ] ||
+    { echo "vocabulor-cli from $bin gave a wrong list"; exit 1; }
+  # The dialog: still up after two seconds on a virtual screen, then ended.
+  local status=0
+  HOME="$work" XDG_RUNTIME_DIR="$work" NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1024x768x24" bash -c \
+    "\"$bin/vocabulor\" & p=\$!; sleep 2; kill -0 \$p || exit 1; kill \$p; wait \$p; exit 0" ||
+    status=$?
+  [ "$status" -eq 0 ] || { echo "the dialog from $bin did not stay up"; exit 1; }
+}
+run_both "$work/root/usr/bin"
+
+if [ "$(id -u)" -eq 0 ] && ! dpkg-query -W vocabulor >/dev/null 2>&1; then
+  dpkg -i "$deb" >/dev/null
+  run_both /usr/bin
+  man -w vocabulor-cli >/dev/null 2>&1 || [ -f /usr/share/man/man1/vocabulor-cli.1 ]
+  dpkg -r vocabulor >/dev/null
+fi
+echo "package test passed"
