@@ -1,10 +1,13 @@
 #pragma once
 
 // The end of a counting run: the words in order of first appearance, read back
-// from the spool, each with the count the index holds for it.
+// from the spool, each with the count the index holds for it. The words are
+// looked up a batch at a time, in key order, so the index pages are walked
+// once per batch rather than at random for every word.
 
 #include "app/cancel_request.h"
 #include "app/output_line.h"
+#include "app/word_batch.h"
 #include "app/word_spool.h"
 #include "index/btree_handle.h"
 #include "support/output_stream.h"
@@ -13,7 +16,8 @@ namespace vocabulor {
 
 enum class ListingResult { Completed, SpoolFailed, IndexFailed, OutputFailed, Cancelled };
 
-ListingResult write_counted_words(WordSpool& spool, BTreeHandle& index, const LineFormat& format,
-                                  OutputStream& output, const CancelRequest* cancel);
+ListingResult write_counted_words(WordSpool& spool, BTreeHandle& index, WordBatch& batch,
+                                  const LineFormat& format, OutputStream& output,
+                                  const CancelRequest* cancel);
 
 }  // namespace vocabulor

@@ -145,8 +145,8 @@ RunOutcome pass_all_sources(RunObjects objects, RunView& view, const RunSettings
 }
 
 RunOutcome list_counts(RunObjects objects, RunView& view, const RunSettings& settings,
-                       WordSpool& spool, RunOutput& output) {
-  switch (write_counted_words(spool, objects.index, LineFormat::from(settings), output.stream,
+                       WordSpool& spool, WordBatch& batch, RunOutput& output) {
+  switch (write_counted_words(spool, objects.index, batch, LineFormat::from(settings), output.stream,
                               objects.cancel)) {
     case ListingResult::Completed:
     case ListingResult::OutputFailed:  // reported when the stream closes
@@ -218,7 +218,7 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
     outcome = pass_all_sources(objects, view, settings, sources, pass, output, totals);
   }
   if (outcome == RunOutcome::Completed && pass.result == WordPassResult::Completed && spool) {
-    outcome = list_counts(objects, view, settings, *spool, output);
+    outcome = list_counts(objects, view, settings, *spool, batch, output);
   }
   if (objects.stats != nullptr) {
     const BTreeIndex* index = objects.index.current;

@@ -26,7 +26,7 @@ bool same_key(const WordKey& a, const WordKey& b) { return key_order(a, b) == 0;
 // The first batch of a pass holds at most this many words.
 constexpr uint32_t kFirstBatchWords = 4096;
 constexpr uint64_t kItemBytes = 24;
-constexpr uint64_t kLineBytes = 8;
+constexpr uint64_t kLineBytes = 12;
 
 }  // namespace
 
@@ -58,7 +58,7 @@ bool WordBatch::reserve(uint32_t capacity) {
 
 void WordBatch::add(const WordKey& key, const char* text, uint32_t length) {
   items_[count_] = Item{key, count_};
-  lines_[count_] = Line{static_cast<uint32_t>(text_used_), static_cast<uint16_t>(length), 0};
+  lines_[count_] = Line{static_cast<uint32_t>(text_used_), 0, static_cast<uint16_t>(length), 0};
   std::memcpy(text_ + text_used_, text, length);
   text_used_ += length;
   ++count_;
@@ -101,6 +101,48 @@ uint32_t WordBatch::settle(BTreeHandle& index, KnownKeys& known_keys) {
     known_keys.remember(item.key);
   }
   return count_;
+}
+
+uint32_t WordBatch::end_of_key(uint32_t from) const {
+  uint32_t end = from + 1;
+  while (end < count_ && same_key(items_[end].key, items_[from].key)) ++end;
+  return end;
+}
+
+bool WordBatch::settle_counts(BTreeHandle& index, KnownKeys& known_keys) {
+  sort_items();
+  for (uint32_t i = 0; i < count_;) {
+    const uint32_t end = end_of_key(i);
+    const WordKey& key = items_[i].key;
+    const uint32_t occurrences = end - i;
+    bool found = false;
+    // The known keys only choose which operation to try first.
+    if (known_keys.contains(key) && !index.add_to_value(&key, occurrences, &found)) return false;
+    if (!found) {
+      if (index.insert_key(&key, occurrences)) {
+        lines_[items_[i].sequence].is_new = 1;  // equal keys sort in source order
+      } else if (index.last_error != IndexError::DuplicateKey ||
+                 !index.add_to_value(&key, occurrences, &found) || !found) {
+        return false;
+      }
+      known_keys.remember(key);
+    }
+    i = end;
+  }
+  return true;
+}
+
+bool WordBatch::find_counts(BTreeHandle& index) {
+  sort_items();
+  for (uint32_t i = 0; i < count_;) {
+    const uint32_t end = end_of_key(i);
+    uint32_t value = 0;
+    bool found = false;
+    if (!index.find_value(&items_[i].key, &value, &found) || !found) return false;
+    for (uint32_t k = i; k < end; ++k) lines_[items_[k].sequence].count = value;
+    i = end;
+  }
+  return true;
 }
 
 }  // namespace vocabulor

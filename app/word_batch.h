@@ -50,8 +50,19 @@ class WordBatch {
   // there are thus exactly what a word-by-word pass would have found.
   uint32_t settle(BTreeHandle& index, KnownKeys& known_keys);
 
+  // Counting: offers each distinct key of the batch to the index in key
+  // order, adding the number of its occurrences in the batch to the value
+  // stored with it, or inserting it with that number when it is new (its
+  // first occurrence is then marked new). Every word of a counting batch
+  // joins it, known or not. False when the index failed.
+  bool settle_counts(BTreeHandle& index, KnownKeys& known_keys);
+  // Reads, in key order, the value the index holds for each word of the
+  // batch into count(i). False when the index failed or lacks a key.
+  bool find_counts(BTreeHandle& index);
+
   // The word at `i` in source order, after settle.
   bool is_new(uint32_t i) const { return lines_[i].is_new != 0; }
+  uint32_t count(uint32_t i) const { return lines_[i].count; }
   const char* text(uint32_t i) const { return text_ + lines_[i].text_at; }
   uint32_t length(uint32_t i) const { return lines_[i].length; }
 
@@ -72,11 +83,14 @@ class WordBatch {
   };
   struct Line {
     uint32_t text_at;
+    uint32_t count;  // after find_counts
     uint16_t length;
     uint8_t is_new;
   };
 
   void sort_items();
+  // The end of the run of items with the key of items_[from].
+  uint32_t end_of_key(uint32_t from) const;
   // The first word in source order among the items from `from` on.
   uint32_t first_unsettled(uint32_t from) const;
 

@@ -24,14 +24,26 @@ bool outside_limits(uint32_t length, const RunSettings& settings) {
          n > static_cast<int32_t>(settings.max_length);
 }
 
-// Offers the batch to the index and writes its new words in source order.
-// False when the pass must stop (the result says why).
+// Offers the batch to the index and writes its new words in source order,
+// to the output or, when counting, to the spool. False when the pass must
+// stop (the result says why).
 bool settle_batch(WordPass& pass) {
   WordBatch& batch = pass.batch;
-  const uint32_t settled = batch.settle(pass.index, pass.known_keys);
+  const bool counting = pass.spool != nullptr;
+  uint32_t settled = batch.size();
+  if (counting) {
+    if (!batch.settle_counts(pass.index, pass.known_keys)) settled = 0;
+  } else {
+    settled = batch.settle(pass.index, pass.known_keys);
+  }
   for (uint32_t i = 0; i < settled; ++i) {
     if (!batch.is_new(i)) continue;
     ++pass.words_new;
+    if (counting) {
+      if (pass.spool->append(batch.text(i), batch.length(i))) continue;
+      pass.result = WordPassResult::SpoolFailed;
+      return false;
+    }
     if (!write_word_line(pass.output, LineFormat::from(pass.settings), batch.text(i), batch.length(i), 0)) {
       pass.result = WordPassResult::OutputFailed;
       return false;
@@ -42,26 +54,6 @@ bool settle_batch(WordPass& pass) {
     return false;
   }
   batch.clear();
-  return true;
-}
-
-// Counts one occurrence of the word with `key`; a new word goes to the spool.
-// The known keys only choose which index operation to try first.
-bool count_word(WordPass& pass, const WordKey& key, const char* text, uint32_t length) {
-  bool found = false;
-  if (pass.known_keys.contains(key)) {
-    if (!pass.index.add_to_value(&key, 1, &found)) return false;
-    if (found) return true;
-  }
-  if (pass.index.insert_key(&key, 1)) {
-    pass.known_keys.remember(key);
-    ++pass.words_new;
-    if (!pass.spool->append(text, length)) pass.result = WordPassResult::SpoolFailed;
-    return pass.result == WordPassResult::Completed;
-  }
-  if (pass.index.last_error != IndexError::DuplicateKey) return false;
-  if (!pass.index.add_to_value(&key, 1, &found) || !found) return false;
-  pass.known_keys.remember(key);
   return true;
 }
 
@@ -88,14 +80,9 @@ void word_pass_body(void* context) {
     ++pass.words_kept;
     const char* text = settings.case_insensitive ? lower : pass.scanner.word;
     word_key_hash(text, static_cast<int32_t>(length), kWordKeySeed, &key);
-    if (pass.spool != nullptr) {
-      if (count_word(pass, key, text, length)) continue;
-      if (pass.result == WordPassResult::Completed) pass.result = WordPassResult::InsertFailed;
-      return;
-    }
     // A key the index confirmed in an earlier batch is not new: frequent
-    // words never wait in a batch.
-    if (pass.known_keys.contains(key)) continue;
+    // words never wait in a batch, except to be counted.
+    if (pass.spool == nullptr && pass.known_keys.contains(key)) continue;
     if (pass.batch.full(length) && !settle_batch(pass)) return;
     pass.batch.add(key, text, length);
   }

@@ -17,6 +17,9 @@
 #   d1m      1 M distinct words of 5 to 10 letters, one per line
 #   d3m      3 M distinct words of 5 to 10 letters, one per line
 #   d3m32    the same with --memory 32M
+#   d3mcount the 3 M words with --count, against a counting mawk pipeline
+#   d3mcount32  the same with --count --memory 32M
+#   textcount   the 50 MB of text with --count
 #   spaces   400 MB of spaces and one word at the end (vocabulor only)
 #   sparse   a sparse file just under 4 GiB with one word at its end (vocabulor only)
 #
@@ -43,6 +46,8 @@ c++ -O2 -std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Werror \
 # (45, 150, 151, 173) and underscore.
 word_chars="A-Za-z'_\\222\\226\\227\\255-"
 pipeline="LC_ALL=C tr -cs \"$word_chars\" '\\n' < SRC | LC_ALL=C mawk 'length(\$0) >= 4 && length(\$0) <= 10 && !seen[\$0]++' > OUT"
+# With --count: each word once, in first-seen order, after its count.
+count_pipeline="LC_ALL=C tr -cs \"$word_chars\" '\\n' < SRC | LC_ALL=C mawk 'length(\$0) >= 4 && length(\$0) <= 10 { if (!(\$0 in n)) w[k++] = \$0; n[\$0]++ } END { for (i = 0; i < k; i++) printf \"%7u  %s\\n\", n[w[i]], w[i] }' > OUT"
 
 make_text() {  # about 50 MB of manual pages, in a fixed order
   local target=$work/text.txt
@@ -85,6 +90,9 @@ PY
 make_d1m() { make_distinct 1m 1000000 1; }
 make_d3m() { make_distinct 3m 3000000 3; }
 make_d3m32() { make_d3m; }
+make_d3mcount() { make_d3m; }
+make_d3mcount32() { make_d3m; }
+make_textcount() { make_text; }
 
 make_spaces() {
   local target=$work/spaces.txt
@@ -101,7 +109,8 @@ make_sparse() {
 
 source_of() {
   case $1 in
-    d3m32) echo "$work/d3m.txt" ;;
+    d3m32|d3mcount|d3mcount32) echo "$work/d3m.txt" ;;
+    textcount) echo "$work/text.txt" ;;
     *) echo "$work/$1.txt" ;;
   esac
 }
@@ -109,6 +118,8 @@ source_of() {
 options_of() {
   case $1 in
     d3m32) echo "--memory 32M" ;;
+    d3mcount|textcount) echo "--count" ;;
+    d3mcount32) echo "--count --memory 32M" ;;
     *) echo "" ;;
   esac
 }
@@ -122,10 +133,13 @@ measure() {
     echo "$name: skipped, vocabulor-cli has no ${options%% *}"
     return
   fi
-  local theirs=${pipeline//SRC/$src}
+  local theirs=$pipeline others=1
+  case $name in
+    spaces|sparse) others=0 ;;
+    *count*) theirs=$count_pipeline others=pipeline ;;  # the hash set does not count
+  esac
+  theirs=${theirs//SRC/$src}
   theirs=${theirs//OUT/$work/$name.pipeline}
-  local others=1
-  case $name in spaces|sparse) others=0 ;; esac
   python3 - "$name" "$src" "$runs" "$others" "$work" \
     "$cli --quiet $options $src $work/$name.vocabulor" "$theirs" \
     "$hash_set $src $work/$name.hashset" <<'PY'
@@ -134,6 +148,8 @@ name, src, runs, others, work = sys.argv[1:6]
 commands = {"vocabulor": sys.argv[6], "pipeline": sys.argv[7], "hashset": sys.argv[8]}
 if others == "0":
     commands = {"vocabulor": commands["vocabulor"]}
+elif others == "pipeline":
+    del commands["hashset"]
 
 def run(command):
     start = time.perf_counter()

@@ -141,12 +141,13 @@ std::string random_stop_file(std::mt19937& rng) {
 }
 
 // The command line's features: several sources read into one index, counts,
-// a stop-word file (alone or with the built-in list) and LF line ends.
+// a stop-word file (alone or with the built-in list) and LF line ends, under
+// each of the limits above, so counted batches end many times within a text.
 TEST(RunOracleTest, AgreesWithTheReferenceOnSourcesCountsStopFilesAndLineEnds) {
   RunFixture f;
   std::mt19937 rng(20261213);
   for (int round = 0; round < 96; ++round) {
-    f.limits = round % 2 == 1 ? RunLimits{7, 0} : RunLimits{};
+    f.limits = kRunLimits[round % std::size(kRunLimits)];
     std::vector<std::string> texts;
     RunSettings s;
     const size_t sources = 1 + rng() % 3;
