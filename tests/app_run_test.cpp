@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/run_messages.h"
 #include "run_fixture.h"
@@ -87,7 +88,8 @@ TEST(RunTest, SecondRunRewritesTheSameOutputAndKeepsTheStopTree) {
 }
 
 // Names of the source for the output: its own path, a second spelling of
-// it, a hard link, a symbolic link.
+// it, a hard link, a symbolic link. An empty name: this system (Wine, or
+// Windows without the right) cannot make that alias.
 struct SourceAliasCase {
   const char* name;
   std::string (*make)(const RunFixture& f);
@@ -104,8 +106,9 @@ const SourceAliasCase kSourceAliases[] = {
        return f.file("alias.txt");
      }},
     {"symbolic_link", [](const RunFixture& f) {
-       std::filesystem::create_symlink(f.source(), f.file("alias.txt"));
-       return f.file("alias.txt");
+       std::error_code error;
+       std::filesystem::create_symlink(f.source(), f.file("alias.txt"), error);
+       return error ? std::string() : f.file("alias.txt");
      }},
 };
 
@@ -116,6 +119,7 @@ TEST_P(OutputOverTheSource, FailsAndLeavesTheSourceAlone) {
   write_file(f.source(), kElephant);
   RunSettings s;
   s.output_path = GetParam().make(f);
+  if (s.output_path.empty()) GTEST_SKIP() << "this system cannot make the alias";
   EXPECT_EQ(f.run_settings(s), RunOutcome::OutputFailed);
   EXPECT_EQ(read_file(f.source()), kElephant);
   ASSERT_EQ(f.view.errors.size(), 1u);

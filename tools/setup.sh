@@ -75,7 +75,8 @@ case "$mode" in
     CC=clang CXX=clang++ build "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVOCABULOR_FUZZ=ON -DVOCABULOR_GUI=OFF -DVOCABULOR_TESTS=OFF -DVOCABULOR_BENCH=OFF
     ctest --test-dir "$root/build-fuzz" --output-on-failure
-    # The Windows builds and their tests under Wine run with `tools/setup.sh windows`.
+    # The Windows builds, and their tests under Wine.
+    windows "$root/build/vocabulor-cli"
     ;;
   windows)
     # The native CLI to compare with: the one in build/, else one of its own.

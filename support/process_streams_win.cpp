@@ -1,0 +1,96 @@
+#include <windows.h>
+
+#include <cstdio>
+
+#include "support/process_streams.h"
+
+namespace vocabulor {
+namespace {
+
+// Signal numbers as the C run-time and POSIX give them.
+constexpr int kInterrupt = 2;
+constexpr int kTermination = 15;
+constexpr int kHangUp = 1;
+
+FileHandle from_handle(HANDLE handle) { return HandleToLong(handle); }
+HANDLE to_handle(FileHandle file) { return LongToHandle(file); }
+
+// The handler's target, set once before the handler is installed.
+void (*stop_callback)(int) = nullptr;
+
+// Runs on a thread of its own that the system starts for the event.
+BOOL WINAPI on_console_event(DWORD event) {
+  int signal_number = 0;
+  switch (event) {
+    case CTRL_C_EVENT: signal_number = kInterrupt; break;
+    case CTRL_BREAK_EVENT: signal_number = kTermination; break;
+    case CTRL_CLOSE_EVENT: signal_number = kHangUp; break;
+    default: return FALSE;
+  }
+  if (stop_callback != nullptr) stop_callback(signal_number);
+  // After a close the system ends the process once this returns: wait here
+  // for the run to clean up and leave through main, which ends this thread.
+  if (event == CTRL_CLOSE_EVENT) Sleep(INFINITE);
+  return TRUE;
+}
+
+bool usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+}  // namespace
+
+void ensure_standard_streams() {
+  const DWORD ids[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  FILE* streams[] = {stdin, stdout, stderr};
+  for (int i = 0; i < 3; ++i) {
+    if (usable(GetStdHandle(ids[i])) && _fileno(streams[i]) >= 0) continue;
+    HANDLE null_device = CreateFileA("NUL", i == 0 ? GENERIC_READ : GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (usable(null_device)) SetStdHandle(ids[i], null_device);
+    if (_fileno(streams[i]) < 0) freopen("NUL", i == 0 ? "r" : "w", streams[i]);
+  }
+}
+
+FileHandle standard_input() { return from_handle(GetStdHandle(STD_INPUT_HANDLE)); }
+FileHandle standard_output() { return from_handle(GetStdHandle(STD_OUTPUT_HANDLE)); }
+
+Status duplicate_handle(FileHandle file, FileHandle* copy) {
+  HANDLE duplicate = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), to_handle(file), GetCurrentProcess(), &duplicate, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    *copy = kInvalidFile;
+    return Status::from_system(static_cast<uint32_t>(GetLastError()));
+  }
+  *copy = from_handle(duplicate);
+  return Status();
+}
+
+bool is_regular_file(FileHandle file) { return GetFileType(to_handle(file)) == FILE_TYPE_DISK; }
+
+Status read_interruptible(FileHandle file, void* buffer, uint32_t count, uint32_t* moved,
+                          bool* interrupted) {
+  *moved = 0;
+  *interrupted = false;
+  DWORD got = 0;
+  if (ReadFile(to_handle(file), buffer, count, &got, nullptr)) {
+    *moved = got;
+    return Status();
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_BROKEN_PIPE) return Status();  // the writer has gone: the end
+  if (error == ERROR_OPERATION_ABORTED) {           // Ctrl+C during a console read
+    *interrupted = true;
+    return Status();
+  }
+  return Status::from_system(static_cast<uint32_t>(error));
+}
+
+void catch_stop_signals(void (*on_stop)(int signal_number)) {
+  stop_callback = on_stop;
+  SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+// A write to a pipe whose reader has gone fails with its own error on
+// Windows; nothing ends the process.
+void ignore_broken_pipe() {}
+
+}  // namespace vocabulor
