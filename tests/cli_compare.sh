@@ -75,6 +75,28 @@ src=large.txt
 run_both large-plain
 run_both large-folded --case-insensitive --stop-words internal --word-size --break-hyphen
 
+# Standard streams, counts, several sources and a stop-word file: the list
+# goes to standard output ("-"), which must not turn LF into CR LF.
+printf '# mine\r\nelephant whiskers\nzone\n' >"$work/stop.txt"
+run_stream() {  # run_stream NAME HOW ARGS...: HOW is "<" (a redirected file) or "|" (a pipe)
+  local name=$1 how=$2; shift 2
+  if [ "$how" = "<" ]; then
+    (cd "$work" && "$native" --quiet "$@" <"$src" >"$name.native" 2>"$name.err.native"; echo $? >"$name.status.native")
+    printf '%s --quiet %s <%s >%s.windows 2>%s.err.windows\r\n' "$windows_exe" "$*" "$src" "$name" "$name" >>"$batch"
+  else
+    (cd "$work" && cat "$src" | "$native" --quiet "$@" >"$name.native" 2>"$name.err.native"; echo "${PIPESTATUS[1]}" >"$name.status.native")
+    printf 'type %s | %s --quiet %s >%s.windows 2>%s.err.windows\r\n' "$src" "$windows_exe" "$*" "$name" "$name" >>"$batch"
+  fi
+  printf '>%s.status.windows echo %%ERRORLEVEL%%\r\n' "$name" >>"$batch"
+  cases+=("$name")
+}
+src=large.txt
+run_stream stdin-file "<" --lf - -
+run_stream stdin-pipe "|" --count --word-size - -
+run_stream several "<" --count --case-insensitive --stop-words internal,stop.txt -o - mixed.txt - large.txt
+src=mixed.txt
+run_stream stop-file "<" --stop-words stop.txt --lf - -
+
 # Refused inputs: the same message before the cause, exit status 1 on both,
 # nothing made, the source kept, no temporary file left.
 : >"$work/empty.txt"
@@ -95,9 +117,9 @@ refuse output-is-source keep.txt keep.txt
 refuse output-in-missing-folder keep.txt no/such/folder/out.txt
 
 printf 'exit /b 0\r\n' >>"$batch"
-before=$(ls "$wine_temp" 2>/dev/null | grep -c '^@\(IX\|DB\)' || true)
+before=$(ls "$wine_temp" 2>/dev/null | grep -c '^@\(IX\|DB\|WL\)' || true)
 (cd "$work" && "$emulator" cmd /c runs.bat) || fail "the batch of Windows runs did not finish"
-after=$(ls "$wine_temp" 2>/dev/null | grep -c '^@\(IX\|DB\)' || true)
+after=$(ls "$wine_temp" 2>/dev/null | grep -c '^@\(IX\|DB\|WL\)' || true)
 [ "$before" = "$after" ] || fail "temporary files left in $wine_temp"
 
 status() { tr -d '\r\n ' <"$work/$1.status.$2" 2>/dev/null; }
