@@ -221,10 +221,9 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
     outcome = list_counts(objects, view, settings, *spool, batch, output);
   }
   if (objects.stats != nullptr) {
-    const BTreeIndex* index = objects.index.current;
     *objects.stats = RunStats{sources.total_size(), totals.words_seen, totals.words_kept,
                               totals.words_new,
-                              (index != nullptr ? index->page_memory.size() : 0) + known_keys.memory_bytes()};
+                              objects.index.cache_memory_bytes() + known_keys.memory_bytes()};
   }
 
   objects.source_view.close();

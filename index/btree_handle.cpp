@@ -34,6 +34,10 @@ BTreeHandle::~BTreeHandle() {
   current = nullptr;
 }
 
+uint64_t BTreeHandle::cache_memory_bytes() const {
+  return current != nullptr ? current->page_memory.size() : 0;
+}
+
 void BTreeHandle::link_index(BTreeIndex* index) {
   index->next = open_list.next;
   index->prev = &open_list;

@@ -12,9 +12,10 @@ namespace vocabulor {
 // seek distances.
 inline constexpr uint32_t kMaxIndexFileSize = 0x7FFFFFFFu;
 
-// The owner of the unique-word index. Every operation works on `current`;
-// with no current index it fails with NoCurrentIndex. Failures leave their
-// code in last_error and their cause in last_status (every failure but
+// The owner of the unique-word index: open or create it, insert keys, read
+// and change the values stored with them, close it. Every operation works on
+// the current index; with none it fails with NoCurrentIndex. Failures leave
+// their code in last_error and their cause in last_status (every failure but
 // DuplicateKey, which is an answer rather than a fault); no operation clears
 // either.
 class BTreeHandle {
@@ -26,7 +27,7 @@ class BTreeHandle {
   BTreeHandle(const BTreeHandle&) = delete;
   BTreeHandle& operator=(const BTreeHandle&) = delete;
 
-  // --- file and cache ---
+  // --- open and close ---
 
   // Opens the named index, or creates it when it is missing or empty, and
   // makes it current. False with BadParameters or OutOfMemory (current
@@ -41,6 +42,42 @@ class BTreeHandle {
   // Marks the root clean, writes every dirty page, closes the file and frees
   // the index; write failures are ignored. Leaves no current index.
   void close_index();
+
+  // --- insertion and values ---
+
+  // Inserts `key` with `value`. True when the key is now stored; false with
+  // last_error = DuplicateKey when it was already present (and duplicates are
+  // refused), NullKey, NoCurrentIndex or the I/O code.
+  bool insert_key(const void* key, uint32_t value);
+
+  // Adds `amount` to the value stored with `key`, stopping at 0xFFFFFFFF, and
+  // to the separator equal to the key, if there is one, so that separators
+  // keep the values of the entries they copy. *found is false (and nothing
+  // changes) when the key is absent. False with NullKey, NoCurrentIndex or
+  // the I/O code.
+  bool add_to_value(const void* key, uint32_t amount, bool* found);
+  // The value stored with `key`; *found is false when the key is absent.
+  // False with NullKey, NoCurrentIndex or the I/O code.
+  bool find_value(const void* key, uint32_t* value, bool* found);
+
+  // Bytes of memory the current index's page cache holds; 0 with none.
+  uint64_t cache_memory_bytes() const;
+
+  uint32_t max_depth = 0;
+  uint32_t pages_added = 0;
+  uint32_t keys_inserted = 0;
+  uint32_t page_reads = 0;
+  uint32_t page_writes = 0;
+  IndexError last_error = IndexError::None;
+  Status last_status;
+
+ protected:
+  // The operations below insert and lookup (page cache, redistribution, page
+  // search) are for the index's own sources and its tests, which reach them
+  // through IndexInternals (index/btree_internals.h).
+
+  // --- page cache ---
+
   // The slot holding the page at the offset, read from the file if it is not
   // cached. False with IoError when the read fails or the bytes read cannot be
   // a page (the slot then stays invalid), or when a dirty victim cannot be
@@ -77,38 +114,15 @@ class BTreeHandle {
   // code of the failing step.
   bool distribute_entries(CacheSlot* parent, uint32_t position, uint32_t held, SlotArray* slots);
 
-  // --- search and insertion ---
+  // --- search ---
 
   // Binary search of one page. 0: the entry at *position is equal (the first
   // equal one when duplicates are allowed); -1: the key goes at *position;
   // +1: the key goes right after *position. An empty page gives -1 at 0.
   int search_page(const CacheSlot* slot, const void* key, uint32_t* position);
-  // Inserts `key` with `value`. True when the key is now stored; false with
-  // last_error = DuplicateKey when it was already present (and duplicates are
-  // refused), NullKey, NoCurrentIndex or the I/O code.
-  bool insert_key(const void* key, uint32_t value);
-
-  // --- values (value_update.cpp) ---
-
-  // Adds `amount` to the value stored with `key`, stopping at 0xFFFFFFFF, and
-  // to the separator equal to the key, if there is one, so that separators
-  // keep the values of the entries they copy. *found is false (and nothing
-  // changes) when the key is absent. False with NullKey, NoCurrentIndex or
-  // the I/O code.
-  bool add_to_value(const void* key, uint32_t amount, bool* found);
-  // The value stored with `key`; *found is false when the key is absent.
-  // False with NullKey, NoCurrentIndex or the I/O code.
-  bool find_value(const void* key, uint32_t* value, bool* found);
 
   BTreeIndex* current = nullptr;
   BTreeIndex open_list;  // sentinel of the circular list of open indexes
-  uint32_t max_depth = 0;
-  uint32_t pages_added = 0;
-  uint32_t keys_inserted = 0;
-  uint32_t page_reads = 0;
-  uint32_t page_writes = 0;
-  IndexError last_error = IndexError::None;
-  Status last_status;
 
  private:
   bool fail(IndexError code) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "index/btree_handle.h"
+#include "index/btree_internals.h"
 #include "index_test_support.h"
 #include "support/file_faults.h"
 
@@ -64,7 +64,7 @@ class IndexCache : public ::testing::Test {
 
   TempDir dir_;
   std::string path_ = dir_.file("ix");
-  BTreeHandle handle_;
+  IndexInternals handle_;
 };
 
 TEST_F(IndexCache, EighthPageEvictsTheLeastRecentlyUsedWritingItBackOnlyWhenDirty) {
@@ -229,7 +229,7 @@ TEST_F(IndexCache, FlushWritesTheRootThenDirtySlotsAndStopsAtTheFirstFailure) {
 }
 
 TEST(IndexCacheCalls, WithoutAnIndexFailWithNoCurrentIndex) {
-  BTreeHandle handle;
+  IndexInternals handle;
   CacheSlot slot;
   CacheSlot* out = nullptr;
   uint32_t position = 0;

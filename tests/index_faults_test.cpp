@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "index/btree_handle.h"
+#include "index/btree_internals.h"
 #include "index_test_support.h"
 #include "support/file_faults.h"
 
@@ -30,7 +30,7 @@ bool is_insert_failure(IndexError code) {
 
 // Builds a cleanly closed index with `count` random keys and returns its bytes.
 std::string build_index(const std::string& path, uint32_t count, uint32_t seed) {
-  BTreeHandle handle;
+  IndexInternals handle;
   EXPECT_TRUE(handle.open_index(index_config(path, kSmallPage)));
   std::mt19937 rng(seed);
   for (uint32_t i = 0; i < count; ++i) insert_number(handle, static_cast<uint32_t>(rng() % 100000));
@@ -41,7 +41,7 @@ std::string build_index(const std::string& path, uint32_t count, uint32_t seed) 
 // Offers keys to whatever index `path` holds; every failure must carry an
 // insert's code. Returns the number of inserts that succeeded.
 uint32_t insert_into(const std::string& path, uint32_t page_size, uint32_t count, uint32_t seed) {
-  BTreeHandle handle;
+  IndexInternals handle;
   if (!handle.open_index(index_config(path, page_size))) {
     EXPECT_TRUE(handle.last_error == IndexError::IoError || handle.last_error == IndexError::NotClosedCleanly)
         << static_cast<uint32_t>(handle.last_error);
@@ -78,7 +78,7 @@ TEST_P(InsertUnderFaults, FailWithIoErrorLeaveTheCacheConsistentAndLaterInsertsS
   uint32_t fired = 0;
   for (uint64_t n = 1; n <= 60; ++n) {
     write_file(path, original);
-    BTreeHandle handle;
+    IndexInternals handle;
     ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
     std::mt19937 rng(static_cast<uint32_t>(n));
     CountingFaultHook hook(n, c.action, true, c.op);
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Table, InsertUnderFaults,
 TEST(InsertFaults, FailedReadOfTheLeafAfterAGroupFailsTheInsert) {
   TempDir dir;
   const std::string path = dir.file("ix");
-  BTreeHandle handle;
+  IndexInternals handle;
   ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
   for (uint32_t n : {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180, 5, 15}) {
     ASSERT_TRUE(insert_number(handle, n));
@@ -159,7 +159,7 @@ TEST(InsertFaults, FailedReadOnTheWayDownChangesNothing) {
   TempDir dir;
   const std::string path = dir.file("ix");
   build_index(path, 500, 3);
-  BTreeHandle handle;
+  IndexInternals handle;
   ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
   CountingFaultHook first_read(1, FaultAction::Fail, true, FileOp::Read);
   {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "index/btree_handle.h"
+#include "index/btree_internals.h"
 #include "index_test_support.h"
 #include "support/file_faults.h"
 
@@ -45,7 +45,7 @@ TEST_P(IndexParameters, AreAcceptedOrRefusedWithBadParameters) {
   TempDir dir;
   IndexConfig config = index_config(dir.file("ix"), c.page_size, false, c.cache_slots);
   config.key_size = c.key_size;
-  BTreeHandle handle;
+  IndexInternals handle;
   EXPECT_EQ(handle.open_index(config), c.accepted);
   if (c.accepted) {
     EXPECT_EQ(handle.last_error, IndexError::None);
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IndexOpen, BadParametersLeaveTheCurrentIndexInPlace) {
   TempDir dir;
-  BTreeHandle handle;
+  IndexInternals handle;
   ASSERT_TRUE(handle.open_index(index_config(dir.file("a"), kSmallPage)));
   BTreeIndex* first = handle.current;
   IndexConfig bad = index_config(dir.file("b"), kSmallPage);
@@ -96,7 +96,7 @@ TEST_P(NewIndexFile, IsThreeZeroPagesWithTheLeafBitAndNoCleanBit) {
   TempDir dir;
   std::string path = dir.file("ix");
   if (GetParam()) write_file(path, "");
-  BTreeHandle handle;
+  IndexInternals handle;
   ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
   EXPECT_EQ(read_file(path), root_image(1));
   EXPECT_EQ(handle.current->end_offset, kRoot);
@@ -118,7 +118,7 @@ TEST(IndexOpen, ExistingFileThatWasNotClosedIsRefusedWithoutAWrite) {
   write_file(path, image);
   CountingFaultHook writes(0, FaultAction::Fail, true, FileOp::Write);
   ScopedFileFaults faults(&writes);
-  BTreeHandle handle;
+  IndexInternals handle;
   EXPECT_FALSE(handle.open_index(index_config(path, kSmallPage)));
   EXPECT_EQ(handle.last_error, IndexError::NotClosedCleanly);
   EXPECT_EQ(handle.current, nullptr);
@@ -138,7 +138,7 @@ TEST_P(UnusableExistingFile, IsRefusedWithIoErrorAndLeftAlone) {
   TempDir dir;
   std::string path = dir.file("ix");
   write_file(path, GetParam().bytes);
-  BTreeHandle handle;
+  IndexInternals handle;
   EXPECT_FALSE(handle.open_index(index_config(path, GetParam().page_size)));
   EXPECT_EQ(handle.last_error, IndexError::IoError);
   EXPECT_EQ(handle.current, nullptr);
@@ -162,7 +162,7 @@ TEST(IndexOpen, RootCountPastItsCapacityIsAnIoError) {
   image[0] = static_cast<char>(count_flags & 0xFF);
   image[1] = static_cast<char>(count_flags >> 8);
   write_file(path, image);
-  BTreeHandle handle;
+  IndexInternals handle;
   EXPECT_FALSE(handle.open_index(index_config(path, kSmallPage)));
   EXPECT_EQ(handle.last_error, IndexError::IoError);
   EXPECT_EQ(read_file(path), image);
@@ -171,7 +171,7 @@ TEST(IndexOpen, RootCountPastItsCapacityIsAnIoError) {
 TEST(IndexOpen, ReopenedIndexAppendsAfterItsOldPagesAndIsMarkedInUse) {
   TempDir dir;
   std::string path = dir.file("ix");
-  BTreeHandle handle;
+  IndexInternals handle;
   ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
   for (uint32_t n = 1; n <= 19; ++n) ASSERT_TRUE(insert_number(handle, n));  // one root spill
   handle.close_index();
@@ -195,7 +195,7 @@ TEST(IndexOpen, ReopenedIndexAppendsAfterItsOldPagesAndIsMarkedInUse) {
 TEST(IndexOpen, AppendPageHandsOutOffsetsWithoutGrowingTheFile) {
   TempDir dir;
   std::string path = dir.file("ix");
-  BTreeHandle handle;
+  IndexInternals handle;
   ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
   for (uint32_t k = 3; k < 8; ++k) EXPECT_EQ(handle.append_page(), k * kSmallPage);
   EXPECT_EQ(read_file(path).size(), kRoot);
@@ -205,7 +205,7 @@ TEST(IndexOpen, AppendPageHandsOutOffsetsWithoutGrowingTheFile) {
 
 TEST(IndexOpen, AppendPageStopsBelowTwoGibibytesAndTheInsertThatNeedsAPageFails) {
   TempDir dir;
-  BTreeHandle handle;
+  IndexInternals handle;
   ASSERT_TRUE(handle.open_index(index_config(dir.file("ix"), kSmallPage)));
   const uint32_t last_page = (kMaxIndexFileSize / kSmallPage - 1) * kSmallPage;
   handle.current->end_offset = last_page;
@@ -227,7 +227,7 @@ TEST(IndexOpen, FailedRootWriteAtOpenIsCannotCreate) {
   std::string path = dir.file("ix");
   CountingFaultHook first_write(1, FaultAction::Fail, true, FileOp::Write);
   ScopedFileFaults faults(&first_write);
-  BTreeHandle handle;
+  IndexInternals handle;
   EXPECT_FALSE(handle.open_index(index_config(path, kSmallPage)));
   EXPECT_TRUE(first_write.fired());
   EXPECT_EQ(handle.last_error, IndexError::CannotCreate);
@@ -237,7 +237,7 @@ TEST(IndexOpen, FailedRootWriteAtOpenIsCannotCreate) {
 
 TEST(IndexOpen, FailedCreateIsCannotCreateAndLeavesNoCurrentIndex) {
   TempDir dir;
-  BTreeHandle handle;
+  IndexInternals handle;
   ASSERT_TRUE(handle.open_index(index_config(dir.file("other"), kSmallPage)));
   EXPECT_FALSE(handle.open_index(index_config(dir.file("missing/ix"), kSmallPage)));
   EXPECT_EQ(handle.last_error, IndexError::CannotCreate);
@@ -247,7 +247,7 @@ TEST(IndexOpen, FailedCreateIsCannotCreateAndLeavesNoCurrentIndex) {
 TEST(IndexClose, FailedRootWriteLeavesTheFileMarkedInUse) {
   TempDir dir;
   std::string path = dir.file("ix");
-  BTreeHandle handle;
+  IndexInternals handle;
   ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
   ASSERT_TRUE(insert_number(handle, 1));
   {
@@ -262,7 +262,7 @@ TEST(IndexClose, FailedRootWriteLeavesTheFileMarkedInUse) {
 }
 
 TEST(IndexClose, WithoutAnIndexIsNoCurrentIndex) {
-  BTreeHandle handle;
+  IndexInternals handle;
   handle.close_index();
   EXPECT_EQ(handle.last_error, IndexError::NoCurrentIndex);
 }
@@ -270,7 +270,7 @@ TEST(IndexClose, WithoutAnIndexIsNoCurrentIndex) {
 TEST(IndexHandle, ReleasesIndexesLeftOpenWithoutMarkingThemClean) {
   TempDir dir;
   {
-    BTreeHandle handle;
+    IndexInternals handle;
     ASSERT_TRUE(handle.open_index(index_config(dir.file("a"), kSmallPage)));
     ASSERT_TRUE(handle.open_index(index_config(dir.file("b"), kSmallPage)));
     handle.close_index();  // closes b; a stays in the open list until the handle goes
@@ -290,7 +290,7 @@ TEST(IndexCreate, MakesANewIndexOnTheHandleItIsGiven) {
   TempDir dir;
   std::string path = dir.file("ix");
   write_file(path, "");
-  BTreeHandle handle;
+  IndexInternals handle;
   ASSERT_TRUE(handle.create_index(index_config("", kSmallPage), open_for_index(path)));
   EXPECT_EQ(read_file(path), root_image(1));
   EXPECT_EQ(handle.page_reads, 0u);
@@ -305,7 +305,7 @@ TEST(IndexCreate, RefusesAFileThatHoldsAnythingAndLeavesItAsItWas) {
   TempDir dir;
   std::string path = dir.file("ix");
   {
-    BTreeHandle planter;
+    IndexInternals planter;
     ASSERT_TRUE(planter.open_index(index_config(path, kSmallPage)));
     ASSERT_TRUE(insert_number(planter, 7));
     planter.close_index();
@@ -313,7 +313,7 @@ TEST(IndexCreate, RefusesAFileThatHoldsAnythingAndLeavesItAsItWas) {
   const std::string planted = read_file(path);
   CountingFaultHook writes(0, FaultAction::Fail, true, FileOp::Write);
   ScopedFileFaults faults(&writes);
-  BTreeHandle handle;
+  IndexInternals handle;
   EXPECT_FALSE(handle.create_index(index_config("", kSmallPage), open_for_index(path)));
   EXPECT_EQ(handle.last_error, IndexError::CannotCreate);
   EXPECT_EQ(handle.last_status.code(), StatusCode::NotNew);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "index/btree_handle.h"
+#include "index/btree_internals.h"
 #include "index_test_support.h"
 
 namespace vocabulor {
@@ -45,7 +45,7 @@ class SearchPage : public ::testing::TestWithParam<SearchCase> {};
 TEST_P(SearchPage, GivesTheResultAndPositionNextToTheInsertionPoint) {
   const SearchCase& c = GetParam();
   TempDir dir;
-  BTreeHandle handle;
+  IndexInternals handle;
   ASSERT_TRUE(handle.open_index(index_config(dir.file("ix"), kSmallPage, c.duplicates)));
   for (uint32_t n : c.stored) ASSERT_TRUE(insert_number(handle, n));
   Key key = number_key(c.sought);
@@ -79,7 +79,7 @@ class Insert : public ::testing::Test {
   }
 
   TempDir dir_;
-  BTreeHandle handle_;
+  IndexInternals handle_;
 };
 
 TEST_F(Insert, FirstKeyGoesToEntryZeroOfTheRootLeaf) {
@@ -186,7 +186,7 @@ TEST_P(InsertModel, MatchesAMultisetAndKeepsTheTreeWellFormedAcrossReopens) {
   const ModelCase& c = GetParam();
   TempDir dir;
   const IndexConfig config = index_config(dir.file("ix"), c.page_size, c.duplicates);
-  BTreeHandle handle;
+  IndexInternals handle;
   ASSERT_TRUE(handle.open_index(config));
   std::multiset<StoredEntry> model;
   const Numbers numbers = key_sequence(c.order, c.keys, 20240611);
@@ -250,7 +250,7 @@ TEST(InsertCacheSize, MoreSlotsMakeTheSameFile) {
   const uint32_t slot_counts[2] = {7, 61};
   for (int run = 0; run < 2; ++run) {
     std::string path = dir.file("ix" + std::to_string(run));
-    BTreeHandle handle;
+    IndexInternals handle;
     ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage, false, slot_counts[run])));
     for (uint32_t n : numbers) ASSERT_TRUE(insert_number(handle, n, n));
     handle.close_index();

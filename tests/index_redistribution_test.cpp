@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "index/btree_handle.h"
+#include "index/btree_internals.h"
 #include "index_test_support.h"
 
 namespace vocabulor {
@@ -133,7 +133,7 @@ class Redistribution : public ::testing::Test {
   }
 
   TempDir dir_;
-  BTreeHandle handle_;
+  IndexInternals handle_;
 };
 
 // The root leaf holds 10 .. 180 and 5 arrives.

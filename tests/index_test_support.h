@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "index/btree_handle.h"
+#include "index/btree_internals.h"
 #include "temp_dir.h"
 
 namespace vocabulor::testing {
@@ -66,7 +66,7 @@ struct CaseName {
   }
 };
 
-inline bool insert_number(BTreeHandle& handle, uint32_t n, uint32_t value = 0) {
+inline bool insert_number(IndexInternals& handle, uint32_t n, uint32_t value = 0) {
   Key key = number_key(n);
   return handle.insert_key(key.data(), value);
 }
@@ -97,7 +97,7 @@ struct PageImage {
   }
 };
 
-inline PageImage read_page(BTreeHandle& handle, uint32_t offset) {
+inline PageImage read_page(IndexInternals& handle, uint32_t offset) {
   PageImage image;
   image.offset = offset;
   CacheSlot* slot = nullptr;
@@ -116,7 +116,7 @@ inline PageImage read_page(BTreeHandle& handle, uint32_t offset) {
 // unused bytes. On success `entries` holds every leaf entry in key order.
 class TreeChecker {
  public:
-  TreeChecker(BTreeHandle& handle, bool duplicates) : handle_(handle), duplicates_(duplicates) {}
+  TreeChecker(IndexInternals& handle, bool duplicates) : handle_(handle), duplicates_(duplicates) {}
 
   ::testing::AssertionResult run(std::vector<StoredEntry>* entries) {
     const BTreeIndex& index = *handle_.current;
@@ -243,7 +243,7 @@ class TreeChecker {
     }
   }
 
-  BTreeHandle& handle_;
+  IndexInternals& handle_;
   bool duplicates_;
   uint32_t capacity_ = 0;
   KeyCompare compare_ = nullptr;
@@ -255,7 +255,7 @@ class TreeChecker {
   std::vector<StoredEntry> entries_;
 };
 
-inline ::testing::AssertionResult check_tree(BTreeHandle& handle, bool duplicates,
+inline ::testing::AssertionResult check_tree(IndexInternals& handle, bool duplicates,
                                              std::vector<StoredEntry>* entries = nullptr) {
   return TreeChecker(handle, duplicates).run(entries);
 }

@@ -20,7 +20,7 @@ using testing::TempDir;
 
 TEST(IndexValue, CountsMatchAMapAndSeparatorsKeepTheirEntriesValues) {
   TempDir dir;
-  BTreeHandle handle;
+  IndexInternals handle;
   ASSERT_TRUE(handle.open_index(index_config(dir.file("ix"), kSmallPage, false, 7)));
   std::mt19937 rng(7);
   std::map<uint32_t, uint32_t> model;
@@ -54,7 +54,7 @@ TEST(IndexValue, CountsMatchAMapAndSeparatorsKeepTheirEntriesValues) {
 
 TEST(IndexValue, AbsentKeysChangeNothingAndValuesStopAtTheTop) {
   TempDir dir;
-  BTreeHandle handle;
+  IndexInternals handle;
   ASSERT_TRUE(handle.open_index(index_config(dir.file("ix"), kSmallPage)));
   const testing::Key stored = number_key(5);
   const testing::Key absent = number_key(6);
