@@ -13,30 +13,18 @@
 
 #include "scan/source_view.h"
 #include "support/platform_files.h"
+#include "cli_fixture.h"
 #include "temp_dir.h"
 
 namespace vocabulor {
 namespace {
 
+using testing::CliResult;
 using testing::read_file;
-using testing::TempDir;
 using testing::write_file;
 
-struct CliResult {
-  int status;
-  std::string err;
-  std::string out;
-};
-
-class CliStreamsTest : public ::testing::Test {
+class CliStreamsTest : public testing::CliFixture {
  protected:
-  void SetUp() override {
-    std::filesystem::create_directory(tmp());
-    write_file(source(), "The cat saw the Elephant and the elephant saw the cat.");
-  }
-  std::string tmp() const { return dir_.file("tmp"); }
-  std::string source() const { return dir_.file("source.txt"); }
-  std::string output() const { return dir_.file("out.txt"); }
 
   // Runs the CLI with `args`; `input` is the shell's redirection (or a pipe
   // into it, "cmd |") for standard input, `streams` the redirections of its
@@ -62,9 +50,6 @@ class CliStreamsTest : public ::testing::Test {
   }
   std::string q(const std::string& path) const { return "'" + path + "'"; }
   std::string paths() const { return "'" + source() + "' '" + output() + "'"; }
-  bool temp_dir_empty() const { return std::filesystem::is_empty(tmp()); }
-
-  TempDir dir_;
 };
 
 TEST_F(CliStreamsTest, DashReadsStandardInputAndWritesStandardOutput) {

@@ -10,15 +10,16 @@
 #include "scan/source_view.h"
 #include "support/platform_files.h"
 #include "support/testing/test_host.h"
+#include "cli_fixture.h"
 #include "temp_dir.h"
 
 namespace vocabulor {
 namespace {
 
+using testing::CliResult;
 using testing::read_file;
 using testing::run_program;
 using testing::ScopedTempDirectory;
-using testing::TempDir;
 using testing::write_file;
 
 using Args = std::vector<std::string>;
@@ -28,21 +29,8 @@ Args operator+(Args a, const Args& b) {
   return a;
 }
 
-struct CliResult {
-  int status;
-  std::string err;
-  std::string out;
-};
-
-class CliTest : public ::testing::Test {
+class CliTest : public testing::CliFixture {
  protected:
-  void SetUp() override {
-    std::filesystem::create_directory(tmp());
-    write_file(source(), "The cat saw the Elephant and the elephant saw the cat.");
-  }
-  std::string tmp() const { return dir_.file("tmp"); }
-  std::string source() const { return dir_.file("source.txt"); }
-  std::string output() const { return dir_.file("out.txt"); }
 
   // Runs the program with its temporary directory in tmp(). Its messages
   // come as text lines, which end in CR LF on Windows: they are compared
@@ -61,9 +49,6 @@ class CliTest : public ::testing::Test {
     return text;
   }
   Args paths() const { return {source(), output()}; }
-  bool temp_dir_empty() const { return std::filesystem::is_empty(tmp()); }
-
-  TempDir dir_;
 };
 
 TEST_F(CliTest, RunsWithOptionsAndExitsZero) {
