@@ -9,30 +9,19 @@
 #include "support/path_limit.h"
 #include "support/platform_files.h"
 #include "support/testing/test_host.h"
+#include "open_helpers.h"
 #include "temp_dir.h"
 
 namespace vocabulor {
 namespace {
 
+using testing::creating;
+using testing::open_or_invalid;
 using testing::read_file;
+using testing::reading;
+using testing::try_open;
 using testing::TempDir;
 using testing::write_file;
-
-OpenOptions reading() { return OpenOptions{FileAccess::Read, Disposition::OpenExisting, true}; }
-OpenOptions creating() { return OpenOptions{FileAccess::Write, Disposition::CreateAlways, true}; }
-
-// The status of opening `path`; the handle, if any, is closed at once.
-Status try_open(const std::string& path, const OpenOptions& options) {
-  FileHandle file = kInvalidFile;
-  Status status = platform_open(path.c_str(), options, &file);
-  if (status.ok()) platform_close(file);
-  return status;
-}
-
-FileHandle open_or_invalid(const std::string& path, const OpenOptions& options) {
-  FileHandle file = kInvalidFile;
-  return platform_open(path.c_str(), options, &file).ok() ? file : kInvalidFile;
-}
 
 TEST(SupportShareModes, WriterIsRefusedWhileAReaderHoldsTheFileAndTheFileIsUnchanged) {
   TempDir dir;

@@ -14,21 +14,17 @@
 #include "support/mapping_guard.h"
 #include "support/platform_files.h"
 #include "support/testing/test_host.h"
+#include "open_helpers.h"
 #include "temp_dir.h"
 
 namespace vocabulor {
 namespace {
 
+using testing::open_or_invalid;
 using testing::read_file;
+using testing::reading;
 using testing::TempDir;
 using testing::write_file;
-
-OpenOptions reading() { return OpenOptions{FileAccess::Read, Disposition::OpenExisting, true}; }
-
-FileHandle open_or_invalid(const std::string& path, const OpenOptions& options) {
-  FileHandle file = kInvalidFile;
-  return platform_open(path.c_str(), options, &file).ok() ? file : kInvalidFile;
-}
 
 TEST(SupportShareModesWin, AHeldSourceRefusesWritersAndDeletionWithASharingViolation) {
   TempDir dir;
