@@ -4,6 +4,8 @@
 # that both programs run from it. As root (a CI machine) it is also installed
 # with dpkg, run from /usr/bin and removed again.
 set -euo pipefail
+# (No reader in a pipe below stops early: with pipefail, a writer ended by
+# SIGPIPE would fail the script.)
 
 build=${1:?usage: package_test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
@@ -11,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 (cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls -t "$build"/vocabulor_*.deb | head -1)
+deb=$(ls -t "$build"/vocabulor_*.deb | sed -n 1p)
 echo "package: $deb"
 
 # What it holds.
@@ -28,14 +30,14 @@ echo "depends: $depends"
 dpkg-deb -x "$deb" "$work/root"
 for program in vocabulor vocabulor-cli; do
   for lib in $(objdump -p "$work/root/usr/bin/$program" | awk '/NEEDED/ {print $2}'); do
-    path=$(ldconfig -p | awk -v l="$lib" '$1 == l {print $NF; exit}')
+    path=$(ldconfig -p | awk -v l="$lib" '$1 == l && found == "" {found = $NF} END {print found}')
     owner=""
     # With a merged /usr a library is listed under one of its two paths.
     for candidate in "$path" "$(readlink -f "$path")" "${path#/usr}" "$(readlink -f "$path" | sed 's|^/usr||')"; do
-      owner=$(dpkg -S "$candidate" 2>/dev/null | head -1 | cut -d: -f1 || true)
+      owner=$(dpkg -S "$candidate" 2>/dev/null | sed -n 1p | cut -d: -f1 || true)
       [ -n "$owner" ] && break
     done
-    tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -qxF "$owner" ||
+    tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -xF "$owner" >/dev/null ||
       { echo "$program needs $lib from $owner, which the package does not declare"; exit 1; }
   done
 done

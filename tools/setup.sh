@@ -20,7 +20,7 @@ windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest
 install_missing() {  # install_missing PACKAGE...
   local missing=()
   for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep "ok installed" >/dev/null || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=""
