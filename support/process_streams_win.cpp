@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "support/process_streams.h"
@@ -17,6 +18,10 @@ HANDLE to_handle(FileHandle file) { return LongToHandle(file); }
 
 // The handler's target, set once before the handler is installed.
 void (*stop_callback)(int) = nullptr;
+// The thread that installed the handler, and whether it is waiting in a read
+// of a pipe or console that the handler should cut short.
+HANDLE reading_thread = nullptr;
+std::atomic<bool> in_read{false};
 
 // Runs on a thread of its own that the system starts for the event.
 BOOL WINAPI on_console_event(DWORD event) {
@@ -28,6 +33,7 @@ BOOL WINAPI on_console_event(DWORD event) {
     default: return FALSE;
   }
   if (stop_callback != nullptr) stop_callback(signal_number);
+  if (in_read.load() && reading_thread != nullptr) CancelSynchronousIo(reading_thread);
   // After a close the system ends the process once this returns: wait here
   // for the run to clean up and leave through main, which ends this thread.
   if (event == CTRL_CLOSE_EVENT) Sleep(INFINITE);
@@ -71,13 +77,16 @@ Status read_interruptible(FileHandle file, void* buffer, uint32_t count, uint32_
   *moved = 0;
   *interrupted = false;
   DWORD got = 0;
-  if (ReadFile(to_handle(file), buffer, count, &got, nullptr)) {
+  in_read.store(true);
+  const BOOL read = ReadFile(to_handle(file), buffer, count, &got, nullptr);
+  in_read.store(false);
+  if (read) {
     *moved = got;
     return Status();
   }
   const DWORD error = GetLastError();
   if (error == ERROR_BROKEN_PIPE) return Status();  // the writer has gone: the end
-  if (error == ERROR_OPERATION_ABORTED) {           // Ctrl+C during a console read
+  if (error == ERROR_OPERATION_ABORTED) {           // cut short by a stop event
     *interrupted = true;
     return Status();
   }
@@ -86,6 +95,8 @@ Status read_interruptible(FileHandle file, void* buffer, uint32_t count, uint32_
 
 void catch_stop_signals(void (*on_stop)(int signal_number)) {
   stop_callback = on_stop;
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &reading_thread, 0, FALSE,
+                  DUPLICATE_SAME_ACCESS);
   SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
