@@ -32,13 +32,12 @@ ListingResult write_counted_words(WordSpool& spool, BTreeHandle& index, WordBatc
   int got;
   while ((got = spool.next(word, &length)) > 0) {
     if (cancel != nullptr && cancel->requested()) return ListingResult::Cancelled;
-    if (batch.full(length)) {
-      const ListingResult result = write_batch(batch, index, format, output);
-      if (result != ListingResult::Completed) return result;
-    }
     WordKey key;
     word_key_hash(word, static_cast<int32_t>(length), kWordKeySeed, &key);
-    batch.add(key, word, length);
+    if (batch.add_distinct(key, word, length)) continue;
+    const ListingResult result = write_batch(batch, index, format, output);
+    if (result != ListingResult::Completed) return result;
+    batch.add_distinct(key, word, length);  // an empty batch takes any word
   }
   if (got != 0) return ListingResult::SpoolFailed;
   return write_batch(batch, index, format, output);

@@ -27,41 +27,83 @@ bool same_key(const WordKey& a, const WordKey& b) { return key_order(a, b) == 0;
 constexpr uint32_t kFirstBatchWords = 4096;
 constexpr uint64_t kItemBytes = 24;
 constexpr uint64_t kLineBytes = 12;
+constexpr uint64_t kSlotBytes = 2 * 8;  // two lookup slots per word
 
 }  // namespace
 
 uint64_t WordBatch::memory_for(uint32_t capacity) {
-  return uint64_t{capacity} * (kItemBytes + kLineBytes + kTextBytesPerWord) + kMaxWordLength;
+  return uint64_t{capacity} * (kItemBytes + kLineBytes + kSlotBytes + kTextBytesPerWord) + kMaxWordLength;
 }
 
 uint32_t WordBatch::capacity_within(uint64_t bytes) {
   if (bytes <= memory_for(0)) return 0;
-  const uint64_t words = (bytes - memory_for(0)) / (kItemBytes + kLineBytes + kTextBytesPerWord);
+  const uint64_t words = (bytes - memory_for(0)) / (kItemBytes + kLineBytes + kSlotBytes + kTextBytesPerWord);
   return words > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(words);
 }
 
 bool WordBatch::reserve(uint32_t capacity) {
-  static_assert(sizeof(Item) == kItemBytes && sizeof(Line) == kLineBytes);
+  static_assert(sizeof(Item) == kItemBytes && sizeof(Line) == kLineBytes && 2 * sizeof(Slot) == kSlotBytes);
   if (capacity == 0) capacity = 1;
   if (!memory_.allocate(static_cast<size_t>(memory_for(capacity)))) return false;
   items_ = reinterpret_cast<Item*>(memory_.data());
   lines_ = reinterpret_cast<Line*>(memory_.data() + capacity * kItemBytes);
-  text_ = reinterpret_cast<char*>(lines_ + capacity);
+  slots_ = reinterpret_cast<Slot*>(lines_ + capacity);
+  text_ = reinterpret_cast<char*>(slots_ + uint64_t{capacity} * 2);
   // Room for one word of any length even in the smallest batch.
   text_capacity_ = uint64_t{capacity} * kTextBytesPerWord + kMaxWordLength;
   capacity_ = capacity;
   limit_ = capacity < kFirstBatchWords ? capacity : kFirstBatchWords;
   count_ = 0;
   text_used_ = 0;
+  empty_lookup();
   return true;
 }
 
-void WordBatch::add(const WordKey& key, const char* text, uint32_t length) {
+void WordBatch::empty_lookup() {
+  slot_count_ = limit_ * 2;
+  std::memset(static_cast<void*>(slots_), 0, size_t{slot_count_} * sizeof(Slot));
+}
+
+void WordBatch::clear() {
+  if (count_ == limit_) limit_ = limit_ > capacity_ / 2 ? capacity_ : limit_ * 2;
+  count_ = 0;
+  text_used_ = 0;
+  empty_lookup();
+}
+
+WordBatch::Slot* WordBatch::slot_for(const WordKey& key) const {
+  // w1 spreads evenly: keys are hashes. Half the slots at most are taken.
+  uint32_t at = static_cast<uint32_t>((uint64_t{key.w1} * slot_count_) >> 32);
+  for (;; at = at + 1 == slot_count_ ? 0 : at + 1) {
+    const Slot& slot = slots_[at];
+    if (slot.item == 0 || (slot.tag == key.w2 && same_key(items_[slot.item - 1].key, key))) break;
+  }
+  return &slots_[at];
+}
+
+bool WordBatch::add(const WordKey& key, const char* text, uint32_t length) {
+  Slot* slot = slot_for(key);
+  if (slot->item != 0) {
+    ++lines_[items_[slot->item - 1].sequence].count;
+    return true;
+  }
+  if (count_ == limit_ || !text_fits(length)) return false;
+  *slot = Slot{append(key, text, length) + 1, key.w2};
+  return true;
+}
+
+bool WordBatch::add_distinct(const WordKey& key, const char* text, uint32_t length) {
+  if (count_ == limit_ || !text_fits(length)) return false;
+  append(key, text, length);
+  return true;
+}
+
+uint32_t WordBatch::append(const WordKey& key, const char* text, uint32_t length) {
   items_[count_] = Item{key, count_};
-  lines_[count_] = Line{static_cast<uint32_t>(text_used_), 0, static_cast<uint16_t>(length), 0};
+  lines_[count_] = Line{static_cast<uint32_t>(text_used_), 1, static_cast<uint16_t>(length), 0};
   std::memcpy(text_ + text_used_, text, length);
   text_used_ += length;
-  ++count_;
+  return count_++;
 }
 
 void WordBatch::sort_items() {
@@ -114,7 +156,8 @@ bool WordBatch::settle_counts(BTreeHandle& index, KnownKeys& known_keys) {
   for (uint32_t i = 0; i < count_;) {
     const uint32_t end = end_of_key(i);
     const WordKey& key = items_[i].key;
-    const uint32_t occurrences = end - i;
+    uint32_t occurrences = 0;
+    for (uint32_t k = i; k < end; ++k) occurrences += lines_[items_[k].sequence].count;
     bool found = false;
     // The known keys only choose which operation to try first.
     if (known_keys.contains(key) && !index.add_to_value(&key, occurrences, &found)) return false;

@@ -1,6 +1,7 @@
 #pragma once
 
-// Words of the pass that wait for the index, in source order. Their keys are
+// Words of the pass that wait for the index, in source order, each distinct
+// word once with the number of its occurrences in the batch. Their keys are
 // offered to the index in key order, so that a batch walks the index pages
 // once, from one end to the other, instead of jumping between them at random
 // for every word; successive batches walk in opposite directions, so that the
@@ -34,13 +35,16 @@ class WordBatch {
 
   // Reserves room for `capacity` words (at least 1); false without memory.
   bool reserve(uint32_t capacity);
-  // True when a word of `length` bytes does not fit beside those held.
-  bool full(uint32_t length) const {
-    return count_ == limit_ || text_capacity_ - text_used_ < length;
-  }
+  // The number of distinct words held.
   uint32_t size() const { return count_; }
-  // Adds a word (which must fit) with its key.
-  void add(const WordKey& key, const char* text, uint32_t length);
+  // Counts one more occurrence of the word with `key`, adding the word when
+  // the batch does not hold it yet. False (and nothing changes) when a new
+  // word does not fit; an empty batch takes any word.
+  bool add(const WordKey& key, const char* text, uint32_t length);
+  // add() for a word the caller knows the batch does not hold (the words read
+  // back from a counting run's spool are distinct): no lookup, and the
+  // lookup table is not kept for it.
+  bool add_distinct(const WordKey& key, const char* text, uint32_t length);
 
   // Offers each distinct key of the batch to the index in key order (the
   // caller has left out the keys known before), remembers them and marks the words the index takes as new. Returns the
@@ -53,8 +57,8 @@ class WordBatch {
   // Counting: offers each distinct key of the batch to the index in key
   // order, adding the number of its occurrences in the batch to the value
   // stored with it, or inserting it with that number when it is new (its
-  // first occurrence is then marked new). Every word of a counting batch
-  // joins it, known or not. False when the index failed.
+  // first occurrence is then marked new). Every occurrence of a counting
+  // pass joins the batch, known or not. False when the index failed.
   bool settle_counts(BTreeHandle& index, KnownKeys& known_keys);
   // Reads, in key order, the value the index holds for each word of the
   // batch into count(i). False when the index failed or lacks a key.
@@ -62,6 +66,7 @@ class WordBatch {
 
   // The word at `i` in source order, after settle.
   bool is_new(uint32_t i) const { return lines_[i].is_new != 0; }
+  // Occurrences in the batch; after find_counts, the index's count.
   uint32_t count(uint32_t i) const { return lines_[i].count; }
   const char* text(uint32_t i) const { return text_ + lines_[i].text_at; }
   uint32_t length(uint32_t i) const { return lines_[i].length; }
@@ -70,11 +75,7 @@ class WordBatch {
   // words as the one before, up to the capacity: the first batches confirm a
   // text's frequent words, which then no longer wait in a batch, so a source
   // with a small vocabulary touches little of the memory reserved.
-  void clear() {
-    if (count_ == limit_) limit_ = limit_ > capacity_ / 2 ? capacity_ : limit_ * 2;
-    count_ = 0;
-    text_used_ = 0;
-  }
+  void clear();
 
  private:
   struct Item {
@@ -83,11 +84,25 @@ class WordBatch {
   };
   struct Line {
     uint32_t text_at;
-    uint32_t count;  // after find_counts
+    uint32_t count;  // occurrences; after find_counts, the index's count
     uint16_t length;
     uint8_t is_new;
   };
+  // The lookup table from a key to its item, twice as many slots as the
+  // batch may hold words; valid until sorted. A slot keeps a second word of
+  // the key, so a probe reads the item only when that word matches.
+  struct Slot {
+    uint32_t item;  // 0: empty; else the item's place + 1
+    uint32_t tag;   // the key's w2
+  };
 
+  bool text_fits(uint32_t length) const { return text_capacity_ - text_used_ >= length; }
+  // Appends a word that fits; returns its place.
+  uint32_t append(const WordKey& key, const char* text, uint32_t length);
+  // The slot of the lookup table that holds `key`, or the empty one where it
+  // would go (linear probing from a place taken from the key's bits).
+  Slot* slot_for(const WordKey& key) const;
+  void empty_lookup();
   void sort_items();
   // The end of the run of items with the key of items_[from].
   uint32_t end_of_key(uint32_t from) const;
@@ -97,6 +112,8 @@ class WordBatch {
   LargeBlock memory_;
   Item* items_ = nullptr;
   Line* lines_ = nullptr;
+  Slot* slots_ = nullptr;  // the lookup table
+  uint32_t slot_count_ = 0;
   char* text_ = nullptr;
   uint32_t capacity_ = 0;
   uint32_t limit_ = 0;  // words the current batch may hold

@@ -83,8 +83,9 @@ void word_pass_body(void* context) {
     // A key the index confirmed in an earlier batch is not new: frequent
     // words never wait in a batch, except to be counted.
     if (pass.spool == nullptr && pass.known_keys.contains(key)) continue;
-    if (pass.batch.full(length) && !settle_batch(pass)) return;
-    pass.batch.add(key, text, length);
+    if (pass.batch.add(key, text, length)) continue;
+    if (!settle_batch(pass)) return;
+    pass.batch.add(key, text, length);  // an empty batch takes any word
   }
   settle_batch(pass);
 }
