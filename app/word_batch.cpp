@@ -107,18 +107,11 @@ uint32_t WordBatch::append(const WordKey& key, const char* text, uint32_t length
 }
 
 void WordBatch::sort_items() {
-  // Equal keys stay in source order in either direction: the first
-  // occurrence is the one offered to the index.
+  // The keys of a batch are distinct: each word joins it once.
   if (descending_) {
-    std::sort(items_, items_ + count_, [](const Item& a, const Item& b) {
-      int order = key_order(a.key, b.key);
-      return order != 0 ? order > 0 : a.sequence < b.sequence;
-    });
+    std::sort(items_, items_ + count_, [](const Item& a, const Item& b) { return key_order(a.key, b.key) > 0; });
   } else {
-    std::sort(items_, items_ + count_, [](const Item& a, const Item& b) {
-      int order = key_order(a.key, b.key);
-      return order != 0 ? order < 0 : a.sequence < b.sequence;
-    });
+    std::sort(items_, items_ + count_, [](const Item& a, const Item& b) { return key_order(a.key, b.key) < 0; });
   }
   descending_ = !descending_;
 }
@@ -133,8 +126,6 @@ uint32_t WordBatch::settle(BTreeHandle& index, KnownKeys& known_keys) {
   sort_items();
   for (uint32_t i = 0; i < count_; ++i) {
     const Item& item = items_[i];
-    // A later occurrence of a key just offered is not new.
-    if (i > 0 && same_key(item.key, items_[i - 1].key)) continue;
     if (index.insert_key(&item.key, 0)) {
       lines_[item.sequence].is_new = 1;
     } else if (index.last_error != IndexError::DuplicateKey) {
@@ -145,45 +136,33 @@ uint32_t WordBatch::settle(BTreeHandle& index, KnownKeys& known_keys) {
   return count_;
 }
 
-uint32_t WordBatch::end_of_key(uint32_t from) const {
-  uint32_t end = from + 1;
-  while (end < count_ && same_key(items_[end].key, items_[from].key)) ++end;
-  return end;
-}
-
 bool WordBatch::settle_counts(BTreeHandle& index, KnownKeys& known_keys) {
   sort_items();
-  for (uint32_t i = 0; i < count_;) {
-    const uint32_t end = end_of_key(i);
+  for (uint32_t i = 0; i < count_; ++i) {
     const WordKey& key = items_[i].key;
-    uint32_t occurrences = 0;
-    for (uint32_t k = i; k < end; ++k) occurrences += lines_[items_[k].sequence].count;
+    Line& line = lines_[items_[i].sequence];
+    const uint32_t occurrences = line.count;
     bool found = false;
     // The known keys only choose which operation to try first.
     if (known_keys.contains(key) && !index.add_to_value(&key, occurrences, &found)) return false;
     if (!found) {
       if (index.insert_key(&key, occurrences)) {
-        lines_[items_[i].sequence].is_new = 1;  // equal keys sort in source order
+        line.is_new = 1;
       } else if (index.last_error != IndexError::DuplicateKey ||
                  !index.add_to_value(&key, occurrences, &found) || !found) {
         return false;
       }
       known_keys.remember(key);
     }
-    i = end;
   }
   return true;
 }
 
 bool WordBatch::find_counts(BTreeHandle& index) {
   sort_items();
-  for (uint32_t i = 0; i < count_;) {
-    const uint32_t end = end_of_key(i);
-    uint32_t value = 0;
+  for (uint32_t i = 0; i < count_; ++i) {
     bool found = false;
-    if (!index.find_value(&items_[i].key, &value, &found) || !found) return false;
-    for (uint32_t k = i; k < end; ++k) lines_[items_[k].sequence].count = value;
-    i = end;
+    if (!index.find_value(&items_[i].key, &lines_[items_[i].sequence].count, &found) || !found) return false;
   }
   return true;
 }

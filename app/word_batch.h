@@ -104,8 +104,6 @@ class WordBatch {
   Slot* slot_for(const WordKey& key) const;
   void empty_lookup();
   void sort_items();
-  // The end of the run of items with the key of items_[from].
-  uint32_t end_of_key(uint32_t from) const;
   // The first word in source order among the items from `from` on.
   uint32_t first_unsettled(uint32_t from) const;
 

@@ -36,6 +36,7 @@ bool settle_batch(WordPass& pass) {
   } else {
     settled = batch.settle(pass.index, pass.known_keys);
   }
+  const LineFormat format = LineFormat::from(pass.settings);
   for (uint32_t i = 0; i < settled; ++i) {
     if (!batch.is_new(i)) continue;
     ++pass.words_new;
@@ -44,7 +45,7 @@ bool settle_batch(WordPass& pass) {
       pass.result = WordPassResult::SpoolFailed;
       return false;
     }
-    if (!write_word_line(pass.output, LineFormat::from(pass.settings), batch.text(i), batch.length(i), 0)) {
+    if (!write_word_line(pass.output, format, batch.text(i), batch.length(i), 0)) {
       pass.result = WordPassResult::OutputFailed;
       return false;
     }
