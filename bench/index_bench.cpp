@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "index/btree_handle.h"
-#include "index/word_key.h"
+#include "key/word_key.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "index/word_key.h"
+#include "key/word_key.h"
 
 namespace {
 

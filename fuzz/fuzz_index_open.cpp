@@ -6,7 +6,7 @@
 #include <string>
 
 #include "index/btree_handle.h"
-#include "index/word_key.h"
+#include "key/word_key.h"
 #include "temp_dir.h"
 
 using namespace vocabulor;

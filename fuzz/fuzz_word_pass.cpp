@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/extraction_run.h"
+#include "engine/extraction_run.h"
 #include "recording_view.h"
 #include "reference_words.h"
 #include "temp_dir.h"

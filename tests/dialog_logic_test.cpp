@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/dialog/main_dialog_logic.h"
+#include "ui/dialog/main_dialog_logic.h"
 #include "fake_controls.h"
 #include "run_fixture.h"
 

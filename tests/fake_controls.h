@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dialog/control_access.h"
-#include "app/dialog/control_ids.h"
+#include "ui/dialog/control_access.h"
+#include "ui/dialog/control_ids.h"
 
 namespace vocabulor::testing {
 

@@ -1,4 +1,4 @@
-#include "index/word_key.h"
+#include "key/word_key.h"
 
 #include <gtest/gtest.h>
 

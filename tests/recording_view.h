@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_view.h"
+#include "engine/run_view.h"
 
 namespace vocabulor::testing {
 

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/run_settings.h"
+#include "engine/run_settings.h"
 #include "stopwords/internal_stop_list.h"
 
 namespace vocabulor::testing {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/win/win_main_dialog.h"
+#include "ui/win/win_main_dialog.h"
 
 namespace vocabulor::win_testing {
 

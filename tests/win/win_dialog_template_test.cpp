@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "app/dialog/control_ids.h"
-#include "app/gui/dialog_template.h"
+#include "ui/dialog/control_ids.h"
+#include "ui/dialog/dialog_template.h"
 #include "win/win_dialog_fixture.h"
 
 namespace vocabulor::win_testing {

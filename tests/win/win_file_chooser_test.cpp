@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/dialog/control_ids.h"
+#include "ui/dialog/control_ids.h"
 #include "temp_dir.h"
 #include "win/win_dialog_fixture.h"
 

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/dialog/control_ids.h"
-#include "app/run_messages.h"
-#include "app/run_settings.h"
+#include "ui/dialog/control_ids.h"
+#include "engine/run_messages.h"
+#include "engine/run_settings.h"
 #include "reference_words.h"
 #include "temp_dir.h"
 #include "win/win_dialog_fixture.h"

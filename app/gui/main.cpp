@@ -1,3 +1,0 @@
-#include "app/gui/extractor_app.h"
-
-wxIMPLEMENT_APP(vocabulor::ExtractorApp);

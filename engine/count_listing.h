@@ -1,0 +1,23 @@
+#pragma once
+
+// The end of a counting run: the words in order of first appearance, read back
+// from the spool, each with the count the index holds for it. The words are
+// looked up a batch at a time, in key order, so the index pages are walked
+// once per batch rather than at random for every word.
+
+#include "engine/cancel_request.h"
+#include "engine/output_line.h"
+#include "engine/word_batch.h"
+#include "engine/word_spool.h"
+#include "index/btree_handle.h"
+#include "support/output_stream.h"
+
+namespace vocabulor {
+
+enum class ListingResult { Completed, SpoolFailed, IndexFailed, OutputFailed, Cancelled };
+
+ListingResult write_counted_words(WordSpool& spool, BTreeHandle& index, WordBatch& batch,
+                                  const LineFormat& format, OutputStream& output,
+                                  const CancelRequest* cancel);
+
+}  // namespace vocabulor

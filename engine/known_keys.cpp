@@ -1,0 +1,113 @@
+#include "engine/known_keys.h"
+
+#include <bit>
+#include <type_traits>
+
+namespace vocabulor {
+namespace {
+
+static_assert(std::is_trivially_copyable_v<WordKey>, "keys live in zeroed raw memory");
+
+// The table in use starts at this many buckets (or all there are).
+constexpr uint32_t kFirstBuckets = 1024;
+
+bool same_key(const WordKey& a, const WordKey& b) {
+  return a.w0 == b.w0 && a.w1 == b.w1 && a.w2 == b.w2 && a.w3 == b.w3 && a.w4 == b.w4;
+}
+
+uint32_t buckets_for(uint32_t capacity) {
+  uint32_t buckets = 1;
+  while (static_cast<uint64_t>(buckets) * KnownKeys::kWays < capacity) buckets <<= 1;
+  return buckets;
+}
+
+// Tags, then the victim counters, then the keys from a cache-line boundary.
+size_t key_offset(uint32_t buckets) {
+  const size_t tag_bytes = size_t{buckets} * KnownKeys::kWays * sizeof(uint16_t);
+  return (tag_bytes + buckets + 63) & ~size_t{63};
+}
+
+uint64_t bytes_for_buckets(uint32_t buckets) {
+  return key_offset(buckets) + uint64_t{buckets} * KnownKeys::kWays * sizeof(WordKey);
+}
+
+}  // namespace
+
+uint64_t KnownKeys::memory_for(uint32_t capacity) {
+  return capacity == 0 ? 0 : bytes_for_buckets(buckets_for(capacity));
+}
+
+uint32_t KnownKeys::capacity_within(uint64_t bytes) {
+  if (bytes < bytes_for_buckets(1)) return 0;
+  uint32_t buckets = 1;
+  while (buckets < (1u << 28) && bytes_for_buckets(buckets * 2) <= bytes) buckets *= 2;
+  return buckets * kWays;
+}
+
+KnownKeys::KnownKeys(uint32_t capacity) {
+  if (capacity == 0) return;
+  const uint32_t buckets = buckets_for(capacity);
+  // Without memory the cache just stays empty.
+  if (!memory_.allocate(static_cast<size_t>(bytes_for_buckets(buckets)))) return;
+  tags_ = reinterpret_cast<uint16_t*>(memory_.data());
+  next_way_ = memory_.data() + size_t{buckets} * kWays * sizeof(uint16_t);
+  keys_ = reinterpret_cast<WordKey*>(memory_.data() + key_offset(buckets));
+  max_buckets_ = buckets;
+  bucket_count_ = buckets < kFirstBuckets ? buckets : kFirstBuckets;
+  bucket_bits_ = static_cast<uint32_t>(std::countr_zero(bucket_count_));
+}
+
+bool KnownKeys::contains(const WordKey& key) const {
+  if (bucket_count_ == 0) return false;
+  const size_t first = size_t{bucket_of(key)} * kWays;
+  const uint16_t tag = tag_of(key);
+  for (uint32_t way = 0; way < kWays; ++way) {
+    if (tags_[first + way] == tag && same_key(keys_[first + way], key)) return true;
+  }
+  return false;
+}
+
+void KnownKeys::remember(const WordKey& key) {
+  if (bucket_count_ == 0) return;
+  // Half full: double while there is room reserved (fuller, buckets overflow).
+  if (bucket_count_ < max_buckets_ && filled_ >= uint64_t{bucket_count_} * kWays / 2) grow();
+  const uint32_t bucket = bucket_of(key);
+  const size_t first = size_t{bucket} * kWays;
+  uint32_t way = 0;
+  while (way < kWays && tags_[first + way] != 0) ++way;
+  if (way == kWays) {
+    way = next_way_[bucket];
+    next_way_[bucket] = static_cast<uint8_t>((way + 1) % kWays);
+  } else {
+    ++filled_;
+  }
+  tags_[first + way] = tag_of(key);
+  keys_[first + way] = key;
+}
+
+void KnownKeys::grow() {
+  const uint32_t next_bit = 31 - bucket_bits_;  // of w0, below the bucket's bits
+  for (uint32_t bucket = bucket_count_; bucket-- > 0;) {
+    const size_t from = size_t{bucket} * kWays;
+    uint16_t tags[kWays];
+    WordKey keys[kWays];
+    for (uint32_t way = 0; way < kWays; ++way) {
+      tags[way] = tags_[from + way];
+      keys[way] = keys_[from + way];
+      tags_[from + way] = 0;
+    }
+    next_way_[bucket] = 0;
+    uint32_t filled[2] = {0, 0};
+    for (uint32_t way = 0; way < kWays; ++way) {
+      if (tags[way] == 0) continue;
+      const uint32_t half = (keys[way].w0 >> next_bit) & 1u;
+      const size_t to = (size_t{bucket} * 2 + half) * kWays + filled[half]++;
+      tags_[to] = tags[way];
+      keys_[to] = keys[way];
+    }
+  }
+  bucket_count_ *= 2;
+  ++bucket_bits_;
+}
+
+}  // namespace vocabulor

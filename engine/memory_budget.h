@@ -1,0 +1,38 @@
+#pragma once
+
+// The memory budget of one run, fixed before the index opens and never
+// exceeded while it runs. The index's page cache, the known keys and the
+// batch of words waiting for the index share it. It is sized from the source
+// (the vocabulary a source of its size can hold) up to a cap; past it the run
+// stays correct and only slower, as index pages travel to and from the index
+// file.
+
+#include <cstdint>
+
+#include "engine/run_limits.h"
+
+namespace vocabulor {
+
+inline constexpr uint64_t kMiB = uint64_t{1} << 20;
+// The cap on a desktop: 256 MiB, or an eighth of physical memory when that
+// is less.
+inline constexpr uint64_t kDefaultMemoryCap = 256 * kMiB;
+
+// What the run gives each part.
+struct CacheShares {
+  uint64_t budget = 0;             // bytes the shares hold together
+  uint32_t index_cache_slots = 0;  // ordinary page slots, at least 7
+  uint32_t known_keys = 0;         // capacity of the known keys, possibly 0
+  uint32_t batch_words = 0;        // words offered to the index together, at least 1
+};
+
+// The default cap for this machine.
+uint64_t default_memory_cap();
+
+// Shares out a budget of at most limits.memory_budget bytes (0: the default
+// cap) for a source of `source_size` bytes, within the other limits. The
+// index's minimum (seven slots, the root and the scratch area, under 1 MiB)
+// and a small batch are granted even when the cap is smaller.
+CacheShares share_memory_budget(const RunLimits& limits, uint32_t source_size);
+
+}  // namespace vocabulor

@@ -1,0 +1,123 @@
+#include "engine/run_sources.h"
+
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "support/temp_file.h"
+#include "support/process_streams.h"
+
+namespace vocabulor {
+namespace {
+
+constexpr uint32_t kCopyChunk = 1u << 20;
+// A source is scanned with 32-bit positions.
+constexpr uint64_t kLargestSource = 0xFFFFFFFFull;
+
+}  // namespace
+
+RunSources::RunSources(const RunSettings& settings) {
+  names_.push_back(settings.source_path);
+  names_.insert(names_.end(), settings.more_sources.begin(), settings.more_sources.end());
+  if (!settings.dash_is_standard_stream) return;
+  for (size_t i = 0; i < names_.size(); ++i) {
+    if (names_[i] == "-") input_at_ = i;
+  }
+}
+
+std::string RunSources::display_name(size_t i) const {
+  return i == input_at_ ? "standard input" : names_[i];
+}
+
+bool RunSources::fail(size_t i, const Status& cause) {
+  failed_ = i;
+  if (!names_in_messages()) {
+    status_ = cause;
+  } else {
+    const std::string text = display_name(i) + ": " + cause.text();
+    status_ = Status::failure(cause.code(), text.c_str(), cause.system_code());
+  }
+  return false;
+}
+
+bool RunSources::prepare(SourceView& view, const CancelRequest* cancel) {
+  if (input_at_ < names_.size()) {
+    Status status = take_standard_input(cancel);
+    if (cancelled_) return false;
+    if (!status.ok()) return fail(input_at_, status);
+  }
+  total_size_ = 0;
+  if (!open_into(0, view)) return fail(0, view.status());
+  total_size_ += view.size();
+  SourceView check;
+  for (size_t i = 1; i < names_.size(); ++i) {
+    if (i == input_at_) {
+      uint64_t size = 0;
+      platform_size(input_copy_.get(), &size);
+      total_size_ += size;
+      continue;
+    }
+    if (!check.open(names_[i].c_str())) return fail(i, check.status());
+    total_size_ += check.size();
+    check.close();
+  }
+  return true;
+}
+
+bool RunSources::open(size_t i, SourceView& view) {
+  view.close();
+  return open_into(i, view) || fail(i, view.status());
+}
+
+bool RunSources::open_into(size_t i, SourceView& view) {
+  if (i != input_at_) return view.open(names_[i].c_str());
+  return view.adopt(input_copy_.release());
+}
+
+// A file on standard input is mapped as it is; a pipe or a terminal is read
+// to its end into a temporary file first.
+Status RunSources::take_standard_input(const CancelRequest* cancel) {
+  const FileHandle input = standard_input();
+  uint64_t position = 1;
+  if (is_regular_file(input) && platform_seek(input, 0, SeekOrigin::Current, &position).ok() &&
+      position == 0) {
+    FileHandle copy = kInvalidFile;
+    Status status = duplicate_handle(input, &copy);
+    input_copy_ = UniqueFile(copy);
+    return status;
+  }
+  return copy_standard_input(input, cancel);
+}
+
+Status RunSources::copy_standard_input(FileHandle input, const CancelRequest* cancel) {
+  char directory[kPathBufferSize];
+  UniqueFile copy;
+  Status status = prepare_temp_directory(directory);
+  if (status.ok()) status = make_temp_file(directory, "@IN", &copy);
+  if (!status.ok()) return status;
+  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kCopyChunk]);
+  if (!buffer) return Status::failure(StatusCode::NoMemory, "Out of memory");
+  uint64_t total = 0;
+  for (;;) {
+    if (cancel != nullptr && cancel->requested()) {
+      cancelled_ = true;
+      return Status::failure(StatusCode::Failed, "Stopped");
+    }
+    uint32_t got = 0;
+    bool interrupted = false;
+    status = read_interruptible(input, buffer.get(), kCopyChunk, &got, &interrupted);
+    if (!status.ok()) return status;
+    if (interrupted) continue;
+    if (got == 0) break;
+    total += got;
+    if (total > kLargestSource) {
+      return Status::failure(StatusCode::TooLarge, "The input holds 4 GiB or more");
+    }
+    status = write_exact(copy.get(), buffer.get(), got);
+    if (!status.ok()) return status;
+  }
+  input_copy_ = std::move(copy);
+  return Status();
+}
+
+}  // namespace vocabulor

@@ -1,0 +1,62 @@
+#pragma once
+
+// The sources of one run, in order: the settings' source and the command
+// line's further ones, "-" standing for standard input where the settings
+// allow it. Every source is checked before the output is made, so that a
+// source that cannot be read fails the run while nothing is written.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/cancel_request.h"
+#include "engine/run_settings.h"
+#include "scan/source_view.h"
+#include "support/file_helpers.h"
+#include "support/status.h"
+
+namespace vocabulor {
+
+class RunSources {
+ public:
+  explicit RunSources(const RunSettings& settings);
+
+  size_t count() const { return names_.size(); }
+  // The source's name for a message ("standard input" for "-").
+  std::string display_name(size_t i) const;
+  // True when a failure should name its source: there are several, or one
+  // is standard input.
+  bool names_in_messages() const { return names_.size() > 1 || input_at_ < names_.size(); }
+
+  // Opens the first source into `view` and keeps it open; opens and closes
+  // every further file; takes standard input as a file that can be mapped
+  // (copying a pipe or a terminal into a temporary file). False with status()
+  // and failed() naming the source, or with cancelled() when asked to stop
+  // while reading standard input.
+  bool prepare(SourceView& view, const CancelRequest* cancel);
+  // Opens source i >= 1 into `view`, closing what it held. False with status().
+  bool open(size_t i, SourceView& view);
+
+  size_t failed() const { return failed_; }
+  // The cause of the failure, with the source's name when names_in_messages().
+  const Status& status() const { return status_; }
+  bool cancelled() const { return cancelled_; }
+  // Sum of the sizes of the sources, as prepare found them.
+  uint64_t total_size() const { return total_size_; }
+
+ private:
+  bool open_into(size_t i, SourceView& view);
+  Status take_standard_input(const CancelRequest* cancel);
+  Status copy_standard_input(FileHandle input, const CancelRequest* cancel);
+  bool fail(size_t i, const Status& cause);
+
+  std::vector<std::string> names_;
+  size_t input_at_ = SIZE_MAX;  // which source is standard input, if any
+  UniqueFile input_copy_;       // standard input as a file, until its turn
+  size_t failed_ = 0;
+  Status status_;
+  bool cancelled_ = false;
+  uint64_t total_size_ = 0;
+};
+
+}  // namespace vocabulor

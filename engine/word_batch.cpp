@@ -1,0 +1,170 @@
+#include "engine/word_batch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+#include "scan/word_scanner.h"
+
+namespace vocabulor {
+namespace {
+
+static_assert(std::is_trivially_copyable_v<WordKey>, "keys live in zeroed raw memory");
+
+// The index's order of keys (compare_word_keys): word by word, unsigned.
+int key_order(const WordKey& a, const WordKey& b) {
+  if (a.w0 != b.w0) return a.w0 < b.w0 ? -1 : 1;
+  if (a.w1 != b.w1) return a.w1 < b.w1 ? -1 : 1;
+  if (a.w2 != b.w2) return a.w2 < b.w2 ? -1 : 1;
+  if (a.w3 != b.w3) return a.w3 < b.w3 ? -1 : 1;
+  if (a.w4 != b.w4) return a.w4 < b.w4 ? -1 : 1;
+  return 0;
+}
+
+bool same_key(const WordKey& a, const WordKey& b) { return key_order(a, b) == 0; }
+
+// The first batch of a pass holds at most this many words.
+constexpr uint32_t kFirstBatchWords = 4096;
+constexpr uint64_t kItemBytes = 24;
+constexpr uint64_t kLineBytes = 12;
+constexpr uint64_t kSlotBytes = 2 * 8;  // two lookup slots per word
+
+}  // namespace
+
+uint64_t WordBatch::memory_for(uint32_t capacity) {
+  return uint64_t{capacity} * (kItemBytes + kLineBytes + kSlotBytes + kTextBytesPerWord) + kMaxWordLength;
+}
+
+uint32_t WordBatch::capacity_within(uint64_t bytes) {
+  if (bytes <= memory_for(0)) return 0;
+  const uint64_t words = (bytes - memory_for(0)) / (kItemBytes + kLineBytes + kSlotBytes + kTextBytesPerWord);
+  return words > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(words);
+}
+
+bool WordBatch::reserve(uint32_t capacity) {
+  static_assert(sizeof(Item) == kItemBytes && sizeof(Line) == kLineBytes && 2 * sizeof(Slot) == kSlotBytes);
+  if (capacity == 0) capacity = 1;
+  if (!memory_.allocate(static_cast<size_t>(memory_for(capacity)))) return false;
+  items_ = reinterpret_cast<Item*>(memory_.data());
+  lines_ = reinterpret_cast<Line*>(memory_.data() + capacity * kItemBytes);
+  slots_ = reinterpret_cast<Slot*>(lines_ + capacity);
+  text_ = reinterpret_cast<char*>(slots_ + uint64_t{capacity} * 2);
+  // Room for one word of any length even in the smallest batch.
+  text_capacity_ = uint64_t{capacity} * kTextBytesPerWord + kMaxWordLength;
+  capacity_ = capacity;
+  limit_ = capacity < kFirstBatchWords ? capacity : kFirstBatchWords;
+  count_ = 0;
+  text_used_ = 0;
+  empty_lookup();
+  return true;
+}
+
+void WordBatch::empty_lookup() {
+  slot_count_ = limit_ * 2;
+  std::memset(static_cast<void*>(slots_), 0, size_t{slot_count_} * sizeof(Slot));
+}
+
+void WordBatch::clear() {
+  if (count_ == limit_) limit_ = limit_ > capacity_ / 2 ? capacity_ : limit_ * 2;
+  count_ = 0;
+  text_used_ = 0;
+  empty_lookup();
+}
+
+WordBatch::Slot* WordBatch::slot_for(const WordKey& key) const {
+  // w1 spreads evenly: keys are hashes. Half the slots at most are taken.
+  uint32_t at = static_cast<uint32_t>((uint64_t{key.w1} * slot_count_) >> 32);
+  for (;; at = at + 1 == slot_count_ ? 0 : at + 1) {
+    const Slot& slot = slots_[at];
+    if (slot.item == 0 || (slot.tag == key.w2 && same_key(items_[slot.item - 1].key, key))) break;
+  }
+  return &slots_[at];
+}
+
+bool WordBatch::add(const WordKey& key, const char* text, uint32_t length) {
+  Slot* slot = slot_for(key);
+  if (slot->item != 0) {
+    ++lines_[items_[slot->item - 1].sequence].count;
+    return true;
+  }
+  if (count_ == limit_ || !text_fits(length)) return false;
+  *slot = Slot{append(key, text, length) + 1, key.w2};
+  return true;
+}
+
+bool WordBatch::add_distinct(const WordKey& key, const char* text, uint32_t length) {
+  if (count_ == limit_ || !text_fits(length)) return false;
+  append(key, text, length);
+  return true;
+}
+
+uint32_t WordBatch::append(const WordKey& key, const char* text, uint32_t length) {
+  items_[count_] = Item{key, count_};
+  lines_[count_] = Line{static_cast<uint32_t>(text_used_), 1, static_cast<uint16_t>(length), 0};
+  std::memcpy(text_ + text_used_, text, length);
+  text_used_ += length;
+  return count_++;
+}
+
+void WordBatch::sort_items() {
+  // The keys of a batch are distinct: each word joins it once.
+  if (descending_) {
+    std::sort(items_, items_ + count_, [](const Item& a, const Item& b) { return key_order(a.key, b.key) > 0; });
+  } else {
+    std::sort(items_, items_ + count_, [](const Item& a, const Item& b) { return key_order(a.key, b.key) < 0; });
+  }
+  descending_ = !descending_;
+}
+
+uint32_t WordBatch::first_unsettled(uint32_t from) const {
+  uint32_t first = count_;
+  for (uint32_t i = from; i < count_; ++i) first = std::min(first, items_[i].sequence);
+  return first;
+}
+
+uint32_t WordBatch::settle(BTreeHandle& index, KnownKeys& known_keys) {
+  sort_items();
+  for (uint32_t i = 0; i < count_; ++i) {
+    const Item& item = items_[i];
+    if (index.insert_key(&item.key, 0)) {
+      lines_[item.sequence].is_new = 1;
+    } else if (index.last_error != IndexError::DuplicateKey) {
+      return first_unsettled(i);
+    }
+    known_keys.remember(item.key);
+  }
+  return count_;
+}
+
+bool WordBatch::settle_counts(BTreeHandle& index, KnownKeys& known_keys) {
+  sort_items();
+  for (uint32_t i = 0; i < count_; ++i) {
+    const WordKey& key = items_[i].key;
+    Line& line = lines_[items_[i].sequence];
+    const uint32_t occurrences = line.count;
+    bool found = false;
+    // The known keys only choose which operation to try first.
+    if (known_keys.contains(key) && !index.add_to_value(&key, occurrences, &found)) return false;
+    if (!found) {
+      if (index.insert_key(&key, occurrences)) {
+        line.is_new = 1;
+      } else if (index.last_error != IndexError::DuplicateKey ||
+                 !index.add_to_value(&key, occurrences, &found) || !found) {
+        return false;
+      }
+      known_keys.remember(key);
+    }
+  }
+  return true;
+}
+
+bool WordBatch::find_counts(BTreeHandle& index) {
+  sort_items();
+  for (uint32_t i = 0; i < count_; ++i) {
+    bool found = false;
+    if (!index.find_value(&items_[i].key, &lines_[items_[i].sequence].count, &found) || !found) return false;
+  }
+  return true;
+}
+
+}  // namespace vocabulor

@@ -1,0 +1,124 @@
+#pragma once
+
+// Words of the pass that wait for the index, in source order, each distinct
+// word once with the number of its occurrences in the batch. Their keys are
+// offered to the index in key order, so that a batch walks the index pages
+// once, from one end to the other, instead of jumping between them at random
+// for every word; successive batches walk in opposite directions, so that the
+// pages last used by one are the first the next one needs. The first
+// occurrence of each key still reaches the index, and the words it takes as
+// new are written in source order: the output is the same as word by word.
+
+#include <cstdint>
+
+#include "engine/known_keys.h"
+#include "index/btree_handle.h"
+#include "key/word_key.h"
+#include "support/large_block.h"
+
+namespace vocabulor {
+
+class WordBatch {
+ public:
+  // Room for the text of a word, on average; a batch of long words fills up
+  // before its count does.
+  static constexpr uint32_t kTextBytesPerWord = 12;
+
+  // Bytes reserved for `capacity` words.
+  static uint64_t memory_for(uint32_t capacity);
+  // The most words whose memory fits in `bytes` (0 when none does).
+  static uint32_t capacity_within(uint64_t bytes);
+
+  WordBatch() = default;
+  WordBatch(const WordBatch&) = delete;
+  WordBatch& operator=(const WordBatch&) = delete;
+
+  // Reserves room for `capacity` words (at least 1); false without memory.
+  bool reserve(uint32_t capacity);
+  // The number of distinct words held.
+  uint32_t size() const { return count_; }
+  // Counts one more occurrence of the word with `key`, adding the word when
+  // the batch does not hold it yet. False (and nothing changes) when a new
+  // word does not fit; an empty batch takes any word.
+  bool add(const WordKey& key, const char* text, uint32_t length);
+  // add() for a word the caller knows the batch does not hold (the words read
+  // back from a counting run's spool are distinct): no lookup, and the
+  // lookup table is not kept for it.
+  bool add_distinct(const WordKey& key, const char* text, uint32_t length);
+
+  // Offers each distinct key of the batch to the index in key order (the
+  // caller has left out the keys known before), remembers them and marks the words the index takes as new. Returns the
+  // number of words, from the first in source order, whose mark is final: all
+  // of them, or, when an insert fails for another reason than a present key,
+  // those before the first word whose key was not settled. The words up to
+  // there are thus exactly what a word-by-word pass would have found.
+  uint32_t settle(BTreeHandle& index, KnownKeys& known_keys);
+
+  // Counting: offers each distinct key of the batch to the index in key
+  // order, adding the number of its occurrences in the batch to the value
+  // stored with it, or inserting it with that number when it is new (its
+  // first occurrence is then marked new). Every occurrence of a counting
+  // pass joins the batch, known or not. False when the index failed.
+  bool settle_counts(BTreeHandle& index, KnownKeys& known_keys);
+  // Reads, in key order, the value the index holds for each word of the
+  // batch into count(i). False when the index failed or lacks a key.
+  bool find_counts(BTreeHandle& index);
+
+  // The word at `i` in source order, after settle.
+  bool is_new(uint32_t i) const { return lines_[i].is_new != 0; }
+  // Occurrences in the batch; after find_counts, the index's count.
+  uint32_t count(uint32_t i) const { return lines_[i].count; }
+  const char* text(uint32_t i) const { return text_ + lines_[i].text_at; }
+  uint32_t length(uint32_t i) const { return lines_[i].length; }
+
+  // Empties the batch, keeping its memory. Each batch may hold twice as many
+  // words as the one before, up to the capacity: the first batches confirm a
+  // text's frequent words, which then no longer wait in a batch, so a source
+  // with a small vocabulary touches little of the memory reserved.
+  void clear();
+
+ private:
+  struct Item {
+    WordKey key;
+    uint32_t sequence;  // the word's place in the batch, in source order
+  };
+  struct Line {
+    uint32_t text_at;
+    uint32_t count;  // occurrences; after find_counts, the index's count
+    uint16_t length;
+    uint8_t is_new;
+  };
+  // The lookup table from a key to its item, twice as many slots as the
+  // batch may hold words; valid until sorted. A slot keeps a second word of
+  // the key, so a probe reads the item only when that word matches.
+  struct Slot {
+    uint32_t item;  // 0: empty; else the item's place + 1
+    uint32_t tag;   // the key's w2
+  };
+
+  bool text_fits(uint32_t length) const { return text_capacity_ - text_used_ >= length; }
+  // Appends a word that fits; returns its place.
+  uint32_t append(const WordKey& key, const char* text, uint32_t length);
+  // The slot of the lookup table that holds `key`, or the empty one where it
+  // would go (linear probing from a place taken from the key's bits).
+  Slot* slot_for(const WordKey& key) const;
+  void empty_lookup();
+  void sort_items();
+  // The first word in source order among the items from `from` on.
+  uint32_t first_unsettled(uint32_t from) const;
+
+  LargeBlock memory_;
+  Item* items_ = nullptr;
+  Line* lines_ = nullptr;
+  Slot* slots_ = nullptr;  // the lookup table
+  uint32_t slot_count_ = 0;
+  char* text_ = nullptr;
+  uint32_t capacity_ = 0;
+  uint32_t limit_ = 0;  // words the current batch may hold
+  uint32_t count_ = 0;
+  uint64_t text_capacity_ = 0;
+  uint64_t text_used_ = 0;
+  bool descending_ = false;  // the direction of the next walk
+};
+
+}  // namespace vocabulor

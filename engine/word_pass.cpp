@@ -1,0 +1,104 @@
+#include "engine/word_pass.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "key/word_key.h"
+#include "support/mapping_guard.h"
+
+namespace vocabulor {
+namespace {
+
+// Folds only "A".."Z"; every other byte stays as it is (no locale).
+void lower_case_copy(const char* word, uint32_t length, char* out) {
+  for (uint32_t i = 0; i < length; ++i) {
+    char c = word[i];
+    out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  }
+  out[length] = '\0';
+}
+
+bool outside_limits(uint32_t length, const RunSettings& settings) {
+  auto n = static_cast<int32_t>(length);
+  return n < static_cast<int32_t>(settings.min_length) ||
+         n > static_cast<int32_t>(settings.max_length);
+}
+
+// Offers the batch to the index and writes its new words in source order,
+// to the output or, when counting, to the spool. False when the pass must
+// stop (the result says why).
+bool settle_batch(WordPass& pass) {
+  WordBatch& batch = pass.batch;
+  const bool counting = pass.spool != nullptr;
+  uint32_t settled = batch.size();
+  if (counting) {
+    if (!batch.settle_counts(pass.index, pass.known_keys)) settled = 0;
+  } else {
+    settled = batch.settle(pass.index, pass.known_keys);
+  }
+  const LineFormat format = LineFormat::from(pass.settings);
+  for (uint32_t i = 0; i < settled; ++i) {
+    if (!batch.is_new(i)) continue;
+    ++pass.words_new;
+    if (counting) {
+      if (pass.spool->append(batch.text(i), batch.length(i))) continue;
+      pass.result = WordPassResult::SpoolFailed;
+      return false;
+    }
+    if (!write_word_line(pass.output, format, batch.text(i), batch.length(i), 0)) {
+      pass.result = WordPassResult::OutputFailed;
+      return false;
+    }
+  }
+  if (settled != batch.size()) {
+    pass.result = WordPassResult::InsertFailed;
+    return false;
+  }
+  batch.clear();
+  return true;
+}
+
+// The loop itself. Only trivially destructible locals live here: a fault in
+// the mapped source returns from the scanner straight to the guard.
+void word_pass_body(void* context) {
+  WordPass& pass = *static_cast<WordPass*>(context);
+  const RunSettings& settings = pass.settings;
+  const StopWordTree* stop_tree = pass.stop_tree;
+  const bool needs_lower = stop_tree != nullptr || settings.case_insensitive;
+  char lower[kWordBufferSize + 4];
+  WordKey key;
+  uint32_t length;
+  pass.batch.clear();
+  while ((length = pass.scanner.next_word()) != 0) {
+    ++pass.words_seen;
+    if (pass.cancel != nullptr && pass.cancel->requested()) {
+      pass.result = WordPassResult::Cancelled;
+      return;
+    }
+    if (outside_limits(length, settings)) continue;
+    if (needs_lower) lower_case_copy(pass.scanner.word, length, lower);
+    if (stop_tree != nullptr && stop_tree->find(lower) != nullptr) continue;
+    ++pass.words_kept;
+    const char* text = settings.case_insensitive ? lower : pass.scanner.word;
+    word_key_hash(text, static_cast<int32_t>(length), kWordKeySeed, &key);
+    // A key the index confirmed in an earlier batch is not new: frequent
+    // words never wait in a batch, except to be counted.
+    if (pass.spool == nullptr && pass.known_keys.contains(key)) continue;
+    if (pass.batch.add(key, text, length)) continue;
+    if (!settle_batch(pass)) return;
+    pass.batch.add(key, text, length);  // an empty batch takes any word
+  }
+  settle_batch(pass);
+}
+
+}  // namespace
+
+void run_word_pass(WordPass& pass) {
+  const uint8_t* base = pass.source_view.base();
+  uint64_t size = pass.source_view.size();
+  if (!run_guarding_mapping(base, size, word_pass_body, &pass)) {
+    pass.result = WordPassResult::SourceChanged;
+  }
+}
+
+}  // namespace vocabulor

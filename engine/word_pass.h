@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/cancel_request.h"
+#include "engine/known_keys.h"
+#include "engine/word_batch.h"
+#include "engine/output_line.h"
+#include "engine/run_settings.h"
+#include "engine/word_spool.h"
+#include "index/btree_handle.h"
+#include "scan/word_scanner.h"
+#include "stopwords/stop_word_tree.h"
+#include "support/output_stream.h"
+
+namespace vocabulor {
+
+enum class WordPassResult { Completed, InsertFailed, OutputFailed, SpoolFailed, SourceChanged, Cancelled };
+
+// Everything the word pass reads and writes, gathered so the pass can run
+// under the mapping guard.
+struct WordPass {
+  const RunSettings& settings;
+  const SourceView& source_view;
+  WordScanner& scanner;
+  const StopWordTree* stop_tree;  // null: no stop words
+  BTreeHandle& index;
+  OutputStream& output;
+  KnownKeys& known_keys;  // keys the index has confirmed, asked before it
+  WordBatch& batch;       // words waiting for the index, with room reserved
+  const CancelRequest* cancel = nullptr;  // stops the pass before the next word
+  // Counting: each kept word adds one to its key's value in the index, and
+  // new words go to the spool instead of the output.
+  WordSpool* spool = nullptr;
+  WordPassResult result = WordPassResult::Completed;
+  uint64_t words_seen = 0;
+  uint64_t words_kept = 0;
+  uint64_t words_new = 0;
+};
+
+// Walks every word of the scan: length filter, stop words, key, index, and a
+// line in the output for each word the index takes as new.
+void run_word_pass(WordPass& pass);
+
+}  // namespace vocabulor

@@ -1,0 +1,86 @@
+#include "engine/word_spool.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace vocabulor {
+
+// A record is one byte holding length - 1, then the word's bytes.
+
+WordSpool::WordSpool(UniqueFile file)
+    : file_(std::move(file)), buffer_(new (std::nothrow) uint8_t[kBufferSize]) {
+  if (!buffer_) fail(Status::failure(StatusCode::NoMemory, "Out of memory"));
+  if (!file_.valid()) fail(Status::failure(StatusCode::Failed, "No temporary file"));
+}
+
+bool WordSpool::fail(const Status& cause) {
+  if (!failed_) status_ = cause;
+  failed_ = true;
+  return false;
+}
+
+bool WordSpool::flush() {
+  if (failed_) return false;
+  if (used_ > 0) {
+    Status status = write_exact(file_.get(), buffer_.get(), used_);
+    if (!status.ok()) return fail(status);
+  }
+  used_ = 0;
+  return true;
+}
+
+bool WordSpool::append(const char* word, uint32_t length) {
+  if (failed_ || length == 0 || length > 256) return false;
+  if (used_ + 1 + length > kBufferSize && !flush()) return false;
+  buffer_[used_++] = static_cast<uint8_t>(length - 1);
+  memcpy(buffer_.get() + used_, word, length);
+  used_ += length;
+  return true;
+}
+
+bool WordSpool::rewind() {
+  if (!flush()) return false;
+  uint32_t position = 0;
+  Status status = seek_file(file_.get(), 0, 0, &position);
+  if (!status.ok()) return fail(status);
+  used_ = 0;
+  read_at_ = 0;
+  return true;
+}
+
+bool WordSpool::fill(bool* failed) {
+  // Keep what is left of a record cut by the buffer's end.
+  const uint32_t left = used_ - read_at_;
+  memmove(buffer_.get(), buffer_.get() + read_at_, left);
+  used_ = left;
+  read_at_ = 0;
+  uint32_t got = 0;
+  Status status = platform_read(file_.get(), buffer_.get() + used_, kBufferSize - used_, &got);
+  if (!status.ok()) {
+    *failed = true;
+    return fail(status);
+  }
+  used_ += got;
+  return got > 0;
+}
+
+int WordSpool::next(char* word, uint32_t* length) {
+  if (failed_) return -1;
+  bool read_failed = false;
+  if (read_at_ == used_ && !fill(&read_failed)) return read_failed ? -1 : 0;
+  const uint32_t n = uint32_t{buffer_[read_at_]} + 1;
+  while (used_ - read_at_ < 1 + n) {
+    if (!fill(&read_failed)) {
+      fail(Status::failure(StatusCode::Failed, "The word list ends inside a word"));
+      return -1;
+    }
+  }
+  memcpy(word, buffer_.get() + read_at_ + 1, n);
+  word[n] = '\0';
+  read_at_ += 1 + n;
+  *length = n;
+  return 1;
+}
+
+}  // namespace vocabulor

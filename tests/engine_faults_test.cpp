@@ -1,0 +1,131 @@
+// Every fault of the file layer during a run ends cleanly: either the whole,
+// correct output and success, or a message and failure; never a temporary
+// file left behind, never a changed source.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/run_messages.h"
+#include "run_fixture.h"
+#include "support/file_faults.h"
+#include "support/testing/test_host.h"
+
+namespace vocabulor {
+namespace {
+
+using testing::read_file;
+using testing::RunFixture;
+using testing::write_file;
+
+// Enough distinct words to spill the root into ordinary pages and to flush
+// the output buffer more than once, small enough to sweep every operation.
+std::string sweep_text(int distinct = 12000) {
+  std::string text;
+  for (int i = 0; i < distinct; ++i) {
+    std::string word = "q";
+    for (int n = i, k = 0; k < 5; ++k, n /= 26) word += static_cast<char>('a' + n % 26);
+    text += word + (i % 3 ? " " : " Repeat ");
+  }
+  return text;
+}
+
+uint64_t operations_of_a_clean_run(RunFixture& f, std::string* output,
+                                   CountingFaultHook counter = CountingFaultHook()) {
+  ScopedFileFaults faults(&counter);
+  EXPECT_EQ(f.run_settings({}), RunOutcome::Completed);
+  *output = f.output_text();
+  return counter.count();
+}
+
+// Fails the n-th operation (of kind `op` only, when `only_op`) for n from 1 to
+// the count of a clean run, `samples` of them spread evenly (0: every one),
+// the last one always included.
+void sweep(FaultAction action, int distinct = 12000, bool only_op = false,
+           FileOp op = FileOp::Open, uint64_t samples = 0, bool plain_index = false) {
+  RunFixture f;
+  if (plain_index) f.use_plain_index();
+  const std::string text = sweep_text(distinct);
+  write_file(f.source(), text);
+  std::string expected;
+  const uint64_t operations =
+      operations_of_a_clean_run(f, &expected, CountingFaultHook(0, action, only_op, op));
+  ASSERT_GT(operations, 10u);
+  ::testing::Test::RecordProperty("operations", static_cast<int>(operations));
+  const uint64_t stride = samples == 0 ? 1 : std::max<uint64_t>(1, operations / samples);
+  for (uint64_t n = 1; n <= operations; n = n < operations ? std::min(n + stride, operations) : n + 1) {
+    f.view.errors.clear();
+    CountingFaultHook hook(n, action, only_op, op);
+    RunOutcome outcome;
+    {
+      ScopedFileFaults faults(&hook);
+      outcome = f.run_settings({});
+    }
+    if (outcome == RunOutcome::Completed) {
+      EXPECT_TRUE(f.view.errors.empty()) << "operation " << n;
+      // Not EXPECT_EQ: its line diff of two large outputs takes minutes.
+      EXPECT_TRUE(f.output_text() == expected) << "operation " << n;
+    } else {
+      EXPECT_EQ(f.view.errors.size(), 1u) << "operation " << n;
+    }
+    ASSERT_EQ(f.temp_files_left(), 0u) << "operation " << n;
+    ASSERT_EQ(read_file(f.source()), text) << "operation " << n;
+    EXPECT_EQ(f.view.busy_depth, 0);
+    f.source_view.close();
+  }
+}
+
+TEST(RunFaultSweep, EveryFailedOperationEndsCleanly) { sweep(FaultAction::Fail); }
+
+TEST(RunFaultSweep, EveryShortTransferEndsCleanly) { sweep(FaultAction::Short); }
+
+// A vocabulary large enough that pages of the plain index leave the cache
+// and come back during the pass: a sample of its page reads and writes fails,
+// from the first eviction to the flush at the end. Where inside an insert a
+// transfer fails is the index tests' business; here the run must end cleanly.
+TEST(RunFaultSweep, IndexPageTransfersFailCleanly) {
+  sweep(FaultAction::Fail, 20000, true, FileOp::Read, 8, true);
+  sweep(FaultAction::Short, 20000, true, FileOp::Write, 8, true);
+}
+
+// Makes the mapped source unreadable (truncates it, where the system lets
+// another opener do that) the first time the scan reports progress.
+class TruncatingView : public testing::RecordingView {
+ public:
+  std::string path;
+  const SourceView* source = nullptr;
+  bool truncated = false;
+  void set_position(uint32_t position) override {
+    RecordingView::set_position(position);
+    if (truncated) return;
+    truncated = true;
+    testing::break_mapped_file(path, source->base());
+  }
+};
+
+TEST(RunSourceChange, ASourceTruncatedDuringTheRunStopsItWithAMessage) {
+  RunFixture f;
+  std::string text;
+  while (text.size() < 4 * 1024 * 1024) text += "alpha beta gamma delta epsilon ";
+  write_file(f.source(), text);
+  TruncatingView view;
+  view.path = f.source();
+  view.source = &f.source_view;
+  view.settings.source_path = f.source();
+  view.settings.output_path = f.output();
+  RunOutcome outcome =
+      run_extraction(RunObjects{f.source_view, f.stop_tree, f.index, f.scanner}, view);
+  EXPECT_TRUE(view.truncated);
+  EXPECT_EQ(outcome, RunOutcome::SourceChanged);
+  ASSERT_EQ(view.errors.size(), 1u);
+  EXPECT_EQ(view.errors[0].rfind(run_messages::kSourceChanged, 0), 0u);
+  EXPECT_EQ(f.temp_files_left(), 0u);
+  EXPECT_FALSE(f.source_view.is_open());
+  // The objects stay usable for the next run.
+  EXPECT_EQ(f.run("alpha beta gamma delta epsilon"), RunOutcome::Completed);
+  EXPECT_EQ(f.output_text(), "alpha\r\nbeta\r\ngamma\r\ndelta\r\nepsilon\r\n");
+}
+
+}  // namespace
+}  // namespace vocabulor

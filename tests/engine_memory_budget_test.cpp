@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "engine/known_keys.h"
+#include "engine/memory_budget.h"
+#include "engine/word_batch.h"
+#include "index/btree_index.h"
+#include "index/index_config.h"
+
+namespace vocabulor {
+namespace {
+
+uint64_t index_bytes(uint32_t slots) { return index_memory_bytes(65536, 28, slots); }
+
+uint64_t bytes_of(const CacheShares& s) {
+  return index_bytes(s.index_cache_slots) + KnownKeys::memory_for(s.known_keys) +
+         WordBatch::memory_for(s.batch_words);
+}
+
+RunLimits with_cap(uint64_t cap) {
+  RunLimits limits;
+  limits.memory_budget = cap;
+  return limits;
+}
+
+TEST(MemoryBudgetTest, SharesNeverExceedTheCapAndFollowTheSource) {
+  struct Case {
+    uint64_t cap;
+    uint32_t source_size;
+  };
+  const Case cases[] = {
+      {256 * kMiB, 10},         {256 * kMiB, 1u << 20},    {256 * kMiB, 25u << 20},
+      {256 * kMiB, 400u << 20}, {256 * kMiB, 0xFFFFFFFFu}, {32 * kMiB, 25u << 20},
+      {4 * kMiB, 400u << 20},   {2 * kMiB, 1u << 20},      {1 * kMiB, 400u << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cap " << c.cap << " source " << c.source_size);
+    CacheShares s = share_memory_budget(with_cap(c.cap), c.source_size);
+    EXPECT_GE(s.index_cache_slots, kDefaultCacheSlots);
+    EXPECT_GE(s.batch_words, 1u);
+    EXPECT_EQ(s.budget, bytes_of(s));
+    EXPECT_LE(s.budget, c.cap);
+    // No part is larger than the words the source can hold.
+    const uint32_t words = c.source_size / 5 + 1;
+    EXPECT_LE(s.known_keys, words);
+    EXPECT_LE(s.batch_words, words);
+    EXPECT_LE(s.index_cache_slots, words / 1753 + 8);
+  }
+}
+
+TEST(MemoryBudgetTest, ASmallSourceGetsASmallBudgetAndALargeOneTheCap) {
+  CacheShares small = share_memory_budget(with_cap(256 * kMiB), 4096);
+  EXPECT_EQ(small.index_cache_slots, 8u);
+  EXPECT_LT(small.budget, 2 * kMiB);
+  CacheShares large = share_memory_budget(with_cap(256 * kMiB), 0xFFFFFFFFu);
+  EXPECT_GT(large.budget, 250 * kMiB);
+  // Squeezed, the page cache keeps most of the budget.
+  EXPECT_GT(index_bytes(large.index_cache_slots), large.budget / 2);
+}
+
+TEST(MemoryBudgetTest, BelowTheIndexMinimumTheIndexStillOpens) {
+  CacheShares s = share_memory_budget(with_cap(1024), 400u << 20);
+  EXPECT_EQ(s.index_cache_slots, kDefaultCacheSlots);
+  EXPECT_EQ(s.known_keys, 0u);
+  EXPECT_GE(s.batch_words, 1u);
+  EXPECT_EQ(s.budget, bytes_of(s));
+  EXPECT_LT(s.budget, kMiB);
+}
+
+TEST(MemoryBudgetTest, TheLimitsOfEachPartHold) {
+  CacheShares s = share_memory_budget(RunLimits{7, 0, 0, 1}, 400u << 20);
+  EXPECT_EQ(s.index_cache_slots, 7u);
+  EXPECT_EQ(s.known_keys, 0u);
+  EXPECT_EQ(s.batch_words, 1u);
+}
+
+TEST(MemoryBudgetTest, TheDefaultCapSuitsADesktop) {
+  EXPECT_LE(default_memory_cap(), kDefaultMemoryCap);
+  EXPECT_GT(default_memory_cap(), 0u);
+  CacheShares s = share_memory_budget(RunLimits{}, 0xFFFFFFFFu);
+  EXPECT_LE(s.budget, default_memory_cap());
+}
+
+TEST(MemoryBudgetTest, EachPartsCapacityFitsItsBytes) {
+  const uint64_t sizes[] = {0, 100, 1000, 100000, 32 * kMiB, 256 * kMiB};
+  for (uint64_t bytes : sizes) {
+    uint32_t keys = KnownKeys::capacity_within(bytes);
+    EXPECT_LE(KnownKeys::memory_for(keys), bytes);
+    EXPECT_GT(KnownKeys::memory_for(keys * 2 + 1), bytes);
+    uint32_t words = WordBatch::capacity_within(bytes);
+    if (words != 0) {
+      EXPECT_LE(WordBatch::memory_for(words), bytes);
+    }
+    EXPECT_GT(WordBatch::memory_for(words + 1), bytes);
+  }
+}
+
+}  // namespace
+}  // namespace vocabulor

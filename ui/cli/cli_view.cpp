@@ -1,0 +1,65 @@
+#include "ui/cli/cli_view.h"
+
+#include <cstdio>
+
+namespace vocabulor {
+namespace {
+constexpr int kBarWidth = 40;
+}
+
+CliView::CliView(const RunSettings& settings, bool show_progress)
+    : settings_(settings), show_progress_(show_progress) {}
+
+void CliView::set_range(uint32_t low, uint32_t high) {
+  low_ = low;
+  high_ = high;
+  last_percent_ = -1;
+  if (show_progress_) draw(low);
+}
+
+void CliView::set_position(uint32_t position) {
+  if (show_progress_) draw(position);
+}
+
+void CliView::draw(uint32_t position) {
+  uint64_t span = high_ > low_ ? high_ - low_ : 1;
+  uint64_t done = position > low_ ? position - low_ : 0;
+  int percent = static_cast<int>(done * 100 / span);
+  if (percent > 100) percent = 100;
+  if (percent == last_percent_) return;
+  last_percent_ = percent;
+  char bar[kBarWidth + 1];
+  int filled = percent * kBarWidth / 100;
+  for (int i = 0; i < kBarWidth; ++i) bar[i] = i < filled ? '#' : '.';
+  bar[kBarWidth] = '\0';
+  fprintf(stderr, "\r[%s] %3d%%", bar, percent);
+  fflush(stderr);
+  drawn_ = true;
+}
+
+void CliView::erase() {
+  if (!drawn_) return;
+  fprintf(stderr, "\r%*s\r", kBarWidth + 8, "");
+  fflush(stderr);
+  drawn_ = false;
+}
+
+void CliView::show_error(const char* text) {
+  erase();
+  fprintf(stderr, "%s\n", text);
+}
+
+void CliView::show_source_failure(const char* cause) {
+  show_error(run_messages::with_cause(run_messages::kCantOpenSource, cause).c_str());
+}
+
+void CliView::show_progress_bar(bool shown) {
+  if (!shown) erase();
+}
+
+bool CliView::read_settings(RunSettings& settings) {
+  settings = settings_;  // validated when the command line was parsed
+  return true;
+}
+
+}  // namespace vocabulor

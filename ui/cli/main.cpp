@@ -1,0 +1,81 @@
+// vocabulor-cli: the headless front end of the extraction run.
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "engine/engine.h"
+#include "ui/cli/cli_options.h"
+#include "ui/cli/cli_view.h"
+#include "support/process_streams.h"
+
+using namespace vocabulor;
+
+namespace {
+
+// Set from the signal handler: the run's stop request and the signal that
+// asked for it. Both are lock-free atomics, safe to set there.
+CancelRequest stop_request;
+std::atomic<int> stop_signal{0};
+
+void on_stop_signal(int signal_number) {
+  int none = 0;
+  stop_signal.compare_exchange_strong(none, signal_number);
+  stop_request.request();
+}
+
+void print_stats(const RunStats& stats, double seconds) {
+  fprintf(stderr,
+          "bytes read      %llu\n"
+          "words seen      %llu\n"
+          "words kept      %llu\n"
+          "distinct words  %llu\n"
+          "time            %.3f s\n"
+          "cache memory    %.1f MiB\n",
+          static_cast<unsigned long long>(stats.bytes_read),
+          static_cast<unsigned long long>(stats.words_seen),
+          static_cast<unsigned long long>(stats.words_kept),
+          static_cast<unsigned long long>(stats.distinct_words), seconds,
+          static_cast<double>(stats.cache_bytes) / (1024.0 * 1024.0));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before anything is opened: no file may take the number of a closed
+  // standard stream and receive what was meant for it.
+  ensure_standard_streams();
+  ignore_broken_pipe();
+  catch_stop_signals(on_stop_signal);
+
+  CliOptions options;
+  std::string error;
+  if (!parse_cli_options(argc, argv, options, error)) {
+    fprintf(stderr, "vocabulor-cli: %s\n%s", error.c_str(), cli_usage());
+    return 2;
+  }
+  if (options.show_help) {
+    fputs(cli_usage(), stdout);
+    return fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (options.show_version) {
+    printf("vocabulor-cli %s\n", VOCABULOR_VERSION);
+    return fflush(stdout) == 0 ? 0 : 1;
+  }
+  RunStats stats;
+  CliView view(options.settings, !options.quiet && isatty(STDERR_FILENO));
+  Engine engine(&view);
+  const auto started = std::chrono::steady_clock::now();
+  RunOutcome outcome = engine.run(view, options.limits, &stop_request, &stats);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+  if (outcome == RunOutcome::Cancelled) {
+    fputs("Interrupted.\n", stderr);
+    return 128 + stop_signal.load();
+  }
+  if (outcome != RunOutcome::Completed) return 1;
+  if (options.show_stats) print_stats(stats, elapsed.count());
+  return 0;
+}

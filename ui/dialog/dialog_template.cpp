@@ -1,0 +1,55 @@
+#include "ui/dialog/dialog_template.h"
+
+#include "ui/dialog/control_ids.h"
+
+namespace vocabulor {
+namespace {
+
+using K = ControlKind;
+constexpr int kNoId = kTemplateNoId;
+
+// The "..." buttons beside the source and output paths open a file chooser;
+// the stop-list path and its button have no use yet and stay disabled.
+constexpr ControlTemplate kControls[] = {
+    {K::Label, kNoId, "Source", 13, 9, 23, 8, 0},
+    {K::Edit, kIdSourcePath, "", 48, 7, 420, 12, 0},
+    {K::Button, kIdSourceBrowse, "...", 472, 7, 14, 14, 0},
+    {K::Label, kNoId, "Output", 13, 25, 20, 8, 0},
+    {K::Edit, kIdOutputPath, "", 48, 23, 420, 12, 0},
+    {K::Button, kIdOutputBrowse, "...", 472, 23, 14, 14, 0},
+    {K::Label, kNoId, "Stop list", 13, 41, 25, 8, 0},
+    {K::Edit, kIdStopListPath, "", 48, 39, 420, 12, kDisabled},
+    {K::Button, kIdStopListBrowse, "...", 472, 39, 14, 14, kDisabled},
+    {K::GroupBox, kNoId, "Word size", 13, 61, 89, 53, 0},
+    {K::Label, kNoId, "Min", 19, 77, 18, 8, 0},
+    {K::Edit, kIdMinEdit, "", 48, 75, 40, 12, kDigitsOnly},
+    {K::Spin, kIdMinSpin, "", 88, 74, 10, 14, 0},
+    {K::Label, kNoId, "Max", 19, 101, 14, 8, 0},
+    {K::Edit, kIdMaxEdit, "", 48, 97, 40, 12, kDigitsOnly},
+    {K::Spin, kIdMaxSpin, "", 88, 95, 10, 14, 0},
+    {K::GroupBox, kNoId, "Word break", 109, 61, 89, 53, 0},
+    {K::CheckBox, kIdBreakApostrophe, "&Apostrophe", 115, 75, 51, 8, 0},
+    {K::CheckBox, kIdBreakHyphen, "&Hyphen", 115, 88, 40, 8, 0},
+    {K::CheckBox, kIdBreakUnderscore, "Un&derscore", 115, 101, 52, 8, 0},
+    {K::GroupBox, kNoId, "Stop words", 205, 61, 89, 53, 0},
+    {K::Radio, kIdStopNone, "&None", 212, 74, 33, 10, kStartsGroup},
+    {K::Radio, kIdStopInternal, "&Internal list", 212, 88, 47, 8, 0},
+    {K::Radio, kIdStopExternal, "&External file", 212, 101, 50, 8, kDisabled},
+    {K::GroupBox, kNoId, "Output", 301, 61, 89, 53, 0},
+    {K::CheckBox, kIdWordSize, "&Word size", 307, 75, 46, 8, 0},
+    {K::CheckBox, kIdWordCount, "Word &count", 307, 88, 50, 8, kDisabled},
+    {K::CheckBox, kIdCaseInsensitive, "Case insensi&tive", 307, 101, 65, 8, 0},
+    {K::GroupBox, kNoId, "Method", 397, 61, 89, 53, 0},
+    {K::Radio, kIdMethodUnconcern, "&Unconcern", 405, 75, 49, 8, kStartsGroup},
+    {K::Radio, kIdMethodStrong, "&Strong", 405, 88, 38, 8, kDisabled},
+    {K::Radio, kIdMethodRigorously, "&Rigorously", 405, 101, 49, 8, kDisabled},
+    {K::ProgressBar, kIdProgress, "", 13, 119, 415, 14, 0},
+    {K::DefaultButton, kIdGo, "&Go !", 436, 119, 50, 14, 0},
+    {K::StatusLine, kIdStatusLine, kStatusLineText, 13, 119, 415, 14, kDisabled},
+};
+
+}  // namespace
+
+std::span<const ControlTemplate> main_dialog_template() { return kControls; }
+
+}  // namespace vocabulor

@@ -1,0 +1,3 @@
+#include "ui/gtk/extractor_app.h"
+
+wxIMPLEMENT_APP(vocabulor::ExtractorApp);

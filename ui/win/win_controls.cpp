@@ -1,0 +1,157 @@
+#include "ui/win/win_controls.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+#include <span>
+#include <utility>
+
+#include "ui/dialog/control_ids.h"
+#include "ui/win/win_message_box.h"
+
+namespace vocabulor {
+namespace {
+
+bool is_escape(const MSG& msg) {
+  return (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.wParam == VK_ESCAPE;
+}
+
+// The spin button bound to a length edit, or null for other controls.
+int spin_of(int edit_id) {
+  if (edit_id == kIdMinEdit) return kIdMinSpin;
+  if (edit_id == kIdMaxEdit) return kIdMaxSpin;
+  return 0;
+}
+
+}  // namespace
+
+WinControls::WinControls()
+    : message_box_(show_message_box), wait_cursor_(LoadCursor(nullptr, IDC_WAIT)) {}
+
+void WinControls::set_message_box(WinMessageBox message_box) {
+  message_box_ = std::move(message_box);
+}
+
+void WinControls::set_escape_handler(std::function<void()> on_escape) {
+  on_escape_ = std::move(on_escape);
+}
+
+std::string WinControls::text(int id) const {
+  HWND window = control(id);
+  assert(window != nullptr);
+  int length = GetWindowTextLengthA(window);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  int copied = GetWindowTextA(window, text.data(), length + 1);
+  text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
+  return text;
+}
+
+void WinControls::set_text(int id, const std::string& text) {
+  SetDlgItemTextA(dialog_, id, text.c_str());
+  int spin = spin_of(id);
+  if (spin == 0) return;
+  char* end = nullptr;
+  long value = std::strtol(text.c_str(), &end, 10);
+  int low = 0;
+  int high = 0;
+  SendDlgItemMessageA(dialog_, spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+                      reinterpret_cast<LPARAM>(&high));
+  if (end != text.c_str() && *end == '\0' && value >= low && value <= high) {
+    SendDlgItemMessageA(dialog_, spin, UDM_SETPOS32, 0, static_cast<LPARAM>(value));
+  }
+}
+
+void WinControls::limit_text(int id, size_t limit) {
+  SendDlgItemMessageA(dialog_, id, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+}
+
+void WinControls::select_all(int id) { SendDlgItemMessageA(dialog_, id, EM_SETSEL, 0, -1); }
+
+bool WinControls::checked(int id) const { return IsDlgButtonChecked(dialog_, id) == BST_CHECKED; }
+
+void WinControls::set_checked(int id, bool checked) {
+  CheckDlgButton(dialog_, id, checked ? BST_CHECKED : BST_UNCHECKED);
+  if (!checked) return;
+  // Checking a radio button from here clears the others of its group, as a
+  // click does.
+  for (std::span<const int> group : {std::span<const int>(kStopWordsGroup),
+                                     std::span<const int>(kMethodGroup)}) {
+    if (std::find(group.begin(), group.end(), id) == group.end()) continue;
+    for (int other : group) {
+      if (other != id) CheckDlgButton(dialog_, other, BST_UNCHECKED);
+    }
+  }
+}
+
+bool WinControls::enabled(int id) const { return IsWindowEnabled(control(id)) != FALSE; }
+
+void WinControls::enable(int id, bool enabled) { EnableWindow(control(id), enabled ? TRUE : FALSE); }
+
+void WinControls::show(int id, bool shown) {
+  ShowWindow(control(id), shown ? SW_SHOWNORMAL : SW_HIDE);
+}
+
+int WinControls::focused() const {
+  HWND window = GetFocus();
+  if (window == nullptr || GetParent(window) != dialog_) return 0;
+  int id = GetDlgCtrlID(window);
+  return id > 0 ? id : 0;
+}
+
+// As the dialog manager moves the focus: the default button follows.
+void WinControls::focus(int id) {
+  SendMessageA(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control(id)), TRUE);
+}
+
+void WinControls::set_progress_range(int high) {
+  SendDlgItemMessageA(dialog_, kIdProgress, PBM_SETRANGE32, 0, high);
+}
+
+void WinControls::set_progress(int position) {
+  SendDlgItemMessageA(dialog_, kIdProgress, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  deliver_pending_input();
+}
+
+// A run keeps the dialog's thread busy: this is where the dialog repaints and
+// hears Escape and the close box until the run ends.
+void WinControls::deliver_pending_input() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    bool in_dialog = msg.hwnd == dialog_ || IsChild(dialog_, msg.hwnd);
+    if (in_dialog && is_escape(msg) && on_escape_) {
+      on_escape_();
+      continue;
+    }
+    if (IsDialogMessageA(dialog_, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+int WinControls::show_box(const std::string& text, UINT style) {
+  ++boxes_open_;
+  int answer = message_box_(dialog_, text, style);
+  --boxes_open_;
+  return answer;
+}
+
+void WinControls::message_box(const std::string& text, BoxKind kind) {
+  show_box(text, MB_OK | (kind == BoxKind::Error ? MB_ICONERROR : MB_ICONEXCLAMATION));
+}
+
+bool WinControls::ask_yes_no(const std::string& text) {
+  return show_box(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void WinControls::set_busy(bool busy) {
+  busy_ = busy;
+  SetCursor(busy ? wait_cursor_ : LoadCursor(nullptr, IDC_ARROW));
+}
+
+}  // namespace vocabulor

@@ -1,0 +1,163 @@
+#include "ui/win/win_main_dialog.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "ui/dialog/control_ids.h"
+#include "ui/dialog/settings_exchange.h"
+#include "engine/run_settings.h"
+#include "ui/win/resource_ids.h"
+#include "ui/win/win_file_chooser.h"
+
+namespace vocabulor {
+namespace {
+
+HICON load_icon(HINSTANCE instance, int size_metric) {
+  int size = GetSystemMetrics(size_metric);
+  return static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_APP_ICON), IMAGE_ICON, size,
+                                       size, LR_DEFAULTCOLOR));
+}
+
+// Places the dialog in the middle of the work area of its monitor.
+void centre_on_monitor(HWND dialog) {
+  RECT frame{};
+  GetWindowRect(dialog, &frame);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoA(MonitorFromWindow(dialog, MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
+  const RECT& work = monitor.rcWork;
+  int width = frame.right - frame.left;
+  int height = frame.bottom - frame.top;
+  int x = std::max(work.left, work.left + (work.right - work.left - width) / 2);
+  int y = std::max(work.top, work.top + (work.bottom - work.top - height) / 2);
+  SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+WinMainDialog::WinMainDialog(HINSTANCE module)
+    : instance(module),
+      icon(load_icon(module, SM_CXICON)),
+      small_icon(load_icon(module, SM_CXSMICON)) {
+  controls.set_escape_handler([this] { OnCancel(); });
+}
+
+WinMainDialog::~WinMainDialog() {
+  if (modeless && window() != nullptr) DestroyWindow(window());
+  if (icon != nullptr) DestroyIcon(icon);
+  if (small_icon != nullptr) DestroyIcon(small_icon);
+}
+
+void WinMainDialog::run_modal() {
+  DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_MAIN_DIALOG), nullptr, dialog_procedure,
+                  reinterpret_cast<LPARAM>(this));
+  controls.attach(nullptr);
+}
+
+HWND WinMainDialog::create_modeless() {
+  modeless = true;
+  return CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_MAIN_DIALOG), nullptr,
+                            dialog_procedure, reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK WinMainDialog::dialog_procedure(HWND dialog, UINT message, WPARAM wparam,
+                                                 LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrA(dialog, DWLP_USER, lparam);
+    reinterpret_cast<WinMainDialog*>(lparam)->controls.attach(dialog);
+  }
+  auto* self = reinterpret_cast<WinMainDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (self == nullptr) return FALSE;
+  return self->handle(message, wparam, lparam);
+}
+
+INT_PTR WinMainDialog::handle(UINT message, WPARAM wparam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      OnInitDialog();
+      return TRUE;  // the system focuses the first control
+    case WM_COMMAND:
+      OnCommand(LOWORD(wparam), HIWORD(wparam));
+      return TRUE;
+    case WM_SETCURSOR:
+      if (!controls.wants_wait_cursor()) return FALSE;
+      SetCursor(LoadCursor(nullptr, IDC_WAIT));
+      SetWindowLongPtrA(window(), DWLP_MSGRESULT, TRUE);
+      return TRUE;
+    case WM_QUERYDRAGICON:
+      return reinterpret_cast<INT_PTR>(icon);
+    default:
+      return FALSE;
+  }
+}
+
+void WinMainDialog::OnInitDialog() {
+  SendMessageA(window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageA(window(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
+  LPARAM range = MAKELPARAM(kMaxWordLimit, kMinWordLimit);
+  SendDlgItemMessageA(window(), kIdMinSpin, UDM_SETRANGE, 0, range);
+  SendDlgItemMessageA(window(), kIdMaxSpin, UDM_SETRANGE, 0, range);
+  SendDlgItemMessageA(window(), kIdMinSpin, UDM_SETPOS, 0, MAKELPARAM(kMinWordLimit, 0));
+  SendDlgItemMessageA(window(), kIdMaxSpin, UDM_SETPOS, 0, MAKELPARAM(kMaxWordLimit, 0));
+  dialog_logic.on_init_dialog();
+  centre_on_monitor(window());
+}
+
+void WinMainDialog::OnCommand(int id, int code) {
+  if (code != BN_CLICKED) return;
+  switch (id) {
+    case kIdGo:
+      dialog_logic.on_go();
+      break;
+    case kIdMethodUnconcern:
+      dialog_logic.on_radio_unconcern();
+      break;
+    case kIdStopNone:
+    case kIdStopInternal:
+      dialog_logic.on_radio_stop_words();
+      break;
+    case kIdSourceBrowse:
+      OnBtnBrowse(kIdSourcePath);
+      break;
+    case kIdOutputBrowse:
+      OnBtnBrowse(kIdOutputPath);
+      break;
+    case IDCANCEL:
+      OnCancel();
+      break;
+    default:  // the controls without behaviour, and IDOK: nothing to do
+      break;
+  }
+}
+
+void WinMainDialog::OnBtnBrowse(int edit_id) {
+  if (dialog_logic.running()) return;
+  bool source = edit_id == kIdSourcePath;
+  std::optional<std::string> path =
+      choose_file(window(), source ? FileChoice::Open : FileChoice::Save,
+                  source ? "Source text file" : "Output file", controls.text(edit_id));
+  if (!path) return;
+  // The edit cannot hold a longer path; cutting it would name another file.
+  if (path->size() > kMaxPathChars) {
+    controls.message_box(prompts::at_most_chars(kMaxPathChars), BoxKind::Prompt);
+    return;
+  }
+  controls.set_text(edit_id, *path);
+  // Enter now presses "&Go !", not the "..." button again.
+  controls.focus(edit_id);
+}
+
+void WinMainDialog::OnCancel() {
+  if (!dialog_logic.on_cancel()) return;  // a run asked to stop, or goes on
+  has_ended = true;
+  if (modeless) {
+    ShowWindow(window(), SW_HIDE);
+  } else {
+    EndDialog(window(), IDCANCEL);
+  }
+}
+
+}  // namespace vocabulor

@@ -1,0 +1,55 @@
+#pragma once
+
+// The tool's one window on Windows: dialog 102 of the resource script, driven
+// by a dialog procedure that hands the user's actions to the shared dialog
+// logic (settings exchange, radio rules, "&Go !" and its run, cancel) and
+// answers the logic through WinControls.
+
+#include <windows.h>
+
+#include "ui/dialog/main_dialog_logic.h"
+#include "ui/win/win_controls.h"
+
+namespace vocabulor {
+
+class WinMainDialog {
+ public:
+  explicit WinMainDialog(HINSTANCE instance);
+  ~WinMainDialog();
+  WinMainDialog(const WinMainDialog&) = delete;
+  WinMainDialog& operator=(const WinMainDialog&) = delete;
+
+  // Runs the dialog modally until it is closed.
+  void run_modal();
+  // Creates the dialog without a loop of its own (tests drive it); null on failure.
+  HWND create_modeless();
+  HWND window() const { return controls.dialog(); }
+  // True once the dialog has ended (Escape, the close box, the system menu).
+  bool ended() const { return has_ended; }
+
+  // Routes the validation prompts, the run's messages and the question to
+  // stop a run; the system's message box by default.
+  void set_message_box(WinMessageBox message_box) { controls.set_message_box(message_box); }
+  const MainDialogLogic& logic() const { return dialog_logic; }
+
+ private:
+  static INT_PTR CALLBACK dialog_procedure(HWND dialog, UINT message, WPARAM wparam,
+                                           LPARAM lparam);
+  INT_PTR handle(UINT message, WPARAM wparam, LPARAM lparam);
+
+  void OnInitDialog();
+  void OnCommand(int id, int code);
+  void OnBtnBrowse(int edit_id);
+  // Escape, the close box, the system menu's Close.
+  void OnCancel();
+
+  HINSTANCE instance;
+  WinControls controls;
+  MainDialogLogic dialog_logic{controls};
+  HICON icon = nullptr;
+  HICON small_icon = nullptr;
+  bool modeless = false;
+  bool has_ended = false;
+};
+
+}  // namespace vocabulor
