@@ -11,9 +11,7 @@ static_assert(std::is_trivially_copyable_v<WordKey>, "keys live in zeroed raw me
 // The table in use starts at this many buckets (or all there are).
 constexpr uint32_t kFirstBuckets = 1024;
 
-bool same_key(const WordKey& a, const WordKey& b) {
-  return a.w0 == b.w0 && a.w1 == b.w1 && a.w2 == b.w2 && a.w3 == b.w3 && a.w4 == b.w4;
-}
+bool same_key(const WordKey& a, const WordKey& b) { return word_key_order(a, b) == 0; }
 
 uint32_t buckets_for(uint32_t capacity) {
   uint32_t buckets = 1;

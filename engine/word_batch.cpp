@@ -11,17 +11,7 @@ namespace {
 
 static_assert(std::is_trivially_copyable_v<WordKey>, "keys live in zeroed raw memory");
 
-// The index's order of keys (compare_word_keys): word by word, unsigned.
-int key_order(const WordKey& a, const WordKey& b) {
-  if (a.w0 != b.w0) return a.w0 < b.w0 ? -1 : 1;
-  if (a.w1 != b.w1) return a.w1 < b.w1 ? -1 : 1;
-  if (a.w2 != b.w2) return a.w2 < b.w2 ? -1 : 1;
-  if (a.w3 != b.w3) return a.w3 < b.w3 ? -1 : 1;
-  if (a.w4 != b.w4) return a.w4 < b.w4 ? -1 : 1;
-  return 0;
-}
-
-bool same_key(const WordKey& a, const WordKey& b) { return key_order(a, b) == 0; }
+bool same_key(const WordKey& a, const WordKey& b) { return word_key_order(a, b) == 0; }
 
 // The first batch of a pass holds at most this many words.
 constexpr uint32_t kFirstBatchWords = 4096;
@@ -109,9 +99,9 @@ uint32_t WordBatch::append(const WordKey& key, const char* text, uint32_t length
 void WordBatch::sort_items() {
   // The keys of a batch are distinct: each word joins it once.
   if (descending_) {
-    std::sort(items_, items_ + count_, [](const Item& a, const Item& b) { return key_order(a.key, b.key) > 0; });
+    std::sort(items_, items_ + count_, [](const Item& a, const Item& b) { return word_key_order(a.key, b.key) > 0; });
   } else {
-    std::sort(items_, items_ + count_, [](const Item& a, const Item& b) { return key_order(a.key, b.key) < 0; });
+    std::sort(items_, items_ + count_, [](const Item& a, const Item& b) { return word_key_order(a.key, b.key) < 0; });
   }
   descending_ = !descending_;
 }

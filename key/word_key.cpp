@@ -1,6 +1,5 @@
 #include "key/word_key.h"
 
-#include <cstddef>
 #include <cstring>
 
 #include "support/byte_order.h"
@@ -87,20 +86,12 @@ void word_key_hash(const void* bytes, int32_t length, uint32_t seed, WordKey* ke
 }
 
 int compare_word_keys(const void* a, const void* b) {
-  // Keys inside index pages need not be aligned for WordKey: read each word
-  // through memcpy.
-  const auto* x = static_cast<const unsigned char*>(a);
-  const auto* y = static_cast<const unsigned char*>(b);
-  for (std::size_t offset = 0; offset < sizeof(WordKey); offset += sizeof(uint32_t)) {
-    uint32_t xw;
-    uint32_t yw;
-    std::memcpy(&xw, x + offset, sizeof xw);
-    std::memcpy(&yw, y + offset, sizeof yw);
-    if (xw != yw) {
-      return xw > yw ? 1 : -1;
-    }
-  }
-  return 0;
+  // Keys inside index pages need not be aligned for WordKey: copy them out.
+  WordKey x;
+  WordKey y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  return word_key_order(x, y);
 }
 
 }  // namespace vocabulor

@@ -22,8 +22,19 @@ inline constexpr uint32_t kWordKeySeed = 0x9e3779b9u;
 // need not be terminated or aligned; nothing past its end is read.
 void word_key_hash(const void* bytes, int32_t length, uint32_t seed, WordKey* key);
 
-// Orders two WordKeys word by word, w0 first, as unsigned numbers. Returns
-// exactly -1, 0 or 1. Fits the index's (sought, stored) comparison pointer.
+// The order of keys in the index: word by word, w0 first, as unsigned
+// numbers. Returns exactly -1, 0 or 1.
+inline int word_key_order(const WordKey& a, const WordKey& b) {
+  const uint32_t x[] = {a.w0, a.w1, a.w2, a.w3, a.w4};
+  const uint32_t y[] = {b.w0, b.w1, b.w2, b.w3, b.w4};
+  for (int i = 0; i < 5; ++i) {
+    if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
+  }
+  return 0;
+}
+
+// word_key_order over two stored keys at any alignment. Fits the index's
+// (sought, stored) comparison pointer.
 int compare_word_keys(const void* a, const void* b);
 
 }  // namespace vocabulor
