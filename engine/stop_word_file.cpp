@@ -5,6 +5,7 @@
 #include <new>
 
 #include "scan/word_scanner.h"
+#include "support/ascii_case.h"
 #include "support/file_helpers.h"
 #include "support/platform_files.h"
 
@@ -46,7 +47,7 @@ class StopWordSplitter {
       return;
     }
     if (length_ == kMaxWordLength) end_word();
-    word_[length_++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    word_[length_++] = ascii_lower(static_cast<char>(c));
   }
 
   void end_word() {

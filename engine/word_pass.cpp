@@ -4,17 +4,14 @@
 #include <cstring>
 
 #include "key/word_key.h"
+#include "support/ascii_case.h"
 #include "support/mapping_guard.h"
 
 namespace vocabulor {
 namespace {
 
-// Folds only "A".."Z"; every other byte stays as it is (no locale).
 void lower_case_copy(const char* word, uint32_t length, char* out) {
-  for (uint32_t i = 0; i < length; ++i) {
-    char c = word[i];
-    out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-  }
+  for (uint32_t i = 0; i < length; ++i) out[i] = ascii_lower(word[i]);
   out[length] = '\0';
 }
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "support/ascii_case.h"
+
 namespace vocabulor {
 namespace {
 
@@ -60,8 +62,8 @@ bool parse_size(const char* text, uint64_t& bytes) {
   }
   unsigned shift = 0;
   if (*p != '\0') {
-    const char* suffixes = "KMG";
-    const char* found = strchr(suffixes, *p == 'k' || *p == 'm' || *p == 'g' ? *p - 32 : *p);
+    const char* suffixes = "kmg";
+    const char* found = strchr(suffixes, ascii_lower(*p));
     if (found == nullptr || p[1] != '\0') return false;
     shift = 10u * static_cast<unsigned>(found - suffixes + 1);
   }
