@@ -24,8 +24,6 @@
 namespace vocabulor {
 namespace {
 
-constexpr uint32_t kIndexPageSize = 65536;
-
 // Shows the progress bar for the run's duration and the static line again at
 // its end, and keeps the front end busy meanwhile, on every path out.
 class BusyScope {

@@ -6,18 +6,11 @@
 #include "engine/word_batch.h"
 #include "index/btree_index.h"
 #include "index/index_config.h"
-#include "key/word_key.h"
 #include "support/physical_memory.h"
 
 namespace vocabulor {
 namespace {
 
-constexpr uint32_t kPageSize = 65536;
-constexpr uint32_t kEntrySize = sizeof(WordKey) + kEntryOverhead;
-// A leaf holds at least this many keys once the root has spilled.
-constexpr uint32_t kKeysPerLeaf = 1753;
-// Internal pages and the pages of one redistribution group.
-constexpr uint32_t kExtraSlots = 8;
 // The most of the cap the batch and the known keys take: the batch makes the
 // index's page walks orderly and the known keys spare frequent words the
 // index; the rest keeps index pages in memory.
@@ -26,11 +19,7 @@ constexpr uint64_t kKnownKeysPart = 16;
 // The smallest batch, granted even below the index's minimum.
 constexpr uint32_t kMinBatchWords = 64;
 
-// A source of `size` bytes holds at most size / 5 + 1 words of four bytes or
-// more; no part need be larger than that.
-uint32_t word_bound(uint32_t size) { return size / 5 + 1; }
-
-uint64_t index_bytes(uint32_t slots) { return index_memory_bytes(kPageSize, kEntrySize, slots); }
+uint64_t index_bytes(uint32_t slots) { return index_memory_bytes(kIndexPageSize, kIndexEntrySize, slots); }
 
 // The most slots, from `low` up to `high`, whose index fits in `bytes`.
 uint32_t slots_within(uint64_t bytes, uint32_t low, uint32_t high) {
@@ -43,6 +32,8 @@ uint32_t slots_within(uint64_t bytes, uint32_t low, uint32_t high) {
 
 }  // namespace
 
+uint32_t word_bound(uint32_t size) { return size / 5 + 1; }
+
 uint64_t default_memory_cap() {
   const uint64_t eighth = physical_memory_bytes() / 8;
   return eighth != 0 && eighth < kDefaultMemoryCap ? eighth : kDefaultMemoryCap;
@@ -53,7 +44,7 @@ CacheShares share_memory_budget(const RunLimits& limits, uint32_t source_size) {
   const uint32_t words = word_bound(source_size);
   const uint32_t max_slots = std::max(limits.max_index_cache_slots, kDefaultCacheSlots);
   const uint32_t want_slots =
-      std::clamp(words / kKeysPerLeaf + kExtraSlots, kDefaultCacheSlots, max_slots);
+      std::clamp(words / kKeysPerLeaf + kExtraIndexSlots, kDefaultCacheSlots, max_slots);
   const uint32_t max_batch = std::max(std::min(words, limits.max_batch_words), 1u);
 
   CacheShares shares;

@@ -10,10 +10,24 @@
 #include <cstdint>
 
 #include "engine/run_limits.h"
+#include "index/index_page.h"
+#include "key/word_key.h"
 
 namespace vocabulor {
 
 inline constexpr uint64_t kMiB = uint64_t{1} << 20;
+// The run's index: pages of 64 KiB, each entry a WordKey and the index's own
+// words.
+inline constexpr uint32_t kIndexPageSize = 64 * 1024;
+inline constexpr uint32_t kIndexEntrySize = sizeof(WordKey) + kEntryOverhead;
+// Leaves are kept at least about three quarters full once the root has
+// spilled (its three full pages go to four leaves below their limit of
+// capacity - 1 keys): this many keys per leaf size the page cache.
+inline constexpr uint32_t kKeysPerLeaf =
+    static_cast<uint32_t>((page_capacity(kIndexPageSize, kIndexEntrySize) - 1) * 3 / 4);
+// Cache slots beyond the leaves: internal pages and the pages of one
+// redistribution group.
+inline constexpr uint32_t kExtraIndexSlots = 8;
 // The cap on a desktop: 256 MiB, or an eighth of physical memory when that
 // is less.
 inline constexpr uint64_t kDefaultMemoryCap = 256 * kMiB;
@@ -25,6 +39,10 @@ struct CacheShares {
   uint32_t known_keys = 0;         // capacity of the known keys, possibly 0
   uint32_t batch_words = 0;        // words offered to the index together, at least 1
 };
+
+// The most words of four bytes or more (with a separator each) that a source
+// of `size` bytes holds; no share need be larger.
+uint32_t word_bound(uint32_t size);
 
 // The default cap for this machine.
 uint64_t default_memory_cap();

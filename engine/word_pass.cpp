@@ -10,6 +10,11 @@
 namespace vocabulor {
 namespace {
 
+// Room for a scanned word (at most kMaxWordLength bytes) folded to lower case
+// and its terminator: the scanner's own buffer size, so every word fits.
+constexpr uint32_t kLowerWordSize = kWordBufferSize;
+static_assert(kLowerWordSize > kMaxWordLength, "a folded word and its terminator fit");
+
 void lower_case_copy(const char* word, uint32_t length, char* out) {
   for (uint32_t i = 0; i < length; ++i) out[i] = ascii_lower(word[i]);
   out[length] = '\0';
@@ -62,7 +67,7 @@ void word_pass_body(void* context) {
   const RunSettings& settings = pass.settings;
   const StopWordTree* stop_tree = pass.stop_tree;
   const bool needs_lower = stop_tree != nullptr || settings.case_insensitive;
-  char lower[kWordBufferSize + 4];
+  char lower[kLowerWordSize];
   WordKey key;
   uint32_t length;
   pass.batch.clear();

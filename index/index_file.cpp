@@ -11,10 +11,8 @@
 namespace vocabulor {
 namespace {
 
-// The format fixes both numbers: a page's capacity is what fits after the
-// 16-byte header and 3 further bytes that stay unused, and no page is
-// smaller than 116 bytes. Every file made so far was laid out with them.
-constexpr uint32_t kCapacityReserve = kPageHeaderSize + 3;
+// The format fixes it, with the capacity (index_page.h): no page is smaller
+// than 116 bytes.
 constexpr uint32_t kMinPageSize = 116;
 constexpr uint32_t kMinCapacity = 6;
 // The scratch area holds three full pages and two separators, and its count
@@ -34,7 +32,7 @@ bool valid_geometry(const IndexConfig& config, Geometry* geometry) {
   // The root must fit below the file size limit.
   if (uint64_t{kRootPages} * config.page_size > kMaxIndexFileSize) return false;
   uint64_t entry_size = uint64_t{config.key_size} + kEntryOverhead;
-  uint64_t capacity = (config.page_size - kCapacityReserve) / entry_size;
+  uint64_t capacity = page_capacity(config.page_size, entry_size);
   if (capacity < kMinCapacity || capacity > kMaxCapacity) return false;
   uint32_t slot_count = config.cache_slots == 0 ? kDefaultCacheSlots : config.cache_slots;
   if (slot_count < kDefaultCacheSlots) return false;

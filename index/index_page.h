@@ -54,6 +54,15 @@ inline constexpr uint16_t kFlagBits = kLeafBit | kCleanBit;
 inline constexpr uint32_t kCountShift = 2;
 inline constexpr uint32_t kMaxEntryCount = 16383;  // 14 count bits
 inline constexpr uint32_t kRootPages = 3;
+// A page's capacity is what fits after the header and 3 further bytes that
+// stay unused. Every file made so far was laid out with them.
+inline constexpr uint32_t kCapacityReserve = kPageHeaderSize + 3;
+
+// Entries an ordinary page of `page_size` bytes (at least kCapacityReserve)
+// holds; the root holds kRootPages times as many.
+inline constexpr uint64_t page_capacity(uint32_t page_size, uint64_t entry_size) {
+  return (page_size - kCapacityReserve) / entry_size;
+}
 
 // A view of one entry inside a page buffer.
 class IndexEntry {

@@ -11,7 +11,7 @@
 namespace vocabulor {
 namespace {
 
-uint64_t index_bytes(uint32_t slots) { return index_memory_bytes(65536, 28, slots); }
+uint64_t index_bytes(uint32_t slots) { return index_memory_bytes(kIndexPageSize, kIndexEntrySize, slots); }
 
 uint64_t bytes_of(const CacheShares& s) {
   return index_bytes(s.index_cache_slots) + KnownKeys::memory_for(s.known_keys) +
@@ -42,10 +42,10 @@ TEST(MemoryBudgetTest, SharesNeverExceedTheCapAndFollowTheSource) {
     EXPECT_EQ(s.budget, bytes_of(s));
     EXPECT_LE(s.budget, c.cap);
     // No part is larger than the words the source can hold.
-    const uint32_t words = c.source_size / 5 + 1;
+    const uint32_t words = word_bound(c.source_size);
     EXPECT_LE(s.known_keys, words);
     EXPECT_LE(s.batch_words, words);
-    EXPECT_LE(s.index_cache_slots, words / 1753 + 8);
+    EXPECT_LE(s.index_cache_slots, words / kKeysPerLeaf + kExtraIndexSlots);
   }
 }
 
@@ -69,7 +69,8 @@ TEST(MemoryBudgetTest, BelowTheIndexMinimumTheIndexStillOpens) {
 }
 
 TEST(MemoryBudgetTest, TheLimitsOfEachPartHold) {
-  CacheShares s = share_memory_budget(RunLimits{7, 0, 0, 1}, 400u << 20);
+  const RunLimits limits{.max_index_cache_slots = 7, .max_known_keys = 0, .max_batch_words = 1};
+  CacheShares s = share_memory_budget(limits, 400u << 20);
   EXPECT_EQ(s.index_cache_slots, 7u);
   EXPECT_EQ(s.known_keys, 0u);
   EXPECT_EQ(s.batch_words, 1u);
@@ -80,6 +81,26 @@ TEST(MemoryBudgetTest, TheDefaultCapSuitsADesktop) {
   EXPECT_GT(default_memory_cap(), 0u);
   CacheShares s = share_memory_budget(RunLimits{}, 0xFFFFFFFFu);
   EXPECT_LE(s.budget, default_memory_cap());
+}
+
+// The densest text of the shortest words that count ("abcd abcd ...") stays
+// within the bound, as does a single word that fills the source.
+TEST(MemoryBudgetTest, TheWordBoundHoldsTheDensestText) {
+  const uint32_t sizes[] = {0, 1, 4, 5, 9, 10, 1000, 1u << 20};
+  for (uint32_t size : sizes) {
+    SCOPED_TRACE(testing::Message() << "size " << size);
+    EXPECT_GE(word_bound(size), (size + 1) / 5);
+    EXPECT_GE(word_bound(size), 1u);
+  }
+}
+
+// A leaf's share of keys is what the index's own layout gives a page of the
+// run's size: more than half of it (after a split) and less than all of it.
+TEST(MemoryBudgetTest, KeysPerLeafFollowTheIndexLayout) {
+  const uint64_t capacity = page_capacity(kIndexPageSize, kIndexEntrySize);
+  EXPECT_GT(kKeysPerLeaf, capacity / 2);
+  EXPECT_LT(kKeysPerLeaf, capacity);
+  EXPECT_LE(capacity * kIndexEntrySize + kPageHeaderSize, kIndexPageSize);
 }
 
 TEST(MemoryBudgetTest, EachPartsCapacityFitsItsBytes) {

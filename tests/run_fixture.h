@@ -30,7 +30,9 @@ class RunFixture {
   // The plain configuration: seven cached pages, no known keys, and each word
   // offered to the index on its own, so that small tests reach every path of
   // the index in source order.
-  void use_plain_index() { limits = RunLimits{7, 0, 0, 1}; }
+  void use_plain_index() {
+    limits = RunLimits{.max_index_cache_slots = 7, .max_known_keys = 0, .max_batch_words = 1};
+  }
 
   // Runs with `settings`, source and output paths filled in unless set.
   RunOutcome run(const std::string& text, RunSettings settings = {}) {
