@@ -53,7 +53,8 @@ bool RunSources::prepare(SourceView& view, const CancelRequest* cancel) {
   for (size_t i = 1; i < names_.size(); ++i) {
     if (i == input_at_) {
       uint64_t size = 0;
-      platform_size(input_copy_.get(), &size);
+      const Status sized = platform_size(input_copy_.get(), &size);
+      if (!sized.ok()) return fail(i, sized);
       total_size_ += size;
       continue;
     }

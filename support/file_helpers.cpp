@@ -81,16 +81,21 @@ Status seek_file(FileHandle file, int32_t distance, int origin, uint32_t* positi
   return seek_result(status, at, position);
 }
 
-void make_directory_path(const char* path) {
-  if (path == nullptr || path[0] == '\0') return;
+Status make_directory_path(const char* path) {
+  if (path == nullptr || path[0] == '\0') return Status();
+  Status status;
   const char* last = last_separator(path);
   if (last != nullptr && last != path) {
     char parent[kPathBufferSize] = {};
     size_t length = static_cast<size_t>(last - path);
     memcpy(parent, path, length < kMaxPathChars ? length : kMaxPathChars);
-    make_directory_path(parent);
+    status = make_directory_path(parent);
   }
-  if (!platform_path_exists(path)) platform_make_directory(path);
+  if (!platform_path_exists(path)) {
+    const Status made = platform_make_directory(path);
+    if (status.ok()) status = made;
+  }
+  return status;
 }
 
 }  // namespace vocabulor

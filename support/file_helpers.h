@@ -30,8 +30,9 @@ Status seek_to_end(FileHandle file, uint32_t* position);
 // kBadPosition on a failure or a position of 4 GiB or more.
 Status seek_file(FileHandle file, int32_t distance, int origin, uint32_t* position);
 // Creates every missing directory of path, parents first, splitting at the
-// platform's separators. Reports nothing.
-void make_directory_path(const char* path);
+// platform's separators. The first failure to make one, or ok; a path that
+// exists (even as a file) is left alone.
+Status make_directory_path(const char* path);
 
 // Owns a handle from open_file and closes it at the end of its scope.
 class UniqueFile {
