@@ -8,10 +8,12 @@ namespace vocabulor {
 
 // A record is one byte holding length - 1, then the word's bytes.
 
-WordSpool::WordSpool(UniqueFile file)
-    : file_(std::move(file)), buffer_(new (std::nothrow) uint8_t[kBufferSize]) {
-  if (!buffer_) fail(Status::failure(StatusCode::NoMemory, "Out of memory"));
-  if (!file_.valid()) fail(Status::failure(StatusCode::Failed, "No temporary file"));
+WordSpool::WordSpool(UniqueFile file) : file_(std::move(file)) {
+  if (!file_.valid()) {
+    fail(Status::failure(StatusCode::Failed, "No temporary file"));
+  } else if (!writer_.attach(file_.get())) {
+    fail(writer_.status());
+  }
 }
 
 bool WordSpool::fail(const Status& cause) {
@@ -20,27 +22,18 @@ bool WordSpool::fail(const Status& cause) {
   return false;
 }
 
-bool WordSpool::flush() {
-  if (failed_) return false;
-  if (used_ > 0) {
-    Status status = write_exact(file_.get(), buffer_.get(), used_);
-    if (!status.ok()) return fail(status);
-  }
-  used_ = 0;
-  return true;
-}
-
 bool WordSpool::append(const char* word, uint32_t length) {
   if (failed_ || length == 0 || length > 256) return false;
-  if (used_ + 1 + length > kBufferSize && !flush()) return false;
-  buffer_[used_++] = static_cast<uint8_t>(length - 1);
-  memcpy(buffer_.get() + used_, word, length);
-  used_ += length;
-  return true;
+  const auto prefix = static_cast<uint8_t>(length - 1);
+  if (writer_.write(&prefix, 1) && writer_.write(word, length)) return true;
+  return fail(writer_.status());
 }
 
 bool WordSpool::rewind() {
-  if (!flush()) return false;
+  if (failed_) return false;
+  if (!writer_.close()) return fail(writer_.status());
+  buffer_.reset(new (std::nothrow) uint8_t[kBufferSize]);
+  if (!buffer_) return fail(Status::failure(StatusCode::NoMemory, "Out of memory"));
   uint32_t position = 0;
   Status status = seek_file(file_.get(), 0, 0, &position);
   if (!status.ok()) return fail(status);
@@ -67,6 +60,10 @@ bool WordSpool::fill(bool* failed) {
 
 int WordSpool::next(char* word, uint32_t* length) {
   if (failed_) return -1;
+  if (!buffer_) {
+    fail(Status::failure(StatusCode::Failed, "The word list is read before it is rewound"));
+    return -1;
+  }
   bool read_failed = false;
   if (read_at_ == used_ && !fill(&read_failed)) return read_failed ? -1 : 0;
   const uint32_t n = uint32_t{buffer_[read_at_]} + 1;

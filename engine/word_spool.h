@@ -2,12 +2,14 @@
 
 // The new words of a counting run, in order of first appearance, kept in a
 // temporary file until their counts are final. Memory stays one buffer
-// whatever the vocabulary.
+// whatever the vocabulary: the output stream's while writing, then one to read
+// back.
 
 #include <cstdint>
 #include <memory>
 
 #include "support/file_helpers.h"
+#include "support/output_stream.h"
 #include "support/status.h"
 
 namespace vocabulor {
@@ -30,15 +32,15 @@ class WordSpool {
   const Status& status() const { return status_; }
 
  private:
-  bool flush();
   // Refills the buffer; false at the end of the file or on a failure.
   bool fill(bool* failed);
   bool fail(const Status& cause);
 
   static constexpr uint32_t kBufferSize = 64 * 1024;
   UniqueFile file_;
-  std::unique_ptr<uint8_t[]> buffer_;
-  uint32_t used_ = 0;  // writing: bytes waiting; reading: bytes in the buffer
+  OutputStream writer_;  // on file_, which it does not own; closed by rewind
+  std::unique_ptr<uint8_t[]> buffer_;  // reading
+  uint32_t used_ = 0;  // bytes in the buffer
   uint32_t read_at_ = 0;
   bool failed_ = false;
   Status status_;
