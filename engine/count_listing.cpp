@@ -7,39 +7,39 @@ namespace vocabulor {
 namespace {
 
 // Looks up the counts of the batch and writes its words in spool order.
-ListingResult write_batch(WordBatch& batch, BTreeHandle& index, const LineFormat& format,
-                          OutputStream& output) {
+RunFailure write_batch(WordBatch& batch, BTreeHandle& index, const LineFormat& format,
+                       OutputStream& output) {
   // Every spooled word went into the index: a missing one is a damaged index.
-  if (!batch.find_counts(index)) return ListingResult::IndexFailed;
+  if (!batch.find_counts(index)) return RunFailure{RunStep::InsertWords, index.last_status};
   for (uint32_t i = 0; i < batch.size(); ++i) {
     if (!write_word_line(output, format, batch.text(i), batch.length(i), batch.count(i))) {
-      return ListingResult::OutputFailed;
+      return RunFailure{RunStep::WriteOutput, output.status()};
     }
   }
   batch.clear();
-  return ListingResult::Completed;
+  return RunFailure{};
 }
 
 }  // namespace
 
-ListingResult write_counted_words(WordSpool& spool, BTreeHandle& index, WordBatch& batch,
-                                  const LineFormat& format, OutputStream& output,
-                                  const CancelRequest* cancel) {
-  if (!spool.rewind()) return ListingResult::SpoolFailed;
+RunFailure write_counted_words(WordSpool& spool, BTreeHandle& index, WordBatch& batch,
+                               const LineFormat& format, OutputStream& output,
+                               const CancelRequest* cancel) {
+  if (!spool.rewind()) return RunFailure{RunStep::WriteTempFile, spool.status()};
   batch.clear();
   char word[kMaxWordLength + 1];
   uint32_t length = 0;
   int got;
   while ((got = spool.next(word, &length)) > 0) {
-    if (cancel != nullptr && cancel->requested()) return ListingResult::Cancelled;
+    if (cancel != nullptr && cancel->requested()) return RunFailure{RunStep::Cancel, Status()};
     WordKey key;
     word_key_hash(word, static_cast<int32_t>(length), kWordKeySeed, &key);
     if (batch.add_distinct(key, word, length)) continue;
-    const ListingResult result = write_batch(batch, index, format, output);
-    if (result != ListingResult::Completed) return result;
+    const RunFailure failure = write_batch(batch, index, format, output);
+    if (failure.failed()) return failure;
     batch.add_distinct(key, word, length);  // an empty batch takes any word
   }
-  if (got != 0) return ListingResult::SpoolFailed;
+  if (got != 0) return RunFailure{RunStep::WriteTempFile, spool.status()};
   return write_batch(batch, index, format, output);
 }
 

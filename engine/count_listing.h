@@ -7,6 +7,7 @@
 
 #include "engine/cancel_request.h"
 #include "engine/output_line.h"
+#include "engine/run_failure.h"
 #include "engine/word_batch.h"
 #include "engine/word_spool.h"
 #include "index/btree_handle.h"
@@ -14,10 +15,10 @@
 
 namespace vocabulor {
 
-enum class ListingResult { Completed, SpoolFailed, IndexFailed, OutputFailed, Cancelled };
-
-ListingResult write_counted_words(WordSpool& spool, BTreeHandle& index, WordBatch& batch,
-                                  const LineFormat& format, OutputStream& output,
-                                  const CancelRequest* cancel);
+// Writes the counted list to `output`. Stops at the first failure of the
+// spool, the index or the output, or on request, and returns it.
+RunFailure write_counted_words(WordSpool& spool, BTreeHandle& index, WordBatch& batch,
+                               const LineFormat& format, OutputStream& output,
+                               const CancelRequest* cancel);
 
 }  // namespace vocabulor

@@ -7,10 +7,10 @@
 
 #include "engine/count_listing.h"
 #include "engine/memory_budget.h"
+#include "engine/run_failure.h"
 #include "engine/run_messages.h"
 #include "engine/run_sources.h"
 #include "engine/stop_word_file.h"
-#include "support/temp_file.h"
 #include "engine/word_pass.h"
 #include "key/word_key.h"
 #include "scan/word_chars.h"
@@ -20,6 +20,7 @@
 #include "support/output_stream.h"
 #include "support/platform_files.h"
 #include "support/process_streams.h"
+#include "support/temp_file.h"
 
 namespace vocabulor {
 namespace {
@@ -42,10 +43,6 @@ class BusyScope {
  private:
   RunView& view_;
 };
-
-void show_with_cause(RunView& view, const char* message, const Status& cause) {
-  view.show_error(run_messages::with_cause(message, cause.text()).c_str());
-}
 
 // Loads the built-in stop list into the tree in shuffled order; the tree keeps
 // what earlier runs loaded. Without memory for the block, nothing is loaded.
@@ -70,11 +67,22 @@ IndexConfig make_index_config(uint32_t cache_slots) {
   return config;
 }
 
+bool is_standard_stream(const RunSettings& settings, const std::string& path) {
+  return settings.dash_is_standard_stream && path == "-";
+}
+
 // Where the run writes: a file it creates, or standard output.
 struct RunOutput {
   OutputStream stream;
   bool is_file = true;
 
+  RunFailure open(const RunSettings& settings) {
+    is_file = !is_standard_stream(settings, settings.output_path);
+    const bool opened = is_file ? stream.open(settings.output_path.c_str())
+                                : stream.attach(standard_output());
+    if (!opened) return RunFailure{RunStep::CreateOutput, stream.status()};
+    return RunFailure{};
+  }
   // Deletes a file the run made, so that a list cut short never passes for a
   // complete one.
   void discard(const RunSettings& settings) {
@@ -82,10 +90,6 @@ struct RunOutput {
     if (is_file) platform_delete(settings.output_path.c_str());
   }
 };
-
-bool is_standard_stream(const RunSettings& settings, const std::string& path) {
-  return settings.dash_is_standard_stream && path == "-";
-}
 
 // The stop words of a run: none, the built-in list in the front end's tree
 // (which keeps them from run to run), or a file's words, with the built-in
@@ -115,54 +119,13 @@ class RunStopWords {
   StopWordTree* tree_ = nullptr;
 };
 
-struct PassTotals {
-  uint64_t words_seen = 0;
-  uint64_t words_kept = 0;
-  uint64_t words_new = 0;
+// The temporary files of a run. None keeps a name once the run is over:
+// closing one removes it.
+struct RunTempFiles {
+  UniqueFile index;
+  UniqueFile second;
+  std::unique_ptr<WordSpool> spool;  // counting runs only
 };
-
-// Runs the word pass over every source in turn, into one index.
-RunOutcome pass_all_sources(RunObjects objects, RunView& view, const RunSettings& settings,
-                            RunSources& sources, WordPass& pass, RunOutput& output, PassTotals& totals) {
-  for (size_t i = 0; i < sources.count(); ++i) {
-    if (i > 0 && !sources.open(i, objects.source_view)) {
-      output.discard(settings);
-      view.show_source_failure(sources.status().text());
-      return RunOutcome::SourceFailed;
-    }
-    if (i > 0) objects.scanner.begin(objects.source_view, &view);
-    pass.result = WordPassResult::Completed;
-    run_word_pass(pass);
-    totals.words_seen += pass.words_seen;
-    totals.words_kept += pass.words_kept;
-    totals.words_new += pass.words_new;
-    pass.words_seen = pass.words_kept = pass.words_new = 0;
-    if (pass.result != WordPassResult::Completed) break;
-  }
-  return RunOutcome::Completed;
-}
-
-RunOutcome list_counts(RunObjects objects, RunView& view, const RunSettings& settings,
-                       WordSpool& spool, WordBatch& batch, RunOutput& output) {
-  switch (write_counted_words(spool, objects.index, batch, LineFormat::from(settings), output.stream,
-                              objects.cancel)) {
-    case ListingResult::Completed:
-    case ListingResult::OutputFailed:  // reported when the stream closes
-      return RunOutcome::Completed;
-    case ListingResult::Cancelled:
-      output.discard(settings);
-      return RunOutcome::Cancelled;
-    case ListingResult::SpoolFailed:
-      show_with_cause(view, run_messages::kCantWriteTempFile, spool.status());
-      output.discard(settings);
-      return RunOutcome::TempWriteFailed;
-    case ListingResult::IndexFailed:
-      show_with_cause(view, run_messages::kInsertFailed, objects.index.last_status);
-      output.discard(settings);
-      return RunOutcome::IndexFailed;
-  }
-  return RunOutcome::Completed;
-}
 
 // A temporary file for the words of a counting run.
 Status make_word_spool(const char* directory, std::unique_ptr<WordSpool>* spool) {
@@ -172,130 +135,198 @@ Status make_word_spool(const char* directory, std::unique_ptr<WordSpool>* spool)
   return status;
 }
 
+Status make_temp_files(bool counting, RunTempFiles& files) {
+  char directory[kPathBufferSize];
+  Status status = prepare_temp_directory(directory);
+  if (status.ok()) status = make_temp_file(directory, "@IX", &files.index);
+  if (status.ok()) status = make_temp_file(directory, "@DB", &files.second);
+  if (status.ok() && counting) status = make_word_spool(directory, &files.spool);
+  return status;
+}
+
+// Closes what the run opened on every path out of it: the source, the
+// temporary files and the index. Unless the run succeeded, it also discards
+// the output, so that a list cut short never passes for a complete one.
+class RunCleanup {
+ public:
+  RunCleanup(RunObjects objects, const RunSettings& settings, RunOutput& output, RunTempFiles& temp)
+      : objects_(objects), settings_(settings), output_(output), temp_(temp) {}
+  ~RunCleanup() {
+    release();
+    if (!succeeded_) output_.discard(settings_);
+  }
+  RunCleanup(const RunCleanup&) = delete;
+  RunCleanup& operator=(const RunCleanup&) = delete;
+
+  void index_opened() { index_open_ = true; }
+  // Closes everything, the output last: its final writes can still fail.
+  RunFailure finish() {
+    release();
+    if (!output_.stream.close()) return RunFailure{RunStep::WriteOutput, output_.stream.status()};
+    succeeded_ = true;
+    return RunFailure{};
+  }
+
+ private:
+  void release() {
+    objects_.source_view.close();
+    temp_.second.reset();
+    temp_.spool.reset();
+    if (index_open_) objects_.index.close_index();
+    index_open_ = false;
+  }
+
+  RunObjects objects_;
+  const RunSettings& settings_;
+  RunOutput& output_;
+  RunTempFiles& temp_;
+  bool index_open_ = false;
+  bool succeeded_ = false;
+};
+
+struct PassTotals {
+  uint64_t words_seen = 0;
+  uint64_t words_kept = 0;
+  uint64_t words_new = 0;
+
+  // Adds what the pass counted and starts its counts again.
+  void take(WordPass& pass) {
+    words_seen += pass.words_seen;
+    words_kept += pass.words_kept;
+    words_new += pass.words_new;
+    pass.words_seen = pass.words_kept = pass.words_new = 0;
+  }
+};
+
+// Runs the word pass over every source in turn, into one index.
+RunFailure pass_all_sources(RunObjects objects, RunView& view, RunSources& sources, WordPass& pass,
+                            PassTotals& totals) {
+  for (size_t i = 0; i < sources.count() && !pass.failure.failed(); ++i) {
+    if (i > 0) {
+      if (!sources.open(i, objects.source_view)) return RunFailure{RunStep::OpenSources, sources.status()};
+      objects.scanner.begin(objects.source_view, &view);
+    }
+    run_word_pass(pass);
+    totals.take(pass);
+  }
+  return pass.failure;
+}
+
+uint32_t clamp_to_32_bits(uint64_t size) {
+  return static_cast<uint32_t>(size < 0xFFFFFFFFu ? size : 0xFFFFFFFFu);
+}
+
 // The part of the run after the sources are checked and the output is open:
-// temporary files, index, stop words, the word pass and the clean-up.
-RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& settings,
+// temporary files, index, stop words, the word pass, the counted list.
+RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& settings,
                          const RunLimits& limits, RunSources& sources, RunStopWords& stop_words,
                          RunOutput& output) {
-  const uint32_t source_size = static_cast<uint32_t>(
-      sources.total_size() < 0xFFFFFFFFu ? sources.total_size() : 0xFFFFFFFFu);
-  char directory[kPathBufferSize];
-  UniqueFile index_file;
-  UniqueFile second_file;
-  std::unique_ptr<WordSpool> spool;
-  Status status = prepare_temp_directory(directory);
-  if (status.ok()) status = make_temp_file(directory, "@IX", &index_file);
-  if (status.ok()) status = make_temp_file(directory, "@DB", &second_file);
-  if (status.ok() && settings.list_counts) status = make_word_spool(directory, &spool);
-  if (!status.ok()) {
-    show_with_cause(view, run_messages::kCantMakeTempFile, status);
-    return RunOutcome::TempFailed;
-  }
-  const CacheShares shares = share_memory_budget(limits, source_size);
+  RunTempFiles temp;
+  RunCleanup cleanup(objects, settings, output, temp);
+  const Status made = make_temp_files(settings.list_counts, temp);
+  if (!made.ok()) return RunFailure{RunStep::MakeTempFiles, made};
+  const CacheShares shares = share_memory_budget(limits, clamp_to_32_bits(sources.total_size()));
   // The index is made on the handle of the file just created, never on a name,
   // and refuses a file that holds anything: the run always starts empty.
-  IndexConfig config = make_index_config(shares.index_cache_slots);
-  if (!objects.index.create_index(config, index_file.release())) {
-    show_with_cause(view, run_messages::kCantOpenIndex, objects.index.last_status);
-    return RunOutcome::IndexFailed;
+  if (!objects.index.create_index(make_index_config(shares.index_cache_slots), temp.index.release())) {
+    return RunFailure{RunStep::OpenIndex, objects.index.last_status};
   }
+  cleanup.index_opened();
   stop_words.load_kept();
 
   KnownKeys known_keys(shares.known_keys);
   WordBatch batch;
   if (!batch.reserve(shares.batch_words)) {
-    objects.index.close_index();
-    show_with_cause(view, run_messages::kCantOpenIndex, Status::failure(StatusCode::NoMemory, "Out of memory"));
-    return RunOutcome::IndexFailed;
+    return RunFailure{RunStep::OpenIndex, Status::failure(StatusCode::NoMemory, "Out of memory")};
   }
   WordPass pass{settings, objects.source_view, objects.scanner, stop_words.tree(),
-                objects.index, output.stream, known_keys, batch, objects.cancel, spool.get()};
+                objects.index, output.stream, known_keys, batch, objects.cancel, temp.spool.get()};
   PassTotals totals;
-  RunOutcome outcome = RunOutcome::Completed;
-  if (settings.method == kMethodUnconcern) {
-    outcome = pass_all_sources(objects, view, settings, sources, pass, output, totals);
-  }
-  if (outcome == RunOutcome::Completed && pass.result == WordPassResult::Completed && spool) {
-    outcome = list_counts(objects, view, settings, *spool, batch, output);
+  RunFailure failure;
+  if (settings.method == kMethodUnconcern) failure = pass_all_sources(objects, view, sources, pass, totals);
+  if (!failure.failed() && temp.spool) {
+    failure = write_counted_words(*temp.spool, objects.index, batch, LineFormat::from(settings),
+                                  output.stream, objects.cancel);
   }
   if (objects.stats != nullptr) {
     *objects.stats = RunStats{sources.total_size(), totals.words_seen, totals.words_kept,
                               totals.words_new,
                               objects.index.cache_memory_bytes() + known_keys.memory_bytes()};
   }
+  return failure.failed() ? failure : cleanup.finish();
+}
 
-  objects.source_view.close();
-  second_file.reset();
-  const Status spool_status = spool ? spool->status() : Status();
-  spool.reset();
-  objects.index.close_index();
-  bool output_complete = output.stream.close();
-  if (outcome != RunOutcome::Completed) return outcome;
+// Everything before the output opens: settings, sources, word breaks, stop
+// words. Then the output, and the words.
+RunFailure run_steps(RunObjects objects, RunView& view, const RunLimits& limits, RunSettings& settings) {
+  objects.scanner.table = DefaultWordChars;
+  if (!view.read_settings(settings)) return RunFailure{RunStep::ReadSettings, Status()};
+  if (objects.source_view.is_open()) objects.source_view.close();
+  RunSources sources(settings);
+  if (!sources.prepare(objects.source_view, objects.cancel)) {
+    return RunFailure{sources.cancelled() ? RunStep::Cancel : RunStep::OpenSources, sources.status()};
+  }
+  objects.scanner.begin(objects.source_view, &view);
+  apply_word_breaks(objects.scanner.table, settings.break_apostrophe, settings.break_hyphen,
+                    settings.break_underscore);
+  if (settings.output_path.empty()) return RunFailure{RunStep::NameOutput, Status()};
+  RunStopWords stop_words;
+  const Status loaded = stop_words.load(settings, objects.scanner.table, objects.stop_tree, view);
+  if (!loaded.ok()) return RunFailure{RunStep::ReadStopWords, loaded};
+  RunOutput output;
+  const RunFailure opened = output.open(settings);
+  if (opened.failed()) return opened;
+  return extract_words(objects, view, settings, limits, sources, stop_words, output);
+}
 
-  switch (pass.result) {
-    case WordPassResult::InsertFailed:
-      show_with_cause(view, run_messages::kInsertFailed, objects.index.last_status);
-      return RunOutcome::IndexFailed;
-    case WordPassResult::SpoolFailed:
-      show_with_cause(view, run_messages::kCantWriteTempFile, spool_status);
-      output.discard(settings);
-      return RunOutcome::TempWriteFailed;
-    case WordPassResult::SourceChanged:
-      show_with_cause(view, run_messages::kSourceChanged, Status());
-      return RunOutcome::SourceChanged;
-    case WordPassResult::Cancelled:
-      // A cut-short list must not pass for a complete one.
-      output.discard(settings);
-      return RunOutcome::Cancelled;
-    case WordPassResult::OutputFailed:
-    case WordPassResult::Completed:
-      break;
+struct StepReport {
+  RunOutcome outcome;
+  const char* message;  // null: the step shows no message of the run's own
+};
+
+StepReport report_of(RunStep step) {
+  namespace m = run_messages;
+  switch (step) {
+    case RunStep::None: return {RunOutcome::Completed, nullptr};
+    case RunStep::ReadSettings: return {RunOutcome::InvalidSettings, nullptr};
+    case RunStep::OpenSources: return {RunOutcome::SourceFailed, nullptr};
+    case RunStep::NameOutput: return {RunOutcome::NoOutputName, m::kNoOutputName};
+    case RunStep::ReadStopWords: return {RunOutcome::StopFileFailed, m::kCantReadStopFile};
+    case RunStep::CreateOutput: return {RunOutcome::OutputFailed, m::kCantCreateOutput};
+    case RunStep::MakeTempFiles: return {RunOutcome::TempFailed, m::kCantMakeTempFile};
+    case RunStep::OpenIndex: return {RunOutcome::IndexFailed, m::kCantOpenIndex};
+    case RunStep::InsertWords: return {RunOutcome::IndexFailed, m::kInsertFailed};
+    case RunStep::WriteTempFile: return {RunOutcome::TempWriteFailed, m::kCantWriteTempFile};
+    case RunStep::ReadSource: return {RunOutcome::SourceChanged, m::kSourceChanged};
+    case RunStep::WriteOutput: return {RunOutcome::OutputFailed, m::kCantWriteOutput};
+    case RunStep::Cancel: return {RunOutcome::Cancelled, nullptr};
   }
-  if (!output_complete) {
-    show_with_cause(view, run_messages::kCantWriteOutput, output.stream.status());
-    return RunOutcome::OutputFailed;
+  return {RunOutcome::Completed, nullptr};
+}
+
+// Turns how the run ended into its outcome and the one message that says why.
+RunOutcome report(const RunFailure& failure, const RunSettings& settings, RunView& view) {
+  const StepReport step = report_of(failure.step);
+  if (failure.step == RunStep::OpenSources) {
+    // The view words a source's failure itself.
+    view.show_source_failure(failure.cause.text());
+  } else if (step.message != nullptr) {
+    // A stop-word file's cause names the file.
+    const std::string cause = failure.step == RunStep::ReadStopWords
+                                  ? settings.stop_word_file + ": " + failure.cause.text()
+                                  : std::string(failure.cause.text());
+    view.show_error(run_messages::with_cause(step.message, cause.c_str()).c_str());
   }
-  return RunOutcome::Completed;
+  return step.outcome;
 }
 
 }  // namespace
 
 RunOutcome run_extraction(RunObjects objects, RunView& view, const RunLimits& limits) {
   BusyScope busy(view);
-  objects.scanner.table = DefaultWordChars;
   RunSettings settings;
-  if (!view.read_settings(settings)) return RunOutcome::InvalidSettings;
-
-  if (objects.source_view.is_open()) objects.source_view.close();
-  RunSources sources(settings);
-  if (!sources.prepare(objects.source_view, objects.cancel)) {
-    if (sources.cancelled()) return RunOutcome::Cancelled;
-    view.show_source_failure(sources.status().text());
-    return RunOutcome::SourceFailed;
-  }
-  objects.scanner.begin(objects.source_view, &view);
-  apply_word_breaks(objects.scanner.table, settings.break_apostrophe, settings.break_hyphen,
-                    settings.break_underscore);
-  if (settings.output_path.empty()) {
-    view.show_error(run_messages::kNoOutputName);
-    return RunOutcome::NoOutputName;
-  }
-  RunStopWords stop_words;
-  const Status stop_status = stop_words.load(settings, objects.scanner.table, objects.stop_tree, view);
-  if (!stop_status.ok()) {
-    const std::string cause = settings.stop_word_file + ": " + stop_status.text();
-    view.show_error(run_messages::with_cause(run_messages::kCantReadStopFile, cause.c_str()).c_str());
-    return RunOutcome::StopFileFailed;
-  }
-  RunOutput output;
-  output.is_file = !is_standard_stream(settings, settings.output_path);
-  const bool opened = output.is_file ? output.stream.open(settings.output_path.c_str())
-                                     : output.stream.attach(standard_output());
-  if (!opened) {
-    show_with_cause(view, run_messages::kCantCreateOutput, output.stream.status());
-    return RunOutcome::OutputFailed;
-  }
-  return extract_words(objects, view, settings, limits, sources, stop_words, output);
+  const RunFailure failure = run_steps(objects, view, limits, settings);
+  return report(failure, settings, view);
 }
 
 }  // namespace vocabulor

@@ -26,9 +26,14 @@ bool outside_limits(uint32_t length, const RunSettings& settings) {
          n > static_cast<int32_t>(settings.max_length);
 }
 
+bool stop(WordPass& pass, RunStep step, const Status& cause) {
+  pass.failure = RunFailure{step, cause};
+  return false;
+}
+
 // Offers the batch to the index and writes its new words in source order,
 // to the output or, when counting, to the spool. False when the pass must
-// stop (the result says why).
+// stop (pass.failure says why).
 bool settle_batch(WordPass& pass) {
   WordBatch& batch = pass.batch;
   const bool counting = pass.spool != nullptr;
@@ -44,17 +49,14 @@ bool settle_batch(WordPass& pass) {
     ++pass.words_new;
     if (counting) {
       if (pass.spool->append(batch.text(i), batch.length(i))) continue;
-      pass.result = WordPassResult::SpoolFailed;
-      return false;
+      return stop(pass, RunStep::WriteTempFile, pass.spool->status());
     }
     if (!write_word_line(pass.output, format, batch.text(i), batch.length(i), 0)) {
-      pass.result = WordPassResult::OutputFailed;
-      return false;
+      return stop(pass, RunStep::WriteOutput, pass.output.status());
     }
   }
   if (settled != batch.size()) {
-    pass.result = WordPassResult::InsertFailed;
-    return false;
+    return stop(pass, RunStep::InsertWords, pass.index.last_status);
   }
   batch.clear();
   return true;
@@ -74,7 +76,7 @@ void word_pass_body(void* context) {
   while ((length = pass.scanner.next_word()) != 0) {
     ++pass.words_seen;
     if (pass.cancel != nullptr && pass.cancel->requested()) {
-      pass.result = WordPassResult::Cancelled;
+      stop(pass, RunStep::Cancel, Status());
       return;
     }
     if (outside_limits(length, settings)) continue;
@@ -99,7 +101,7 @@ void run_word_pass(WordPass& pass) {
   const uint8_t* base = pass.source_view.base();
   uint64_t size = pass.source_view.size();
   if (!run_guarding_mapping(base, size, word_pass_body, &pass)) {
-    pass.result = WordPassResult::SourceChanged;
+    stop(pass, RunStep::ReadSource, Status());
   }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/known_keys.h"
 #include "engine/word_batch.h"
 #include "engine/output_line.h"
+#include "engine/run_failure.h"
 #include "engine/run_settings.h"
 #include "engine/word_spool.h"
 #include "index/btree_handle.h"
@@ -12,8 +13,6 @@
 #include "support/output_stream.h"
 
 namespace vocabulor {
-
-enum class WordPassResult { Completed, InsertFailed, OutputFailed, SpoolFailed, SourceChanged, Cancelled };
 
 // Everything the word pass reads and writes, gathered so the pass can run
 // under the mapping guard.
@@ -30,14 +29,16 @@ struct WordPass {
   // Counting: each kept word adds one to its key's value in the index, and
   // new words go to the spool instead of the output.
   WordSpool* spool = nullptr;
-  WordPassResult result = WordPassResult::Completed;
+  // Why the pass stopped short; none when it read the whole source.
+  RunFailure failure{};
   uint64_t words_seen = 0;
   uint64_t words_kept = 0;
   uint64_t words_new = 0;
 };
 
 // Walks every word of the scan: length filter, stop words, key, index, and a
-// line in the output for each word the index takes as new.
+// line in the output for each word the index takes as new. A failure stops the
+// pass and is left in pass.failure.
 void run_word_pass(WordPass& pass);
 
 }  // namespace vocabulor

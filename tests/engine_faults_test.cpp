@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "engine/run_messages.h"
@@ -121,6 +122,7 @@ TEST(RunSourceChange, ASourceTruncatedDuringTheRunStopsItWithAMessage) {
   ASSERT_EQ(view.errors.size(), 1u);
   EXPECT_EQ(view.errors[0].rfind(run_messages::kSourceChanged, 0), 0u);
   EXPECT_EQ(f.temp_files_left(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(f.output()));
   EXPECT_FALSE(f.source_view.is_open());
   // The objects stay usable for the next run.
   EXPECT_EQ(f.run("alpha beta gamma delta epsilon"), RunOutcome::Completed);

@@ -271,6 +271,7 @@ TEST_P(RunFaultTest, FailureIsReportedAndTemporaryFilesGo) {
   ASSERT_EQ(f.view.errors.size(), 1u);
   EXPECT_EQ(f.view.errors[0].rfind(c.message, 0), 0u) << f.view.errors[0];
   EXPECT_EQ(f.temp_files_left(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(f.output()));  // no list cut short stays behind
   EXPECT_EQ(f.view.busy_depth, 0);
 }
 
@@ -304,6 +305,7 @@ TEST(RunTest, FullDiskWhileWritingTheOutputIsAFailure) {
   ASSERT_EQ(f.view.errors.size(), 1u);
   EXPECT_EQ(f.view.errors[0].rfind(run_messages::kCantWriteOutput, 0), 0u);
   EXPECT_EQ(f.temp_files_left(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(f.output()));
 }
 
 }  // namespace
