@@ -110,15 +110,23 @@ TEST(SupportFileHelpers, InjectedFaultsFailTheOperation) {
 TEST(SupportFileHelpers, MakeDirectoryPathCreatesTheMissingChain) {
   TempDir dir;
   std::string deep = dir.path() + "/a/b/c";
-  make_directory_path(deep.c_str());
+  EXPECT_TRUE(make_directory_path(deep.c_str()).ok());
   EXPECT_TRUE(std::filesystem::is_directory(deep));
-  make_directory_path((deep + "/d/").c_str());  // trailing separator
+  EXPECT_TRUE(make_directory_path((deep + "/d/").c_str()).ok());  // trailing separator
   EXPECT_TRUE(std::filesystem::is_directory(deep + "/d"));
   write_file(dir.file("plain"), "x");
-  make_directory_path(dir.file("plain").c_str());  // an existing file is left alone
+  EXPECT_TRUE(make_directory_path(dir.file("plain").c_str()).ok());  // an existing file is left alone
   EXPECT_EQ(read_file(dir.file("plain")), "x");
-  make_directory_path("");
-  make_directory_path(nullptr);
+  EXPECT_TRUE(make_directory_path("").ok());
+  EXPECT_TRUE(make_directory_path(nullptr).ok());
+}
+
+TEST(SupportFileHelpers, MakeDirectoryPathReportsADirectoryItCannotMake) {
+  TempDir dir;
+  write_file(dir.file("plain"), "x");
+  const Status status = make_directory_path((dir.file("plain") + "/sub").c_str());
+  EXPECT_FALSE(status.ok());
+  EXPECT_STRNE(status.text(), "");
 }
 
 TEST(SupportInstanceLock, SecondHolderIsRefusedUntilTheFirstReleases) {
