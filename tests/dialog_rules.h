@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +54,7 @@ class DialogUnderTest {
 struct DialogRule {
   std::string name;
   std::function<void(DialogUnderTest&)> check;
+  friend void PrintTo(const DialogRule& rule, std::ostream* os) { *os << rule.name; }
 };
 
 inline std::string rule_name(const ::testing::TestParamInfo<DialogRule>& info) {
@@ -149,6 +151,9 @@ struct BadValue {
 // selection on it, the settings before it read and none after it.
 inline void reading_stops_at_the_first_bad_value(DialogUnderTest& d, const BadValue& bad) {
   ControlAccess& c = d.access();
+  // The stop-list path waits disabled for a stop-list radio; enabled here, so
+  // that it can take the focus on every toolkit.
+  c.enable(bad.id, true);
   c.set_text(kIdMinEdit, "5");
   d.enter(kIdSourcePath, "in.txt");
   d.enter(bad.id, bad.text);
