@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/dialog/main_dialog_logic.h"
+#include "dialog_rules.h"
 #include "fake_controls.h"
 #include "run_fixture.h"
 
@@ -17,8 +21,6 @@ namespace {
 
 constexpr char kSentence[] = "The cat saw the Elephant and the elephant saw the cat.";
 constexpr char kRangePrompt[] = "Please enter a number between 4 and 10.";
-constexpr char kNumberPrompt[] = "Please enter a number.";
-constexpr char kLengthPrompt[] = "Please enter no more than 260 characters.";
 
 template <typename Case>
 std::string case_name(const ::testing::TestParamInfo<Case>& param) {
@@ -43,28 +45,6 @@ class DialogLogicTest : public ::testing::Test {
   FakeControls fake;
   MainDialogLogic logic{fake};
 };
-
-TEST_F(DialogLogicTest, StartsIdleWithTheDefaultsAndTheRadioRulesApplied) {
-  EXPECT_EQ(fake.text(kIdMinEdit), "4");
-  EXPECT_EQ(fake.text(kIdMaxEdit), "10");
-  for (int id : {kIdSourcePath, kIdOutputPath, kIdStopListPath}) {
-    EXPECT_EQ(fake.text(id), "") << id;
-    EXPECT_EQ(fake.controls[id].limit, 260u) << id;
-  }
-  // Exactly the first button of each radio group, and no check box.
-  int checked = 0;
-  for (const auto& [id, control] : fake.controls) checked += control.checked ? 1 : 0;
-  EXPECT_EQ(checked, 2);
-  EXPECT_TRUE(fake.checked(kIdStopNone));
-  EXPECT_TRUE(fake.checked(kIdMethodUnconcern));
-  EXPECT_TRUE(fake.controls[kIdStatusLine].shown);
-  EXPECT_FALSE(fake.controls[kIdProgress].shown);
-  EXPECT_FALSE(fake.enabled(kIdWordCount));
-  EXPECT_FALSE(fake.enabled(kIdStopListPath));
-  EXPECT_FALSE(fake.enabled(kIdStopListBrowse));
-  EXPECT_TRUE(fake.boxes.empty());
-  EXPECT_FALSE(fake.busy);
-}
 
 // Every control to a value other than its default: reading takes each one
 // into its own setting, and writing those settings into fresh controls
@@ -110,143 +90,83 @@ TEST_F(DialogLogicTest, ReadingAndWritingMoveEverySettingToItsOwnControl) {
   EXPECT_TRUE(fake.boxes.empty());
 }
 
-struct PromptCase {
-  const char* name;
-  int id;
-  std::string text;
-  const char* prompt;
-  bool min_read;     // Min (first in the exchange) holds its new value
-  bool source_read;  // the source path (after the numbers) holds its new value
-  friend void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class DialogLogicPromptTest : public DialogLogicTest,
-                              public ::testing::WithParamInterface<PromptCase> {};
-
-// Reading stops at the first bad value: one prompt, the focus and the
-// selection on it, the settings before it read and none after it.
-TEST_P(DialogLogicPromptTest, ReadingStopsAtTheFirstBadValue) {
-  const PromptCase& c = GetParam();
-  fake.type(kIdMinEdit, "5");
-  fake.type(kIdSourcePath, "in.txt");
-  fake.controls[c.id].limit = 0;  // a longer text can still come from a paste
-  fake.type(c.id, c.text);
-  fake.toggle(kIdBreakUnderscore);  // exchanged after every edit
-  fake.focus(kIdGo);
-
-  RunSettings read;
-  EXPECT_FALSE(logic.read_settings(read));
-
-  ASSERT_EQ(fake.boxes.size(), 1u);
-  EXPECT_EQ(fake.boxes[0].text, c.prompt);
-  EXPECT_EQ(fake.boxes[0].kind, BoxKind::Prompt);
-  EXPECT_EQ(fake.focus_id, c.id);
-  EXPECT_EQ(fake.selected, c.id);
-  EXPECT_EQ(read.min_length == 5, c.min_read);
-  EXPECT_EQ(read.source_path == "in.txt", c.source_read);
-  EXPECT_FALSE(read.break_underscore);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    BadValues, DialogLogicPromptTest,
-    ::testing::Values(
-        PromptCase{"MinBelowRange", kIdMinEdit, "3", kRangePrompt, false, false},
-        PromptCase{"MinEmpty", kIdMinEdit, "", kNumberPrompt, false, false},
-        PromptCase{"MinLetters", kIdMinEdit, "4x", kNumberPrompt, false, false},
-        PromptCase{"MaxAboveRange", kIdMaxEdit, "11", kRangePrompt, true, false},
-        PromptCase{"MaxBeyond32Bits", kIdMaxEdit, "4294967296", kNumberPrompt, true, false},
-        PromptCase{"SourceTooLong", kIdSourcePath, std::string(261, 's'), kLengthPrompt, true,
-                   false},
-        PromptCase{"OutputTooLong", kIdOutputPath, "/tmp/" + std::string(256, 'o'),
-                   kLengthPrompt, true, true},
-        PromptCase{"StopListTooLong", kIdStopListPath, std::string(261, 'x'), kLengthPrompt,
-                   true, true}),
-    case_name<PromptCase>);
-
-TEST_F(DialogLogicTest, PathsOf260CharactersPass) {
+// At start nothing is busy, and the user can type 260 characters into a path edit.
+TEST_F(DialogLogicTest, StartsIdleWithPathEditsTakingAtMost260Characters) {
   for (int id : {kIdSourcePath, kIdOutputPath, kIdStopListPath}) {
     fake.type(id, std::string(300, 'p'));
     EXPECT_EQ(fake.text(id).size(), 260u) << id;
   }
-  RunSettings read;
-  EXPECT_TRUE(logic.read_settings(read));
-  EXPECT_TRUE(fake.boxes.empty());
+  EXPECT_FALSE(fake.busy);
 }
 
-TEST_F(DialogLogicTest, UnconcernClearsAndDisablesWordCount) {
-  fake.enable(kIdWordCount, true);
-  fake.toggle(kIdWordCount);
-  fake.click_radio(kIdMethodUnconcern);
-  logic.on_radio_unconcern();
-  EXPECT_FALSE(fake.checked(kIdWordCount));
-  EXPECT_FALSE(fake.enabled(kIdWordCount));
-  EXPECT_FALSE(logic.current_settings().word_count);
-}
-
-TEST_F(DialogLogicTest, StopWordRadiosKeepTheStopListDisabled) {
-  for (int radio : {kIdStopInternal, kIdStopNone}) {
-    fake.enable(kIdStopListPath, true);
-    fake.enable(kIdStopListBrowse, true);
-    fake.click_radio(radio);
-    logic.on_radio_stop_words();
-    EXPECT_FALSE(fake.enabled(kIdStopListPath)) << radio;
-    EXPECT_FALSE(fake.enabled(kIdStopListBrowse)) << radio;
-    EXPECT_EQ(logic.current_settings().stop_words, radio == kIdStopInternal ? 1 : 0);
+// A path from a file chooser: taken, with the focus, when the edit can hold
+// it; refused with the prompt, the edit and the focus left as they were, when not.
+TEST_F(DialogLogicTest, AChosenPathIsTakenOnlyWhenTheEditCanHoldIt) {
+  struct {
+    std::size_t length;
+    bool taken;
+  } const cases[] = {{260, true}, {261, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    fake.boxes.clear();
+    fake.set_text(kIdOutputPath, "before.txt");
+    fake.focus(kIdGo);
+    const std::string path(c.length, 'p');
+    EXPECT_EQ(logic.on_path_chosen(kIdOutputPath, path), c.taken);
+    EXPECT_EQ(fake.text(kIdOutputPath), c.taken ? path : "before.txt");
+    EXPECT_EQ(fake.focus_id, c.taken ? kIdOutputPath : kIdGo);
+    ASSERT_EQ(fake.boxes.size(), c.taken ? 0u : 1u);
+    if (!c.taken) {
+      EXPECT_EQ(fake.boxes[0].text, "Please enter no more than 260 characters.");
+      EXPECT_EQ(fake.boxes[0].kind, BoxKind::Prompt);
+    }
   }
 }
 
-struct RadioAfterBadValueCase {
-  const char* name;
-  int radio;
-  int bad_id;
-  std::string bad_text;
-  bool max_written_back;  // Max comes before the bad value
-  friend void PrintTo(const RadioAfterBadValueCase& c, std::ostream* os) { *os << c.name; }
+// The shared rules (dialog_rules.h) through the fake controls, with the
+// commands a toolkit's dialog forwards to the logic.
+class FakeDialogRules : public ::testing::TestWithParam<DialogRule>, public DialogUnderTest {
+ protected:
+  FakeDialogRules() {
+    logic.on_init_dialog();
+    fake.boxes.clear();
+  }
+
+  ControlAccess& access() override { return fake; }
+  void click(int id) override {
+    bool radio = std::find(std::begin(kStopWordsGroup), std::end(kStopWordsGroup), id) !=
+                     std::end(kStopWordsGroup) ||
+                 std::find(std::begin(kMethodGroup), std::end(kMethodGroup), id) !=
+                     std::end(kMethodGroup);
+    if (radio) {
+      fake.click_radio(id);
+    } else {
+      fake.toggle(id);
+    }
+    if (id == kIdMethodUnconcern) logic.on_radio_unconcern();
+    if (id == kIdStopNone || id == kIdStopInternal) logic.on_radio_stop_words();
+  }
+  void enter(int id, const std::string& text) override { fake.controls.at(id).text = text; }
+  bool shown(int id) override { return fake.controls.at(id).shown; }
+  bool all_selected(int id) override { return fake.selected == id; }
+  std::pair<int, int> spin_range(int id) override {
+    return {fake.controls.at(id).spin_low, fake.controls.at(id).spin_high};
+  }
+  bool read_settings(RunSettings& out) override { return logic.read_settings(out); }
+  const RunSettings& current_settings() override { return logic.current_settings(); }
+  std::vector<ShownBox> boxes() override {
+    std::vector<ShownBox> shown_boxes;
+    for (const FakeBox& box : fake.boxes) shown_boxes.push_back({box.text, box.kind});
+    return shown_boxes;
+  }
+
+  FakeControls fake;
+  MainDialogLogic logic{fake};
 };
 
-class DialogLogicRadioTest : public DialogLogicTest,
-                             public ::testing::WithParamInterface<RadioAfterBadValueCase> {};
+TEST_P(FakeDialogRules, Holds) { GetParam().check(*this); }
 
-// A radio rule reads and writes back the settings. After a failed reading
-// it writes back only what the reading got to: what the user typed in the
-// bad control and after it stays as typed.
-TEST_P(DialogLogicRadioTest, RadioAfterABadValueKeepsWhatWasTyped) {
-  const RadioAfterBadValueCase& c = GetParam();
-  fake.type(kIdMaxEdit, " 8 ");
-  fake.controls[c.bad_id].limit = 0;
-  fake.type(c.bad_id, c.bad_text);
-  fake.type(kIdSourcePath, "typed/source.txt");
-  fake.type(kIdStopListPath, "typed/stop.txt");
-  fake.toggle(kIdCaseInsensitive);
-
-  fake.click_radio(c.radio);
-  if (c.radio == kIdMethodUnconcern) {
-    logic.on_radio_unconcern();
-  } else {
-    logic.on_radio_stop_words();
-  }
-
-  ASSERT_EQ(fake.boxes.size(), 1u);
-  EXPECT_EQ(fake.focus_id, c.bad_id);
-  EXPECT_EQ(fake.text(c.bad_id), c.bad_text);
-  EXPECT_EQ(fake.text(kIdSourcePath), "typed/source.txt");
-  EXPECT_EQ(fake.text(kIdStopListPath), "typed/stop.txt");
-  EXPECT_TRUE(fake.checked(kIdCaseInsensitive));
-  EXPECT_TRUE(fake.checked(c.radio));
-  EXPECT_EQ(fake.text(kIdMaxEdit), c.max_written_back ? "8" : " 8 ");
-  EXPECT_FALSE(fake.enabled(kIdWordCount));
-  EXPECT_FALSE(fake.enabled(kIdStopListPath));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rules, DialogLogicRadioTest,
-    ::testing::Values(
-        RadioAfterBadValueCase{"InternalListMinEmpty", kIdStopInternal, kIdMinEdit, "", false},
-        RadioAfterBadValueCase{"NoneMinTooSmall", kIdStopNone, kIdMinEdit, "2", false},
-        RadioAfterBadValueCase{"UnconcernMinEmpty", kIdMethodUnconcern, kIdMinEdit, "", false},
-        RadioAfterBadValueCase{"InternalListOutputTooLong", kIdStopInternal, kIdOutputPath,
-                               std::string(261, 'o'), true}),
-    case_name<RadioAfterBadValueCase>);
+INSTANTIATE_TEST_SUITE_P(Rules, FakeDialogRules, ::testing::ValuesIn(dialog_rules()), rule_name);
 
 TEST_F(DialogLogicTest, GoRunsWithTheControlsDisabledAndRestoresThemAfter) {
   name_files();

@@ -18,6 +18,8 @@ namespace vocabulor::testing {
 
 struct FakeControl {
   std::string text;
+  int spin_low = 0;  // spin buttons: the range set
+  int spin_high = 0;
   std::size_t limit = 0;  // 0: none
   bool checked = false;
   bool enabled = true;
@@ -58,6 +60,10 @@ class FakeControls : public ControlAccess {
   void set_text(int id, const std::string& value) override { controls.at(id).text = value; }
   void limit_text(int id, std::size_t limit) override { controls.at(id).limit = limit; }
   void select_all(int id) override { selected = id; }
+  void set_spin_range(int id, int low, int high) override {
+    controls.at(id).spin_low = low;
+    controls.at(id).spin_high = high;
+  }
   bool checked(int id) const override { return controls.at(id).checked; }
   void set_checked(int id, bool value) override {
     if (value) {

@@ -206,7 +206,8 @@ TEST_P(IndexCacheReuse, SlotIsKeptUntilAsManyOtherPagesAsSlotsWereLookedUp) {
   EXPECT_EQ(held->offset, pages[slots]);
 }
 
-INSTANTIATE_TEST_SUITE_P(SlotCounts, IndexCacheReuse, ::testing::Values(7u, 8u, 32u));
+INSTANTIATE_TEST_SUITE_P(SlotCounts, IndexCacheReuse, ::testing::Values(7u, 8u, 32u),
+                         [](const auto& param) { return "Slots" + std::to_string(param.param); });
 
 TEST_F(IndexCache, FlushWritesTheRootThenDirtySlotsAndStopsAtTheFirstFailure) {
   open();

@@ -109,7 +109,8 @@ TEST_P(NewIndexFile, IsThreeZeroPagesWithTheLeafBitAndNoCleanBit) {
   EXPECT_EQ(handle.current, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(MissingOrEmpty, NewIndexFile, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(MissingOrEmpty, NewIndexFile, ::testing::Bool(),
+                         [](const auto& param) { return std::string(param.param ? "Empty" : "Missing"); });
 
 TEST(IndexOpen, ExistingFileThatWasNotClosedIsRefusedWithoutAWrite) {
   TempDir dir;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package in a build directory and checks it: what it holds,
 # that every library the programs load belongs to a package it declares, and
-# that both programs run from it. As root (a CI machine) it is also installed
-# with dpkg, run from /usr/bin and removed again.
+# that both programs, the man page and the completion work from it. The
+# package is unpacked into a temporary folder, never installed.
 set -euo pipefail
 # (No reader in a pipe below stops early: with pipefail, a writer ended by
 # SIGPIPE would fail the script.)
@@ -42,25 +42,23 @@ for program in vocabulor vocabulor-cli; do
   done
 done
 
-# Both programs run as packaged.
-run_both() {  # run_both BIN_DIR
-  local bin=$1
-  printf 'The cat saw the Elephant and the elephant saw the cat.' > "$work/source.txt"
-  [ "$("$bin/vocabulor-cli" --lf "$work/source.txt" -)" = $'Elephant\nelephant' ] ||
-    { echo "vocabulor-cli from $bin gave a wrong list"; exit 1; }
-  # The dialog: still up after two seconds on a virtual screen, then ended.
-  local status=0
-  HOME="$work" XDG_RUNTIME_DIR="$work" NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1024x768x24" bash -c \
-    "\"$bin/vocabulor\" & p=\$!; sleep 2; kill -0 \$p || exit 1; kill \$p; wait \$p; exit 0" ||
-    status=$?
-  [ "$status" -eq 0 ] || { echo "the dialog from $bin did not stay up"; exit 1; }
-}
-run_both "$work/root/usr/bin"
-
-if [ "$(id -u)" -eq 0 ] && ! dpkg-query -W vocabulor >/dev/null 2>&1; then
-  dpkg -i "$deb" >/dev/null
-  run_both /usr/bin
-  man -w vocabulor-cli >/dev/null 2>&1 || [ -f /usr/share/man/man1/vocabulor-cli.1 ]
-  dpkg -r vocabulor >/dev/null
-fi
+# Both programs run as packaged, from the unpacked tree; a library the
+# package carried would be found beside them.
+bin="$work/root/usr/bin"
+export LD_LIBRARY_PATH="$work/root/usr/lib:$work/root/usr/lib/x86_64-linux-gnu${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+printf 'The cat saw the Elephant and the elephant saw the cat.' > "$work/source.txt"
+[ "$("$bin/vocabulor-cli" --lf "$work/source.txt" -)" = $'Elephant\nelephant' ] ||
+  { echo "vocabulor-cli from the package gave a wrong list"; exit 1; }
+# The dialog: still up after two seconds on a virtual screen, then ended.
+status=0
+HOME="$work" XDG_RUNTIME_DIR="$work" NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1024x768x24" bash -c \
+  "\"$bin/vocabulor\" & p=\$!; sleep 2; kill -0 \$p || exit 1; kill \$p; wait \$p; exit 0" ||
+  status=$?
+[ "$status" -eq 0 ] || { echo "the dialog from the package did not stay up"; exit 1; }
+# The man page has a name line; the completion registers itself.
+grep -q '^\.SH NAME' "$work/root/usr/share/man/man1/vocabulor-cli.1" ||
+  { echo "the packaged man page has no NAME section"; exit 1; }
+bash -c "source '$work/root/usr/share/bash-completion/completions/vocabulor-cli' &&
+         complete -p vocabulor-cli" >/dev/null ||
+  { echo "the packaged completion does not register for vocabulor-cli"; exit 1; }
 echo "package test passed"

@@ -2,7 +2,8 @@
 # Installs what is missing on a Debian machine, builds, and then either starts
 # the dialog (`run`), runs every test, plain, under the sanitizers and the
 # Windows builds' under Wine (`test`), or only cross-builds for Windows and
-# runs those tests (`windows`).
+# runs those tests (`windows`). Prints each phase's time and the total. A
+# test that cannot run (no Wine, no native CLI to compare with) fails it.
 set -euo pipefail
 
 mode=${1:-test}
@@ -32,49 +33,96 @@ install_missing() {  # install_missing PACKAGE...
 
 build() {  # build DIR [cmake options...]; $targets, when set, is all that is built
   local dir=$1; shift
-  cmake -S "$root" -B "$dir" "$@" >/dev/null
+  mkdir -p "$dir"
+  # The configure log is kept; what it says a build will not do is shown.
+  cmake -S "$root" -B "$dir" "$@" >"$dir/configure.log" 2>&1 ||
+    { cat "$dir/configure.log"; return 1; }
+  grep -iE "not run|warning" "$dir/configure.log" || true
   # shellcheck disable=SC2086  # the target names are separate words
   cmake --build "$dir" -j"$jobs" ${targets:+--target $targets}
 }
+
+# Runs the tests of a build that promised to run them all: a test left out
+# at configure time ("built, not run") or skipped when it ran fails.
+run_tests() {  # run_tests DIR [ctest options...]
+  local dir=$1; shift
+  if grep -E "not run" "$dir/configure.log"; then
+    echo "FAIL: $dir cannot run all its tests (see above)" >&2
+    return 1
+  fi
+  ctest --test-dir "$dir" --output-on-failure "$@" 2>&1 | tee "$dir/ctest.log"
+  if grep -E '\*\*\*Skipped' "$dir/ctest.log"; then
+    echo "FAIL: tests of $dir were skipped (see above)" >&2
+    return 1
+  fi
+}
+
+# Runs one phase of the command and prints its time.
+phase() {  # phase NAME COMMAND...
+  local name=$1; shift
+  local start=$SECONDS
+  echo "=== $name"
+  "$@"
+  times+=("$(printf '%6d s  %s' $((SECONDS - start)) "$name")")
+}
+
+times=()
+total_start=$SECONDS
+summary() {
+  local status=$?
+  [ ${#times[@]} -eq 0 ] && return
+  echo "=== times"
+  printf '%s\n' "${times[@]}"
+  printf '%6d s  total%s\n' $((SECONDS - total_start)) "$([ $status -ne 0 ] && echo ", FAILED")"
+}
+trap summary EXIT
 
 # The Windows builds in build-win64 (run under Wine) and build-win32 (built
 # with warnings as errors; this kernel cannot start 32-bit programs). The
 # native build/ must exist first: the Windows CLI is compared with it.
 windows() {  # windows NATIVE_CLI
-  local start=$SECONDS
-  build "$root/build-win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
+  if [ ! -x "$1" ]; then
+    echo "FAIL: no native vocabulor-cli at $1 to compare the Windows one with" >&2
+    return 1
+  fi
+  phase "Windows 64-bit build" build "$root/build-win64" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOCABULOR_GUI=OFF -DVOCABULOR_BENCH=OFF \
     -DVOCABULOR_NATIVE_CLI="$1"
-  build "$root/build-win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+  phase "Windows 32-bit build" build "$root/build-win32" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOCABULOR_GUI=OFF -DVOCABULOR_BENCH=OFF
-  ctest --test-dir "$root/build-win64" --output-on-failure -j"$jobs"
-  echo "Windows builds and tests: $((SECONDS - start)) s"
+  phase "Windows tests under Wine" run_tests "$root/build-win64" -j"$jobs"
 }
 
 case "$mode" in
-  run) install_missing "${packages[@]}" ;;
-  test) install_missing "${packages[@]}" "${windows_packages[@]}" ;;
-  windows) install_missing build-essential cmake "${windows_packages[@]}" ;;
+  run) phase "packages" install_missing "${packages[@]}" ;;
+  test) phase "packages" install_missing "${packages[@]}" "${windows_packages[@]}" ;;
+  windows) phase "packages" install_missing build-essential cmake "${windows_packages[@]}" ;;
 esac
 case "$mode" in
   run)
     # The two programs only: the tests and benchmarks wait for `test`.
-    targets="vocabulor vocabulor-cli" build "$root/build" -DCMAKE_BUILD_TYPE=Release
+    targets="vocabulor vocabulor-cli" phase "build" build "$root/build" \
+      -DCMAKE_BUILD_TYPE=Release
+    trap - EXIT
+    summary
     exec "$root/build/vocabulor"
     ;;
   test)
-    build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+    phase "native build" build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    phase "native tests" run_tests "$root/build" -j"$jobs"
     # The Debian package: made, checked, and both programs run from it.
-    bash "$root/tools/package_test.sh" "$root/build"
+    phase "Debian package" bash "$root/tools/package_test.sh" "$root/build"
     # The sanitizer build covers everything below the dialog.
-    build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVOCABULOR_SANITIZE=ON \
-      -DVOCABULOR_GUI=OFF -DVOCABULOR_BENCH=OFF
-    ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
+    phase "sanitizer build" build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
+      -DVOCABULOR_SANITIZE=ON -DVOCABULOR_GUI=OFF -DVOCABULOR_BENCH=OFF
+    phase "sanitizer tests" run_tests "$root/build-asan" -j"$jobs"
     # The fuzz targets, briefly, from their seed corpora.
-    CC=clang CXX=clang++ build "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DVOCABULOR_FUZZ=ON -DVOCABULOR_GUI=OFF -DVOCABULOR_TESTS=OFF -DVOCABULOR_BENCH=OFF
-    ctest --test-dir "$root/build-fuzz" --output-on-failure
+    CC=clang CXX=clang++ phase "fuzz build" build "$root/build-fuzz" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOCABULOR_FUZZ=ON -DVOCABULOR_GUI=OFF \
+      -DVOCABULOR_TESTS=OFF -DVOCABULOR_BENCH=OFF
+    phase "fuzz runs" run_tests "$root/build-fuzz"
     # The Windows builds, and their tests under Wine.
     windows "$root/build/vocabulor-cli"
     ;;
@@ -82,8 +130,8 @@ case "$mode" in
     # The native CLI to compare with: the one in build/, else one of its own.
     native="$root/build/vocabulor-cli"
     if [ ! -x "$native" ]; then
-      build "$root/build-cli" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOCABULOR_GUI=OFF \
-        -DVOCABULOR_TESTS=OFF -DVOCABULOR_BENCH=OFF
+      phase "native CLI build" build "$root/build-cli" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVOCABULOR_GUI=OFF -DVOCABULOR_TESTS=OFF -DVOCABULOR_BENCH=OFF
       native="$root/build-cli/vocabulor-cli"
     fi
     windows "$native"

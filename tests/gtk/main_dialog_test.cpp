@@ -13,10 +13,12 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/dialog/control_ids.h"
 #include "ui/dialog/dialog_template.h"
+#include "dialog_rules.h"
 #include "gtk/dialog_fixture.h"
 #include "support/platform_files.h"
 #include "tests/temp_dir.h"
@@ -40,20 +42,14 @@ std::string text_of(wxWindow* window) {
   return window->GetLabel().utf8_string();
 }
 
-bool checked(wxWindow* window) {
-  if (auto* box = dynamic_cast<wxCheckBox*>(window)) return box->GetValue();
-  if (auto* radio = dynamic_cast<wxRadioButton*>(window)) return radio->GetValue();
-  return false;
-}
-
 // The controls as the template makes them, one per row, in tab order.
 std::vector<wxWindow*> template_windows(wxDialog& dialog) {
   return std::vector<wxWindow*>(dialog.GetChildren().begin(), dialog.GetChildren().end());
 }
 
 // At start: every control of the template, with its text, in tab order; the
-// disabled ones disabled; and the controls hold the default settings.
-TEST_F(DialogTest, StartsWithTheTemplateControlsAndDefaults) {
+// disabled ones disabled; "&Go !" the default button.
+TEST_F(DialogTest, StartsWithTheTemplateControls) {
   EXPECT_EQ(dialog.GetTitle(), "Vocabulor");
   std::span<const ControlTemplate> rows = main_dialog_template();
   std::vector<wxWindow*> windows = template_windows(dialog);
@@ -69,27 +65,7 @@ TEST_F(DialogTest, StartsWithTheTemplateControlsAndDefaults) {
     }
     EXPECT_EQ(windows[i]->IsThisEnabled(), (rows[i].flags & kDisabled) == 0);
   }
-  EXPECT_EQ(edit(kIdMinEdit)->GetValue(), "4");
-  EXPECT_EQ(edit(kIdMaxEdit)->GetValue(), "10");
-  int checked_count = 0;
-  for (wxWindow* window : windows) checked_count += checked(window) ? 1 : 0;
-  EXPECT_EQ(checked_count, 2);
-  EXPECT_TRUE(checked(control(kIdStopNone)));
-  EXPECT_TRUE(checked(control(kIdMethodUnconcern)));
-  EXPECT_FALSE(control(kIdProgress)->IsShown());
-  EXPECT_TRUE(control(kIdStatusLine)->IsShown());
   EXPECT_EQ(dialog.GetDefaultItem(), control(kIdGo));
-
-  // What a run would read now: the defaults, and no prompt.
-  RunSettings read;
-  ASSERT_TRUE(dialog.read_settings(read));
-  const RunSettings defaults;
-  EXPECT_EQ(read.min_length, defaults.min_length);
-  EXPECT_EQ(read.max_length, defaults.max_length);
-  EXPECT_EQ(read.method, defaults.method);
-  EXPECT_EQ(read.stop_words, defaults.stop_words);
-  EXPECT_TRUE(read.source_path.empty() && read.output_path.empty());
-  EXPECT_TRUE(boxes.empty());
 }
 
 // Every control gets at least its best size, and two controls that do not
@@ -200,104 +176,75 @@ TEST_F(DialogTest, EnterPressesGoAndEscapeCancels) {
   EXPECT_EQ(after_enter[0].text, "Err: [OnBtnSrc]: Can't open Src file.");
 }
 
-struct PromptCase {
-  const char* name;
-  int id;             // the edit given `text`
-  std::string text;
-  const char* prompt;
-};
-
-class DialogPromptTest : public DialogTest, public ::testing::WithParamInterface<PromptCase> {};
-
-// Reading stops at the failing setting: its prompt only, the focus on it,
-// nothing after it read, and the run writes nothing.
-TEST_P(DialogPromptTest, GoPromptsForTheFirstBadValueAndWritesNothing) {
-  const PromptCase& c = GetParam();
+// "&Go !" with a bad value: its prompt with the warning icon, nothing
+// written, and the dialog idle again with the focus on the bad value.
+TEST_F(DialogTest, GoWithABadValuePromptsAndWritesNothing) {
   TempDir dir;
   write_file(dir.file("source.txt"), kSentence);
   dialog.Show();
   settle();
   type(kIdSourcePath, dir.file("source.txt"));
   type(kIdOutputPath, dir.file("out.txt"));
-  edit(c.id)->SetMaxLength(0);  // a longer text can still come from code or a paste
-  type(c.id, c.text);
-  click(kIdBreakUnderscore);  // read after every edit above
+  type(kIdMaxEdit, "11");
 
   click(kIdGo);
 
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, c.prompt);
+  EXPECT_EQ(boxes[0].text, "Please enter a number between 4 and 10.");
   EXPECT_EQ(boxes[0].style & (wxOK | wxICON_EXCLAMATION), wxOK | wxICON_EXCLAMATION);
-  EXPECT_FALSE(dialog.current_settings().break_underscore);
   EXPECT_FALSE(wxFileExists(dir.file("out.txt")));
   EXPECT_TRUE(dialog.IsEnabled());
   EXPECT_FALSE(wxIsBusy());
   EXPECT_TRUE(control(kIdStatusLine)->IsShown());
   settle();
-  EXPECT_EQ(wxWindow::FindFocus(), control(c.id));
+  EXPECT_EQ(wxWindow::FindFocus(), control(kIdMaxEdit));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BadValues, DialogPromptTest,
-    ::testing::Values(
-        PromptCase{"MinBelowRange", kIdMinEdit, "3", "Please enter a number between 4 and 10."},
-        PromptCase{"MaxAboveRange", kIdMaxEdit, "11", "Please enter a number between 4 and 10."},
-        PromptCase{"MinEmpty", kIdMinEdit, "", "Please enter a number."},
-        PromptCase{"MinLetters", kIdMinEdit, "4x", "Please enter a number."},
-        PromptCase{"MaxBeyond32Bits", kIdMaxEdit, "4294967296", "Please enter a number."},
-        PromptCase{"OutputTooLong", kIdOutputPath, "/tmp/" + std::string(256, 'o'),
-                   "Please enter no more than 260 characters."}),
-    case_name<PromptCase>);
-
-TEST_F(DialogTest, ASourcePathOf261CharactersIsRefused) {
-  edit(kIdSourcePath)->SetMaxLength(0);
-  type(kIdSourcePath, std::string(261, 's'));
-  type(kIdMinEdit, "5");
-  RunSettings read;
-  EXPECT_FALSE(dialog.read_settings(read));
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Please enter no more than 260 characters.");
-  EXPECT_EQ(read.min_length, 5u);  // read before the path
-  EXPECT_EQ(read.source_path.size(), 261u);
-
-  type(kIdSourcePath, std::string(260, 's'));
-  EXPECT_TRUE(dialog.read_settings(read));
-  EXPECT_EQ(boxes.size(), 1u);
-}
-
-TEST_F(DialogTest, UnconcernClearsAndDisablesWordCount) {
-  control(kIdWordCount)->Enable();
-  click(kIdWordCount);
-  ASSERT_TRUE(checked(control(kIdWordCount)));
-  click(kIdMethodUnconcern);
-  EXPECT_FALSE(checked(control(kIdWordCount)));
-  EXPECT_FALSE(control(kIdWordCount)->IsThisEnabled());
-  EXPECT_FALSE(dialog.current_settings().word_count);
-}
-
-TEST_F(DialogTest, StopWordRadiosKeepTheStopListDisabled) {
-  for (int radio : {kIdStopInternal, kIdStopNone}) {
-    control(kIdStopListPath)->Enable();
-    control(kIdStopListBrowse)->Enable();
-    click(radio);
-    EXPECT_FALSE(control(kIdStopListPath)->IsThisEnabled()) << radio;
-    EXPECT_FALSE(control(kIdStopListBrowse)->IsThisEnabled()) << radio;
-    EXPECT_EQ(dialog.current_settings().stop_words, radio == kIdStopInternal ? 1 : 0);
+// The shared rules (dialog_rules.h) through the GTK dialog, shown so that
+// it can take the focus.
+class GtkDialogRules : public DialogTest,
+                       public testing::DialogUnderTest,
+                       public ::testing::WithParamInterface<testing::DialogRule> {
+ protected:
+  GtkDialogRules() {
+    dialog.Show();
+    DialogTest::settle();
   }
-}
 
-// After a bad value, a radio rule writes back only what was read before it:
-// a path typed after the bad Min stays.
-TEST_F(DialogTest, ARadioAfterABadValueKeepsTheTypedPaths) {
-  type(kIdMinEdit, "");
-  type(kIdSourcePath, "typed/source.txt");
-  click(kIdStopInternal);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Please enter a number.");
-  EXPECT_EQ(edit(kIdSourcePath)->GetValue(), "typed/source.txt");
-  EXPECT_EQ(edit(kIdMinEdit)->GetValue(), "");
-  EXPECT_FALSE(control(kIdStopListPath)->IsThisEnabled());
-}
+  ControlAccess& access() override { return dialog.control_access(); }
+  void click(int id) override { DialogTest::click(id); }
+  void enter(int id, const std::string& text) override {
+    edit(id)->SetMaxLength(0);
+    type(id, text);
+  }
+  bool shown(int id) override { return control(id)->IsShown(); }
+  bool all_selected(int id) override {
+    long from = 0;
+    long to = 0;
+    edit(id)->GetSelection(&from, &to);
+    return from == 0 && to == edit(id)->GetLastPosition();
+  }
+  std::pair<int, int> spin_range(int id) override {
+    auto* spin = control<wxSpinButton>(id);
+    return {spin->GetMin(), spin->GetMax()};
+  }
+  bool read_settings(RunSettings& out) override { return dialog.read_settings(out); }
+  const RunSettings& current_settings() override { return dialog.current_settings(); }
+  std::vector<testing::ShownBox> boxes() override {
+    std::vector<testing::ShownBox> shown_boxes;
+    for (const ShownBox& box : DialogTest::boxes) {
+      BoxKind kind = (box.style & wxICON_EXCLAMATION) != 0 ? BoxKind::Prompt : BoxKind::Error;
+      shown_boxes.push_back({box.text, kind});
+    }
+    return shown_boxes;
+  }
+  void settle() override { DialogTest::settle(); }
+};
+
+TEST_P(GtkDialogRules, Holds) { GetParam().check(*this); }
+
+INSTANTIATE_TEST_SUITE_P(Rules, GtkDialogRules, ::testing::ValuesIn(testing::dialog_rules()),
+                         testing::rule_name);
 
 struct RunCase {
   const char* name;
@@ -418,7 +365,8 @@ TEST_P(DialogCancelTest, CancelReleasesASourceLeftMapped) {
   EXPECT_TRUE(can_rewrite(source));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, DialogCancelTest, ::testing::Values("Escape", "CloseBox"));
+INSTANTIATE_TEST_SUITE_P(Ways, DialogCancelTest, ::testing::Values("Escape", "CloseBox"),
+                         [](const auto& param) { return std::string(param.param); });
 
 }  // namespace
 }  // namespace vocabulor::gui_testing

@@ -9,10 +9,14 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/dialog/control_ids.h"
+#include "ui/win/win_controls.h"
 #include "engine/run_messages.h"
 #include "engine/run_settings.h"
+#include "dialog_rules.h"
 #include "reference_words.h"
 #include "temp_dir.h"
 #include "win/win_dialog_fixture.h"
@@ -29,43 +33,68 @@ constexpr char kText[] =
     "The quick brown fox's tail-feathers; the QUICK brown dogs_and_cats, the fox's\r\n"
     "tail-feathers again. Words: a an the because between Between heaven\r\n";
 
-TEST_F(WinDialogTest, StartsWithTheDefaultsAndTheFixedControlsDisabled) {
-  EXPECT_EQ(text(kIdMinEdit), "4");
-  EXPECT_EQ(text(kIdMaxEdit), "10");
-  EXPECT_TRUE(checked(kIdStopNone));
-  EXPECT_TRUE(checked(kIdMethodUnconcern));
-  for (int id : {kIdBreakApostrophe, kIdBreakHyphen, kIdBreakUnderscore, kIdWordSize,
-                 kIdWordCount, kIdCaseInsensitive, kIdStopInternal, kIdStopExternal,
-                 kIdMethodStrong, kIdMethodRigorously}) {
-    EXPECT_FALSE(checked(id)) << id;
-  }
-  for (int id : {kIdWordCount, kIdStopExternal, kIdMethodStrong, kIdMethodRigorously,
-                 kIdStopListPath, kIdStopListBrowse}) {
-    EXPECT_FALSE(enabled(id)) << id;
-  }
-  for (int id : {kIdSourcePath, kIdOutputPath}) {
-    EXPECT_TRUE(text(id).empty()) << id;
+// What the shared rules cannot see: the typing limit of the path edits, the
+// default button, the icons, and each spin button bound to its edit.
+TEST_F(WinDialogTest, StartsWithLimitedPathsTheDefaultButtonAndIcons) {
+  for (int id : {kIdSourcePath, kIdOutputPath, kIdStopListPath}) {
     EXPECT_EQ(SendMessageA(control(id), EM_GETLIMITTEXT, 0, 0), 260) << id;
   }
-  EXPECT_TRUE(shown(kIdStatusLine));
-  EXPECT_FALSE(shown(kIdProgress));
   EXPECT_EQ(SendMessageA(window(), DM_GETDEFID, 0, 0), MAKELONG(kIdGo, DC_HASDEFID));
   EXPECT_NE(SendMessageA(window(), WM_GETICON, ICON_BIG, 0), 0);
   EXPECT_NE(SendMessageA(window(), WM_GETICON, ICON_SMALL, 0), 0);
-}
-
-TEST_F(WinDialogTest, SpinButtonsAreBoundToTheirEditsWithinFourToTen) {
   for (auto [spin, edit] : {std::pair{kIdMinSpin, kIdMinEdit}, std::pair{kIdMaxSpin, kIdMaxEdit}}) {
     EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(control(spin), UDM_GETBUDDY, 0, 0)),
               control(edit));
-    int low = 0;
-    int high = 0;
-    SendMessageA(control(spin), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
-                 reinterpret_cast<LPARAM>(&high));
-    EXPECT_EQ(low, 4);
-    EXPECT_EQ(high, 10);
   }
 }
+
+// The shared rules (dialog_rules.h) through the Windows dialog.
+class WinDialogRules : public WinDialogTest,
+                       public testing::DialogUnderTest,
+                       public ::testing::WithParamInterface<testing::DialogRule> {
+ protected:
+  void SetUp() override {
+    WinDialogTest::SetUp();
+    controls.attach(window());
+  }
+
+  ControlAccess& access() override { return controls; }
+  void click(int id) override { WinDialogTest::click(id); }
+  void enter(int id, const std::string& value) override { set_text(id, value); }
+  bool shown(int id) override { return WinDialogTest::shown(id); }
+  bool all_selected(int id) override {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageA(control(id), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    return start == 0 && end == static_cast<DWORD>(GetWindowTextLengthA(control(id)));
+  }
+  std::pair<int, int> spin_range(int id) override {
+    int low = 0;
+    int high = 0;
+    SendMessageA(control(id), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+                 reinterpret_cast<LPARAM>(&high));
+    return {low, high};
+  }
+  bool read_settings(RunSettings& out) override { return dialog.read_settings(out); }
+  const RunSettings& current_settings() override { return dialog.logic().current_settings(); }
+  std::vector<testing::ShownBox> boxes() override {
+    std::vector<testing::ShownBox> shown_boxes;
+    for (const RecordedBox& box : WinDialogTest::boxes) {
+      bool warning = (box.style & MB_ICONMASK) == static_cast<UINT>(MB_ICONEXCLAMATION);
+      shown_boxes.push_back({box.text, warning ? BoxKind::Prompt : BoxKind::Error});
+    }
+    return shown_boxes;
+  }
+  void settle() override { pump(); }
+
+  WinControls controls;
+};
+
+TEST_P(WinDialogRules, Holds) { GetParam().check(*this); }
+
+INSTANTIATE_TEST_SUITE_P(Rules, WinDialogRules, ::testing::ValuesIn(testing::dialog_rules()),
+                         testing::rule_name);
 
 struct ArrowCase {
   const char* start;
@@ -89,70 +118,21 @@ TEST_F(WinDialogTest, ArrowKeysInTheLengthEditsStepWithinFourToTen) {
   }
 }
 
-struct PromptCase {
-  const char* min;
-  const char* max;
-  size_t source_length;
-  const char* prompt;
-  int focused_id;
-};
-
-// Reading stops at the first value that fails, in the exchange order, after
-// its prompt; the focus goes to its control, and nothing is written.
-TEST_F(WinDialogTest, GoWithABadValuePromptsAndFocusesItsControl) {
-  const PromptCase cases[] = {
-      {"3", "10", 5, "Please enter a number between 4 and 10.", kIdMinEdit},
-      {"4", "11", 5, "Please enter a number between 4 and 10.", kIdMaxEdit},
-      {"", "10", 5, "Please enter a number.", kIdMinEdit},
-      {"3", "", 5, "Please enter a number between 4 and 10.", kIdMinEdit},
-      {"4", "10", 261, "Please enter no more than 260 characters.", kIdSourcePath},
-  };
+// "&Go !" with a bad value: its prompt, the focus on it, nothing written,
+// and "&Go !" usable again.
+TEST_F(WinDialogTest, GoWithABadValuePromptsAndWritesNothing) {
   TempDir dir;
   std::string output = dir.file("out.txt");
   set_text(kIdOutputPath, output);
-  for (const PromptCase& c : cases) {
-    boxes.clear();
-    set_text(kIdMinEdit, c.min);
-    set_text(kIdMaxEdit, c.max);
-    set_text(kIdSourcePath, std::string(c.source_length, 'a'));
-    click(kIdGo);
-    ASSERT_EQ(boxes.size(), 1u) << c.prompt;
-    EXPECT_EQ(boxes[0].text, c.prompt);
-    EXPECT_EQ(boxes[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
-    EXPECT_EQ(focused(), c.focused_id) << c.prompt;
-    EXPECT_FALSE(std::filesystem::exists(output));
-    EXPECT_TRUE(enabled(kIdGo));
-  }
-}
-
-TEST_F(WinDialogTest, StopWordRadiosKeepTheStopListDisabled) {
-  for (int id : {kIdStopInternal, kIdStopNone, kIdStopInternal}) {
-    click(id);
-    EXPECT_TRUE(checked(id));
-    EXPECT_FALSE(enabled(kIdStopListPath));
-    EXPECT_FALSE(enabled(kIdStopListBrowse));
-  }
-  EXPECT_EQ(dialog.logic().current_settings().stop_words, 1);
-}
-
-TEST_F(WinDialogTest, UnconcernClearsWordCountAndKeepsItDisabled) {
-  CheckDlgButton(window(), kIdWordCount, BST_CHECKED);
-  click(kIdMethodUnconcern);
-  EXPECT_FALSE(checked(kIdWordCount));
-  EXPECT_FALSE(enabled(kIdWordCount));
-  EXPECT_FALSE(dialog.logic().current_settings().word_count);
-}
-
-// A radio click with a bad value in an edit prompts, and what the user typed
-// stays where it was.
-TEST_F(WinDialogTest, RadioClickAfterABadValueKeepsWhatWasTyped) {
-  set_text(kIdMinEdit, "");
-  set_text(kIdSourcePath, "typed.txt");
-  click(kIdStopInternal);
+  set_text(kIdSourcePath, "in.txt");
+  set_text(kIdMinEdit, "3");
+  click(kIdGo);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Please enter a number.");
-  EXPECT_EQ(text(kIdSourcePath), "typed.txt");
-  EXPECT_EQ(text(kIdMinEdit), "");
+  EXPECT_EQ(boxes[0].text, "Please enter a number between 4 and 10.");
+  EXPECT_EQ(boxes[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+  EXPECT_EQ(focused(), kIdMinEdit);
+  EXPECT_FALSE(std::filesystem::exists(output));
+  EXPECT_TRUE(enabled(kIdGo));
 }
 
 struct RunCase {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "support/ascii_case.h"
@@ -107,7 +108,8 @@ bool apply_option(int option, const char* value, CliOptions& options, std::strin
     case kMin:
     case kMax:
       if (parse_limit(value, option == kMin ? s.min_length : s.max_length)) return true;
-      error = std::string(option == kMin ? "--min" : "--max") + " takes a whole number between 4 and 10";
+      error = std::string(option == kMin ? "--min" : "--max") + " takes a whole number between " +
+              std::to_string(kMinWordLimit) + " and " + std::to_string(kMaxWordLimit);
       return false;
     case kStopWords:
       if (parse_stop_words(value, s)) return true;
@@ -158,14 +160,10 @@ bool place_operands(const std::vector<std::string>& operands, bool output_given,
     error = "standard input (-) can be read once only";
     return false;
   }
-  for (const std::string& path : sources) {
-    if (path.size() > kMaxPathChars) {
-      error = "a path may hold at most 260 characters";
-      return false;
-    }
-  }
-  if (s.output_path.size() > kMaxPathChars) {
-    error = "a path may hold at most 260 characters";
+  bool too_long = s.output_path.size() > kMaxPathChars;
+  for (const std::string& path : sources) too_long = too_long || path.size() > kMaxPathChars;
+  if (too_long) {
+    error = "a path may hold at most " + std::to_string(kMaxPathChars) + " characters";
     return false;
   }
   s.source_path = sources.front();
@@ -176,12 +174,18 @@ bool place_operands(const std::vector<std::string>& operands, bool output_given,
 }  // namespace
 
 const char* cli_usage() {
-  return "usage: vocabulor-cli [options] SOURCE OUTPUT\n"
+  // The word lengths come from the limits, so the text cannot drift from them.
+  static const std::string lengths =
+      std::to_string(kMinWordLimit) + ".." + std::to_string(kMaxWordLimit);
+  static const std::string usage =
+         "usage: vocabulor-cli [options] SOURCE OUTPUT\n"
          "       vocabulor-cli [options] -o OUTPUT SOURCE...\n"
          "Writes each distinct word of the sources once, in order of first appearance,\n"
          "to OUTPUT. A SOURCE or OUTPUT of - is standard input or output.\n"
-         "  --min N               shortest word to keep, 4..10 (default 4)\n"
-         "  --max N               longest word to keep, 4..10 (default 10)\n"
+         "  --min N               shortest word to keep, " + lengths + " (default " +
+         std::to_string(RunSettings{}.min_length) + ")\n"
+         "  --max N               longest word to keep, " + lengths + " (default " +
+         std::to_string(RunSettings{}.max_length) + ")\n"
          "  --break-apostrophe    apostrophes split words (default: they join)\n"
          "  --break-hyphen        hyphens and dashes split words\n"
          "  --break-underscore    underscores split words\n"
@@ -199,6 +203,7 @@ const char* cli_usage() {
          "  --quiet               no progress bar\n"
          "  -h, --help, --version\n"
          "Example: vocabulor-cli --count --lf -o - notes.txt draft.txt | sort -rn | head\n";
+  return usage.c_str();
 }
 
 bool parse_cli_options(int argc, char** argv, CliOptions& options, std::string& error) {

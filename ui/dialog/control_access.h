@@ -37,6 +37,9 @@ class ControlAccess {
   // Selects the edit's whole text (after a failed validation).
   virtual void select_all(int id) = 0;
 
+  // The spin buttons (1018, 1020): the numbers they step through, low..high.
+  virtual void set_spin_range(int id, int low, int high) = 0;
+
   // Check boxes and radio buttons. Checking a radio button unchecks the
   // others of its group; unchecking one may be ignored by the toolkit.
   virtual bool checked(int id) const = 0;

@@ -79,6 +79,10 @@ bool MainDialogLogic::update_data(SettingsExchange::Direction direction) {
 }
 
 void MainDialogLogic::on_init_dialog() {
+  for (int spin : {kIdMinSpin, kIdMaxSpin}) {
+    controls.set_spin_range(spin, static_cast<int>(kMinWordLimit),
+                            static_cast<int>(kMaxWordLimit));
+  }
   update_data(SettingsExchange::Direction::ToControls);
   controls.show(kIdStatusLine, true);
   controls.show(kIdProgress, false);
@@ -86,6 +90,16 @@ void MainDialogLogic::on_init_dialog() {
   on_radio_stop_words();
   items.set_capacity(kItemsCapacity);
   items.set_grow_by(kItemsGrowBy);
+}
+
+bool MainDialogLogic::on_path_chosen(int edit_id, const std::string& path) {
+  if (path.size() > kMaxPathChars) {
+    controls.message_box(prompts::at_most_chars(kMaxPathChars), BoxKind::Prompt);
+    return false;
+  }
+  controls.set_text(edit_id, path);
+  controls.focus(edit_id);
+  return true;
 }
 
 void MainDialogLogic::on_radio_unconcern() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
@@ -27,11 +28,18 @@ class MainDialogLogic : public RunView {
   MainDialogLogic(const MainDialogLogic&) = delete;
   MainDialogLogic& operator=(const MainDialogLogic&) = delete;
 
-  // Once the controls exist: writes the settings into them (Min 4, Max 10,
+  // Once the controls exist: sets the spin buttons' range to the word
+  // lengths allowed, writes the settings into the controls (Min 4, Max 10,
   // boxes clear, "&None" and "&Unconcern", empty paths limited to 260
   // characters), shows the static line and hides the progress bar, and
   // applies the rules of "&Unconcern" and of the stop-word radios.
   void on_init_dialog();
+
+  // A path the user chose for the edit `edit_id` in a file chooser: written
+  // into the edit, which takes the focus (Enter then presses "&Go !"); true.
+  // A path longer than the edit holds is refused with a prompt (cutting it
+  // would name another file); false.
+  bool on_path_chosen(int edit_id, const std::string& path);
 
   // The exchange. Reading validates in exchange order and stops at the first
   // value that fails, after its prompt, with the focus on its control (the

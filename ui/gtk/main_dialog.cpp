@@ -107,10 +107,6 @@ bool MainDialog::TransferDataFromWindow() {
 
 void MainDialog::OnInitDialog(wxInitDialogEvent&) {
   SetIcons(icon);
-  min_spin->SetRange(kMinWordLimit, kMaxWordLimit);
-  max_spin->SetRange(kMinWordLimit, kMaxWordLimit);
-  min_spin->SetValue(kMinWordLimit);
-  max_spin->SetValue(kMaxWordLimit);
   logic.on_init_dialog();
 }
 
@@ -137,16 +133,7 @@ void MainDialog::browse(int edit_id, const wxString& title, long style) {
   wxFileDialog chooser(this, title, current.GetPath(), current.GetFullName(),
                        "Text files (*.txt)|*.txt|All files|*", style);
   if (chooser.ShowModal() != wxID_OK) return;
-  wxString path = chooser.GetPath();
-  // The edit cannot hold a longer path; cutting it would name another file.
-  if (path.utf8_string().size() > kMaxPathChars) {
-    show_box(prompts::at_most_chars(kMaxPathChars), wxOK | wxICON_EXCLAMATION);
-    return;
-  }
-  edit->ChangeValue(path);
-  // Enter now presses "&Go !" instead of opening the chooser again.
-  edit->SetFocus();
-  edit->SetInsertionPointEnd();
+  if (logic.on_path_chosen(edit_id, chooser.GetPath().utf8_string())) edit->SetInsertionPointEnd();
 }
 
 void MainDialog::OnSpin(wxSpinEvent& event) {
@@ -224,6 +211,10 @@ void MainDialog::limit_text(int id, std::size_t limit) {
 }
 
 void MainDialog::select_all(int id) { as<wxTextCtrl>(control(id))->SelectAll(); }
+
+void MainDialog::set_spin_range(int id, int low, int high) {
+  as<wxSpinButton>(control(id))->SetRange(low, high);
+}
 
 bool MainDialog::checked(int id) const {
   wxWindow* window = control(id);

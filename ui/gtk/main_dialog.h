@@ -54,6 +54,8 @@ class MainDialog : public wxDialog, private ControlAccess {
   bool read_settings(RunSettings& out) { return logic.read_settings(out); }
   // Closes the source view and frees every item the dialog holds.
   void release_resources() { logic.release_resources(); }
+  // The controls as the dialog logic sees them.
+  ControlAccess& control_access() { return *this; }
 
  private:
   void OnInitDialog(wxInitDialogEvent& event);
@@ -83,6 +85,7 @@ class MainDialog : public wxDialog, private ControlAccess {
   void set_text(int id, const std::string& text) override;
   void limit_text(int id, std::size_t limit) override;
   void select_all(int id) override;
+  void set_spin_range(int id, int low, int high) override;
   bool checked(int id) const override;
   void set_checked(int id, bool checked) override;
   bool enabled(int id) const override;

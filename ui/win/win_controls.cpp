@@ -69,6 +69,11 @@ void WinControls::limit_text(int id, size_t limit) {
 
 void WinControls::select_all(int id) { SendDlgItemMessageA(dialog_, id, EM_SETSEL, 0, -1); }
 
+void WinControls::set_spin_range(int id, int low, int high) {
+  SendDlgItemMessageA(dialog_, id, UDM_SETRANGE32, static_cast<WPARAM>(low),
+                      static_cast<LPARAM>(high));
+}
+
 bool WinControls::checked(int id) const { return IsDlgButtonChecked(dialog_, id) == BST_CHECKED; }
 
 void WinControls::set_checked(int id, bool checked) {

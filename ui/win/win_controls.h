@@ -37,6 +37,7 @@ class WinControls : public ControlAccess {
   void set_text(int id, const std::string& text) override;
   void limit_text(int id, std::size_t limit) override;
   void select_all(int id) override;
+  void set_spin_range(int id, int low, int high) override;
   bool checked(int id) const override;
   void set_checked(int id, bool checked) override;
   bool enabled(int id) const override;

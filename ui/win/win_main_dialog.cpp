@@ -7,8 +7,6 @@
 #include <string>
 
 #include "ui/dialog/control_ids.h"
-#include "ui/dialog/settings_exchange.h"
-#include "engine/run_settings.h"
 #include "ui/win/resource_ids.h"
 #include "ui/win/win_file_chooser.h"
 
@@ -97,11 +95,6 @@ INT_PTR WinMainDialog::handle(UINT message, WPARAM wparam, LPARAM) {
 void WinMainDialog::OnInitDialog() {
   SendMessageA(window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   SendMessageA(window(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
-  LPARAM range = MAKELPARAM(kMaxWordLimit, kMinWordLimit);
-  SendDlgItemMessageA(window(), kIdMinSpin, UDM_SETRANGE, 0, range);
-  SendDlgItemMessageA(window(), kIdMaxSpin, UDM_SETRANGE, 0, range);
-  SendDlgItemMessageA(window(), kIdMinSpin, UDM_SETPOS, 0, MAKELPARAM(kMinWordLimit, 0));
-  SendDlgItemMessageA(window(), kIdMaxSpin, UDM_SETPOS, 0, MAKELPARAM(kMaxWordLimit, 0));
   dialog_logic.on_init_dialog();
   centre_on_monitor(window());
 }
@@ -139,15 +132,7 @@ void WinMainDialog::OnBtnBrowse(int edit_id) {
   std::optional<std::string> path =
       choose_file(window(), source ? FileChoice::Open : FileChoice::Save,
                   source ? "Source text file" : "Output file", controls.text(edit_id));
-  if (!path) return;
-  // The edit cannot hold a longer path; cutting it would name another file.
-  if (path->size() > kMaxPathChars) {
-    controls.message_box(prompts::at_most_chars(kMaxPathChars), BoxKind::Prompt);
-    return;
-  }
-  controls.set_text(edit_id, *path);
-  // Enter now presses "&Go !", not the "..." button again.
-  controls.focus(edit_id);
+  if (path) dialog_logic.on_path_chosen(edit_id, *path);
 }
 
 void WinMainDialog::OnCancel() {

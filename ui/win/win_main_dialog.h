@@ -31,6 +31,8 @@ class WinMainDialog {
   // stop a run; the system's message box by default.
   void set_message_box(WinMessageBox message_box) { controls.set_message_box(message_box); }
   const MainDialogLogic& logic() const { return dialog_logic; }
+  // Reads the settings as a run does.
+  bool read_settings(RunSettings& out) { return dialog_logic.read_settings(out); }
 
  private:
   static INT_PTR CALLBACK dialog_procedure(HWND dialog, UINT message, WPARAM wparam,

@@ -1,0 +1,255 @@
+#pragma once
+
+// The main dialog's rules as a user meets them, written once and run through
+// each implementation of ControlAccess: the fake controls (no toolkit), the
+// GTK dialog and the Windows dialog. A toolkit's test supplies a
+// DialogUnderTest over a freshly initialised dialog and runs dialog_rules()
+// as a TEST_P table (rule_name names its rows).
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/run_settings.h"
+#include "ui/dialog/control_access.h"
+#include "ui/dialog/control_ids.h"
+
+namespace vocabulor::testing {
+
+struct ShownBox {
+  std::string text;
+  BoxKind kind;
+};
+
+// One initialised dialog with the message boxes it showed recorded.
+class DialogUnderTest {
+ public:
+  virtual ~DialogUnderTest() = default;
+  // The controls as the dialog logic sees them.
+  virtual ControlAccess& access() = 0;
+  // What the user's click on a button does: a check box or radio button
+  // changes state, then the toolkit sends its command to the dialog.
+  virtual void click(int id) = 0;
+  // Puts `text` into an edit past its typing limit, as a paste or another
+  // program can.
+  virtual void enter(int id, const std::string& text) = 0;
+  virtual bool shown(int id) = 0;
+  // Whether the edit's whole text is selected.
+  virtual bool all_selected(int id) = 0;
+  // The spin button's low..high.
+  virtual std::pair<int, int> spin_range(int id) = 0;
+  // The settings as a run reads them; the settings as the last exchange left them.
+  virtual bool read_settings(RunSettings& out) = 0;
+  virtual const RunSettings& current_settings() = 0;
+  virtual std::vector<ShownBox> boxes() = 0;
+  // Lets the toolkit deliver what is queued (focus changes).
+  virtual void settle() {}
+};
+
+struct DialogRule {
+  std::string name;
+  std::function<void(DialogUnderTest&)> check;
+  friend void PrintTo(const DialogRule& rule, std::ostream* os) { *os << rule.name; }
+};
+
+inline std::string rule_name(const ::testing::TestParamInfo<DialogRule>& info) {
+  return info.param.name;
+}
+
+namespace rules {
+
+inline constexpr char kRangePrompt[] = "Please enter a number between 4 and 10.";
+inline constexpr char kNumberPrompt[] = "Please enter a number.";
+inline constexpr char kLengthPrompt[] = "Please enter no more than 260 characters.";
+
+inline constexpr int kCheckBoxes[] = {kIdBreakApostrophe, kIdBreakHyphen, kIdBreakUnderscore,
+                                      kIdWordSize,        kIdWordCount,   kIdCaseInsensitive};
+
+inline void starts_with_the_defaults(DialogUnderTest& d) {
+  ControlAccess& c = d.access();
+  EXPECT_EQ(c.text(kIdMinEdit), "4");
+  EXPECT_EQ(c.text(kIdMaxEdit), "10");
+  for (int spin : {kIdMinSpin, kIdMaxSpin}) EXPECT_EQ(d.spin_range(spin), std::pair(4, 10));
+  for (int id : {kIdSourcePath, kIdOutputPath, kIdStopListPath}) EXPECT_EQ(c.text(id), "") << id;
+  // Exactly the first button of each radio group, and no check box.
+  for (int id : kCheckBoxes) EXPECT_FALSE(c.checked(id)) << id;
+  for (int id : {kIdStopNone, kIdMethodUnconcern}) EXPECT_TRUE(c.checked(id)) << id;
+  for (int id : {kIdStopInternal, kIdStopExternal, kIdMethodStrong, kIdMethodRigorously}) {
+    EXPECT_FALSE(c.checked(id)) << id;
+  }
+  for (int id : {kIdWordCount, kIdStopExternal, kIdMethodStrong, kIdMethodRigorously,
+                 kIdStopListPath, kIdStopListBrowse}) {
+    EXPECT_FALSE(c.enabled(id)) << id;
+  }
+  for (int id : {kIdSourcePath, kIdOutputPath, kIdMinEdit, kIdMaxEdit, kIdGo, kIdStopInternal}) {
+    EXPECT_TRUE(c.enabled(id)) << id;
+  }
+  EXPECT_TRUE(d.shown(kIdStatusLine));
+  EXPECT_FALSE(d.shown(kIdProgress));
+  EXPECT_TRUE(d.boxes().empty());
+
+  // What a run would read now: the defaults, and no prompt.
+  RunSettings read;
+  ASSERT_TRUE(d.read_settings(read));
+  const RunSettings defaults;
+  EXPECT_EQ(read.min_length, defaults.min_length);
+  EXPECT_EQ(read.max_length, defaults.max_length);
+  EXPECT_EQ(read.method, defaults.method);
+  EXPECT_EQ(read.stop_words, defaults.stop_words);
+  EXPECT_TRUE(d.boxes().empty());
+}
+
+inline void paths_of_260_characters_pass(DialogUnderTest& d) {
+  for (int id : {kIdSourcePath, kIdOutputPath, kIdStopListPath}) {
+    d.enter(id, std::string(260, 'p'));
+  }
+  RunSettings read;
+  EXPECT_TRUE(d.read_settings(read));
+  EXPECT_EQ(read.source_path, std::string(260, 'p'));
+  EXPECT_TRUE(d.boxes().empty());
+}
+
+inline void unconcern_clears_and_disables_word_count(DialogUnderTest& d) {
+  ControlAccess& c = d.access();
+  c.enable(kIdWordCount, true);
+  c.set_checked(kIdWordCount, true);
+  d.click(kIdMethodUnconcern);
+  EXPECT_TRUE(c.checked(kIdMethodUnconcern));
+  EXPECT_FALSE(c.checked(kIdWordCount));
+  EXPECT_FALSE(c.enabled(kIdWordCount));
+  EXPECT_FALSE(d.current_settings().word_count);
+}
+
+inline void stop_word_radios_keep_the_stop_list_disabled(DialogUnderTest& d) {
+  ControlAccess& c = d.access();
+  for (int radio : {kIdStopInternal, kIdStopNone, kIdStopInternal}) {
+    c.enable(kIdStopListPath, true);
+    c.enable(kIdStopListBrowse, true);
+    d.click(radio);
+    EXPECT_TRUE(c.checked(radio)) << radio;
+    EXPECT_FALSE(c.enabled(kIdStopListPath)) << radio;
+    EXPECT_FALSE(c.enabled(kIdStopListBrowse)) << radio;
+    EXPECT_EQ(d.current_settings().stop_words, radio == kIdStopInternal ? 1 : 0) << radio;
+  }
+}
+
+struct BadValue {
+  const char* name;
+  int id;
+  std::string text;
+  const char* prompt;
+  bool min_read;     // Min (first in the exchange) holds its new value
+  bool source_read;  // the source path (after the numbers) holds its new value
+};
+
+// Reading stops at the first bad value: one prompt, the focus and the
+// selection on it, the settings before it read and none after it.
+inline void reading_stops_at_the_first_bad_value(DialogUnderTest& d, const BadValue& bad) {
+  ControlAccess& c = d.access();
+  // The stop-list path waits disabled for a stop-list radio; enabled here, so
+  // that it can take the focus on every toolkit.
+  c.enable(bad.id, true);
+  c.set_text(kIdMinEdit, "5");
+  d.enter(kIdSourcePath, "in.txt");
+  d.enter(bad.id, bad.text);
+  c.set_checked(kIdBreakUnderscore, true);  // exchanged after every edit
+  c.focus(kIdGo);
+  d.settle();
+
+  RunSettings read;
+  EXPECT_FALSE(d.read_settings(read));
+  d.settle();
+
+  std::vector<ShownBox> boxes = d.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, bad.prompt);
+  EXPECT_EQ(boxes[0].kind, BoxKind::Prompt);
+  EXPECT_EQ(c.focused(), bad.id);
+  EXPECT_TRUE(d.all_selected(bad.id));
+  EXPECT_EQ(read.min_length == 5, bad.min_read);
+  EXPECT_EQ(read.source_path == "in.txt", bad.source_read);
+  EXPECT_FALSE(read.break_underscore);
+}
+
+struct RadioAfterBadValue {
+  const char* name;
+  int radio;
+  int bad_id;
+  std::string bad_text;
+  bool max_written_back;  // Max comes before the bad value
+};
+
+// A radio rule reads and writes back the settings. After a failed reading
+// it writes back only what the reading got to: what the user typed in the
+// bad control and after it stays as typed.
+inline void radio_after_a_bad_value_keeps_what_was_typed(DialogUnderTest& d,
+                                                          const RadioAfterBadValue& r) {
+  ControlAccess& c = d.access();
+  d.enter(kIdMaxEdit, " 8 ");
+  d.enter(r.bad_id, r.bad_text);
+  d.enter(kIdSourcePath, "typed/source.txt");
+  d.enter(kIdStopListPath, "typed/stop.txt");
+  c.set_checked(kIdCaseInsensitive, true);
+
+  d.click(r.radio);
+
+  std::vector<ShownBox> boxes = d.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  d.settle();
+  EXPECT_EQ(c.focused(), r.bad_id);
+  EXPECT_EQ(c.text(r.bad_id), r.bad_text);
+  EXPECT_EQ(c.text(kIdSourcePath), "typed/source.txt");
+  EXPECT_EQ(c.text(kIdStopListPath), "typed/stop.txt");
+  EXPECT_TRUE(c.checked(kIdCaseInsensitive));
+  EXPECT_TRUE(c.checked(r.radio));
+  EXPECT_EQ(c.text(kIdMaxEdit), r.max_written_back ? "8" : " 8 ");
+  EXPECT_FALSE(c.enabled(kIdWordCount));
+  EXPECT_FALSE(c.enabled(kIdStopListPath));
+}
+
+}  // namespace rules
+
+// Every rule, each table row a rule of its own.
+inline std::vector<DialogRule> dialog_rules() {
+  using namespace rules;
+  std::vector<DialogRule> rules = {
+      {"StartsWithTheDefaults", starts_with_the_defaults},
+      {"PathsOf260CharactersPass", paths_of_260_characters_pass},
+      {"UnconcernClearsAndDisablesWordCount", unconcern_clears_and_disables_word_count},
+      {"StopWordRadiosKeepTheStopListDisabled", stop_word_radios_keep_the_stop_list_disabled},
+  };
+  const BadValue bad_values[] = {
+      {"MinBelowRange", kIdMinEdit, "3", kRangePrompt, false, false},
+      {"MinEmpty", kIdMinEdit, "", kNumberPrompt, false, false},
+      {"MinLetters", kIdMinEdit, "4x", kNumberPrompt, false, false},
+      {"MaxAboveRange", kIdMaxEdit, "11", kRangePrompt, true, false},
+      {"MaxBeyond32Bits", kIdMaxEdit, "4294967296", kNumberPrompt, true, false},
+      {"SourceTooLong", kIdSourcePath, std::string(261, 's'), kLengthPrompt, true, false},
+      {"OutputTooLong", kIdOutputPath, "/tmp/" + std::string(256, 'o'), kLengthPrompt, true,
+       true},
+      {"StopListTooLong", kIdStopListPath, std::string(261, 'x'), kLengthPrompt, true, true},
+  };
+  for (const BadValue& bad : bad_values) {
+    rules.push_back({std::string("BadValue") + bad.name,
+                     [bad](DialogUnderTest& d) { reading_stops_at_the_first_bad_value(d, bad); }});
+  }
+  const RadioAfterBadValue radios[] = {
+      {"InternalListMinEmpty", kIdStopInternal, kIdMinEdit, "", false},
+      {"NoneMinTooSmall", kIdStopNone, kIdMinEdit, "2", false},
+      {"UnconcernMinEmpty", kIdMethodUnconcern, kIdMinEdit, "", false},
+      {"InternalListOutputTooLong", kIdStopInternal, kIdOutputPath, std::string(261, 'o'), true},
+  };
+  for (const RadioAfterBadValue& r : radios) {
+    rules.push_back({std::string("RadioAfter") + r.name, [r](DialogUnderTest& d) {
+                       radio_after_a_bad_value_keeps_what_was_typed(d, r);
+                     }});
+  }
+  return rules;
+}
+
+}  // namespace vocabulor::testing
