@@ -54,7 +54,11 @@ class CliStreamsTest : public testing::CliFixture {
 
 TEST_F(CliStreamsTest, DashReadsStandardInputAndWritesStandardOutput) {
   std::string big;
-  for (uint32_t i = 0; i < 300000; ++i) big += "w" + std::to_string(i * 7919u % 100003u) + "x ";
+  for (uint32_t i = 0; i < 300000; ++i) {
+    big += 'w';
+    big += std::to_string(i * 7919u % 100003u);
+    big += "x ";
+  }
   for (char& c : big) {
     if (c >= '0' && c <= '9') c = static_cast<char>('a' + (c - '0'));
   }

@@ -7,6 +7,8 @@
 set -euo pipefail
 
 mode=${1:-test}
+# Warnings are errors in the developers' and CI's builds, not in the dialog's.
+[ "$mode" = run ] || werror=1
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -35,7 +37,7 @@ build() {  # build DIR [cmake options...]; $targets, when set, is all that is bu
   local dir=$1; shift
   mkdir -p "$dir"
   # The configure log is kept; what it says a build will not do is shown.
-  cmake -S "$root" -B "$dir" "$@" >"$dir/configure.log" 2>&1 ||
+  cmake -S "$root" -B "$dir" ${werror:+-DVOCABULOR_WERROR=ON} "$@" >"$dir/configure.log" 2>&1 ||
     { cat "$dir/configure.log"; return 1; }
   grep -iE "not run|warning" "$dir/configure.log" || true
   # shellcheck disable=SC2086  # the target names are separate words
