@@ -8,6 +8,7 @@
 #include "engine/count_listing.h"
 #include "engine/memory_budget.h"
 #include "engine/run_messages.h"
+#include "engine/run_output.h"
 #include "engine/run_sources.h"
 #include "engine/stop_word_file.h"
 #include "support/temp_file.h"
@@ -72,23 +73,6 @@ IndexConfig make_index_config(uint32_t cache_slots) {
   return config;
 }
 
-// Where the run writes: a file it creates, or standard output.
-struct RunOutput {
-  OutputStream stream;
-  bool is_file = true;
-
-  // Deletes a file the run made, so that a list cut short never passes for a
-  // complete one.
-  void discard(const RunSettings& settings) {
-    stream.close();
-    if (is_file) platform_delete(settings.output_path.c_str());
-  }
-};
-
-bool is_standard_stream(const RunSettings& settings, const std::string& path) {
-  return settings.dash_is_standard_stream && path == "-";
-}
-
 // The stop words of a run: none, the built-in list in the front end's tree
 // (which keeps them from run to run), or a file's words, with the built-in
 // list when chosen too, in a tree of the run's own.
@@ -124,11 +108,11 @@ struct PassTotals {
 };
 
 // Runs the word pass over every source in turn, into one index.
-RunOutcome pass_all_sources(RunObjects objects, RunView& view, const RunSettings& settings,
-                            RunSources& sources, WordPass& pass, RunOutput& output, PassTotals& totals) {
+RunOutcome pass_all_sources(RunObjects objects, RunView& view, RunSources& sources, WordPass& pass,
+                            RunOutput& output, PassTotals& totals) {
   for (size_t i = 0; i < sources.count(); ++i) {
     if (i > 0 && !sources.open(i, objects.source_view)) {
-      output.discard(settings);
+      output.discard();
       view.show_source_failure(sources.status().text());
       return RunOutcome::SourceFailed;
     }
@@ -152,15 +136,15 @@ RunOutcome list_counts(RunObjects objects, RunView& view, const RunSettings& set
     case ListingResult::OutputFailed:  // reported when the stream closes
       return RunOutcome::Completed;
     case ListingResult::Cancelled:
-      output.discard(settings);
+      output.discard();
       return RunOutcome::Cancelled;
     case ListingResult::SpoolFailed:
       show_with_cause(view, run_messages::kCantWriteTempFile, spool.status());
-      output.discard(settings);
+      output.discard();
       return RunOutcome::TempWriteFailed;
     case ListingResult::IndexFailed:
       show_with_cause(view, run_messages::kInsertFailed, objects.index.last_status);
-      output.discard(settings);
+      output.discard();
       return RunOutcome::IndexFailed;
   }
   return RunOutcome::Completed;
@@ -215,7 +199,7 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
   PassTotals totals;
   RunOutcome outcome = RunOutcome::Completed;
   if (settings.method == kMethodUnconcern) {
-    outcome = pass_all_sources(objects, view, settings, sources, pass, output, totals);
+    outcome = pass_all_sources(objects, view, sources, pass, output, totals);
   }
   if (outcome == RunOutcome::Completed && pass.result == WordPassResult::Completed && spool) {
     outcome = list_counts(objects, view, settings, *spool, batch, output);
@@ -231,7 +215,7 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
   const Status spool_status = spool ? spool->status() : Status();
   spool.reset();
   objects.index.close_index();
-  bool output_complete = output.stream.close();
+  bool output_complete = output.close();
   if (outcome != RunOutcome::Completed) return outcome;
 
   switch (pass.result) {
@@ -240,14 +224,14 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
       return RunOutcome::IndexFailed;
     case WordPassResult::SpoolFailed:
       show_with_cause(view, run_messages::kCantWriteTempFile, spool_status);
-      output.discard(settings);
+      output.discard();
       return RunOutcome::TempWriteFailed;
     case WordPassResult::SourceChanged:
       show_with_cause(view, run_messages::kSourceChanged, Status());
       return RunOutcome::SourceChanged;
     case WordPassResult::Cancelled:
       // A cut-short list must not pass for a complete one.
-      output.discard(settings);
+      output.discard();
       return RunOutcome::Cancelled;
     case WordPassResult::OutputFailed:
     case WordPassResult::Completed:
@@ -255,6 +239,11 @@ RunOutcome extract_words(RunObjects objects, RunView& view, const RunSettings& s
   }
   if (!output_complete) {
     show_with_cause(view, run_messages::kCantWriteOutput, output.stream.status());
+    return RunOutcome::OutputFailed;
+  }
+  const Status placed = output.commit();
+  if (!placed.ok()) {
+    show_with_cause(view, run_messages::kCantWriteOutput, placed);
     return RunOutcome::OutputFailed;
   }
   return RunOutcome::Completed;
@@ -290,11 +279,9 @@ RunOutcome run_extraction(RunObjects objects, RunView& view, const RunLimits& li
     return RunOutcome::StopFileFailed;
   }
   RunOutput output;
-  output.is_file = !is_standard_stream(settings, settings.output_path);
-  const bool opened = output.is_file ? output.stream.open(settings.output_path.c_str())
-                                     : output.stream.attach(standard_output());
-  if (!opened) {
-    show_with_cause(view, run_messages::kCantCreateOutput, output.stream.status());
+  const Status opened = output.open(settings, sources);
+  if (!opened.ok()) {
+    show_with_cause(view, run_messages::kCantCreateOutput, opened);
     return RunOutcome::OutputFailed;
   }
   return extract_words(objects, view, settings, limits, sources, stop_words, output);

@@ -47,6 +47,13 @@ bool RunSources::prepare(SourceView& view, const CancelRequest* cancel) {
     if (!status.ok()) return fail(input_at_, status);
   }
   total_size_ = 0;
+  identities_.clear();
+  for (size_t i = 0; i < names_.size(); ++i) {
+    FileIdentity file;
+    const Status known = i == input_at_ ? handle_identity(standard_input(), &file)
+                                        : path_identity(names_[i].c_str(), &file);
+    if (known.ok()) identities_.push_back(Identity{file, display_name(i)});
+  }
   if (!open_into(0, view)) return fail(0, view.status());
   total_size_ += view.size();
   SourceView check;

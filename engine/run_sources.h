@@ -13,6 +13,7 @@
 #include "engine/run_settings.h"
 #include "scan/source_view.h"
 #include "support/file_helpers.h"
+#include "support/file_replacement.h"
 #include "support/status.h"
 
 namespace vocabulor {
@@ -44,6 +45,15 @@ class RunSources {
   // Sum of the sizes of the sources, as prepare found them.
   uint64_t total_size() const { return total_size_; }
 
+  // Which file each source is (standard input: the file it reads, if it
+  // has one), as prepare found them, for telling an output that would
+  // overwrite one.
+  struct Identity {
+    FileIdentity file;
+    std::string name;
+  };
+  const std::vector<Identity>& identities() const { return identities_; }
+
  private:
   bool open_into(size_t i, SourceView& view);
   Status take_standard_input(const CancelRequest* cancel);
@@ -57,6 +67,7 @@ class RunSources {
   Status status_;
   bool cancelled_ = false;
   uint64_t total_size_ = 0;
+  std::vector<Identity> identities_;
 };
 
 }  // namespace vocabulor
