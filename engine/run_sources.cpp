@@ -85,6 +85,7 @@ bool RunSources::open_into(size_t i, SourceView& view) {
 // to its end into a temporary file first.
 Status RunSources::take_standard_input(const CancelRequest* cancel) {
   const FileHandle input = standard_input();
+  if (input == kInvalidFile) return Status::failure(StatusCode::Failed, "Standard input is closed");
   uint64_t position = 1;
   if (is_regular_file(input) && platform_seek(input, 0, SeekOrigin::Current, &position).ok() &&
       position == 0) {

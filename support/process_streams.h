@@ -17,6 +17,8 @@ namespace vocabulor {
 void ensure_standard_streams();
 
 // Handles of the standard streams; the process owns them, never close them.
+// kInvalidFile for a stream that ensure_standard_streams found closed: the
+// null device standing in for it is never read or written as the stream.
 FileHandle standard_input();
 FileHandle standard_output();
 
