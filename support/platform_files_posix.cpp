@@ -249,6 +249,12 @@ Status platform_temp_directory(char* buffer, uint32_t capacity) {
   bool needs_separator = dir[length - 1] != '/';
   size_t total = length + (needs_separator ? 1 : 0);
   if (buffer == nullptr || total + 1 > capacity) return system_failure(ENAMETOOLONG);
+  // Used as it is: a directory that is not there is an error, never made.
+  if (!platform_is_directory(dir)) {
+    char text[Status::kTextCapacity];
+    snprintf(text, sizeof text, "TMPDIR names no directory: %s", dir);
+    return Status::failure(StatusCode::NotFound, text);
+  }
   memcpy(buffer, dir, length);
   if (needs_separator) buffer[length] = '/';
   buffer[total] = '\0';

@@ -256,6 +256,12 @@ Status platform_temp_directory(char* buffer, uint32_t capacity) {
     buffer[0] = '\0';
     return system_failure(ERROR_FILENAME_EXCED_RANGE);
   }
+  // Used as it is: a directory that is not there is an error, never made.
+  if (!platform_is_directory(buffer)) {
+    char text[Status::kTextCapacity];
+    snprintf(text, sizeof text, "TMP (else TEMP) names no directory: %s", buffer);
+    return Status::failure(StatusCode::NotFound, text);
+  }
   return Status();
 }
 
