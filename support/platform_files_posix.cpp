@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "support/file_faults.h"
+#include "support/path_limit.h"
 
 namespace vocabulor {
 namespace {
@@ -225,6 +226,8 @@ void platform_release_range(const uint8_t* base, uint64_t offset, uint64_t lengt
 }
 
 bool platform_is_separator(char c) { return c == '/'; }
+
+size_t platform_max_path_chars() { return PATH_MAX - 1; }
 
 bool platform_path_exists(const char* path) {
   struct stat info = {};

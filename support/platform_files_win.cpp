@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "support/file_faults.h"
+#include "support/path_limit.h"
 #include "support/platform_files.h"
 
 namespace vocabulor {
@@ -228,6 +229,8 @@ void platform_release_range(const uint8_t* base, uint64_t offset, uint64_t lengt
 }
 
 bool platform_is_separator(char c) { return c == '\\' || c == '/'; }
+
+size_t platform_max_path_chars() { return kMaxPathChars; }
 
 bool platform_path_exists(const char* path) {
   return path != nullptr && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace vocabulor {
@@ -81,7 +82,7 @@ bool parse_stop_words(const char* text, RunSettings& s) {
     text += text[8] == ',' ? 9 : 8;
     if (text[-1] != ',') return true;
   }
-  if (*text == '\0' || strlen(text) > kMaxPathChars) return false;
+  if (*text == '\0' || strlen(text) > platform_max_path_chars()) return false;
   s.stop_word_file = text;
   return true;
 }
@@ -90,6 +91,25 @@ bool parse_stop_words(const char* text, RunSettings& s) {
 std::string offending(int argc, char** argv) {
   int at = optind - 1;
   return at >= 1 && at < argc ? argv[at] : "";
+}
+
+// What was wrong with the option getopt_long refused: an unknown letter of a
+// cluster (-hv), a value given to an option that takes none, a prefix of
+// several long options, or an unknown name.
+std::string unknown_option(int argc, char** argv) {
+  const std::string arg = offending(argc, argv);
+  if (arg.rfind("--", 0) != 0) return optopt != 0 ? std::string("unknown option -") + static_cast<char>(optopt)
+                                                  : "unknown option " + arg;
+  const std::string name = arg.substr(2, arg.find('=') - 2);
+  if (optopt != 0 && arg.find('=') != std::string::npos) return "--" + name + " takes no value";
+  std::string candidates;
+  int matches = 0;
+  for (const struct option& o : kOptions) {
+    if (o.name == nullptr || strncmp(o.name, name.c_str(), name.size()) != 0) continue;
+    candidates += std::string(matches++ == 0 ? "" : ", ") + "--" + o.name;
+  }
+  if (matches > 1) return "ambiguous option --" + name + " (could be " + candidates + ")";
+  return "unknown option " + arg;
 }
 
 std::string missing_argument(int value) {
@@ -156,16 +176,19 @@ bool place_operands(const std::vector<std::string>& operands, bool output_given,
     error = "standard input (-) can be read once only";
     return false;
   }
+  if (s.output_path.empty()) {
+    error = "the output may not be an empty name";
+    return false;
+  }
+  const size_t longest = platform_max_path_chars();
+  sources.push_back(s.output_path);
   for (const std::string& path : sources) {
-    if (path.size() > kMaxPathChars) {
-      error = "a path may hold at most 260 characters";
+    if (path.size() > longest) {
+      error = "a path may hold at most " + std::to_string(longest) + " characters";
       return false;
     }
   }
-  if (s.output_path.size() > kMaxPathChars) {
-    error = "a path may hold at most 260 characters";
-    return false;
-  }
+  sources.pop_back();
   s.source_path = sources.front();
   s.more_sources.assign(sources.begin() + 1, sources.end());
   return true;
@@ -212,9 +235,7 @@ bool parse_cli_options(int argc, char** argv, CliOptions& options, std::string& 
       return false;
     }
     if (option == '?') {
-      const std::string arg = offending(argc, argv);
-      const bool takes_none = optopt != 0 && arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos;
-      error = takes_none ? arg.substr(0, arg.find('=')) + " takes no value" : "unknown option " + arg;
+      error = unknown_option(argc, argv);
       return false;
     }
     if (option == 'o') output_given = true;
