@@ -107,6 +107,37 @@ TEST_F(CliStreamsTest, ClosedStandardStreamsNeverReceiveTheOutput) {
   r = cli("'" + dir_.file("missing") + "' " + q(output()), "<&-", ">&- 2>&-");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(read_file(output()), "Elephant\r\nelephant\r\n");
+  // Named with "-", a closed stream fails the run; the null device that
+  // stands in for it is never the list's destination or source.
+  const std::string err = " 2>" + q(dir_.file("stderr"));
+  struct Case {
+    std::string args, input, streams, message;
+  } cases[] = {
+      {q(source()) + " -", "</dev/null", ">&-" + err,
+       "Err: [OnBtnGo]: Can't create Out file (Standard output is closed).\n"},
+      {"- " + q(output()), "<&-", err,
+       "Err: [OnBtnSrc]: Can't open Src file (standard input: Standard input is closed).\n"},
+      {"--help", "</dev/null", ">/dev/full" + err,
+       "vocabulor-cli: can't write to standard output (No space left on device)\n"},
+  };
+  for (const Case& c : cases) {
+    r = cli(c.args, c.input, c.streams);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_EQ(r.err, c.message) << c.args;
+    EXPECT_EQ(read_file(output()), "Elephant\r\nelephant\r\n") << c.args;
+  }
+}
+
+// Only Windows has the classic limit of 260 bytes; here a path is as long
+// as the system takes.
+TEST_F(CliStreamsTest, PathsLongerThanTheClassicLimitWork) {
+  const std::string folder = dir_.file(std::string(120, 'd') + "/" + std::string(120, 'e'));
+  std::filesystem::create_directories(folder);
+  const std::string long_output = folder + "/" + std::string(60, 'o') + ".txt";
+  ASSERT_GT(long_output.size(), 300u);
+  CliResult r = cli("--lf " + q(source()) + " " + q(long_output));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(long_output), "Elephant\nelephant\n");
 }
 
 // Waits, with the run blocked reading standard input, until it holds its
