@@ -21,6 +21,8 @@ namespace vocabulor {
 class RunSources {
  public:
   explicit RunSources(const RunSettings& settings);
+  RunSources(const RunSources&) = delete;
+  RunSources& operator=(const RunSources&) = delete;
 
   size_t count() const { return names_.size(); }
   // The source's name for a message ("standard input" for "-").
@@ -30,10 +32,11 @@ class RunSources {
   bool names_in_messages() const { return names_.size() > 1 || input_at_ < names_.size(); }
 
   // Opens the first source into `view` and keeps it open; opens and closes
-  // every further file; takes standard input as a file that can be mapped
-  // (copying a pipe or a terminal into a temporary file). False with status()
-  // and failed() naming the source, or with cancelled() when asked to stop
-  // while reading standard input.
+  // every further file; takes standard input, a FIFO, a device or a file
+  // without a size as a file that can be mapped (reading it to its end into
+  // a temporary file). Where the settings say so, an empty source is dropped
+  // (count() may then be 0). False with status() and failed() naming the
+  // source, or with cancelled() when asked to stop while reading a stream.
   bool prepare(SourceView& view, const CancelRequest* cancel);
   // Opens source i >= 1 into `view`, closing what it held. False with status().
   bool open(size_t i, SourceView& view);
@@ -57,12 +60,15 @@ class RunSources {
  private:
   bool open_into(size_t i, SourceView& view);
   Status take_standard_input(const CancelRequest* cancel);
-  Status copy_standard_input(FileHandle input, const CancelRequest* cancel);
+  Status take_stream(size_t i, const CancelRequest* cancel);
+  Status copy_stream(FileHandle input, const CancelRequest* cancel, UniqueFile* copy);
+  void drop_empty_sources();
   bool fail(size_t i, const Status& cause);
 
   std::vector<std::string> names_;
   size_t input_at_ = SIZE_MAX;  // which source is standard input, if any
-  UniqueFile input_copy_;       // standard input as a file, until its turn
+  std::vector<UniqueFile> copies_;  // per source: a stream read into a file, until its turn
+  bool drop_empty_ = false;
   size_t failed_ = 0;
   Status status_;
   bool cancelled_ = false;

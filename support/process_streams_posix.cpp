@@ -50,6 +50,23 @@ bool is_regular_file(FileHandle file) {
   return fstat(file, &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool is_stream_path(const char* path) {
+  struct stat info = {};
+  if (stat(path, &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  return !S_ISREG(info.st_mode) || info.st_size == 0;
+}
+
+Status open_stream(const char* path, FileHandle* file, bool* interrupted) {
+  *interrupted = false;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    *file = fd;
+    return Status();
+  }
+  *interrupted = errno == EINTR;
+  return Status::from_system(static_cast<uint32_t>(errno));
+}
+
 Status read_interruptible(FileHandle file, void* buffer, uint32_t count, uint32_t* moved,
                           bool* interrupted) {
   *moved = 0;

@@ -79,6 +79,31 @@ Status duplicate_handle(FileHandle file, FileHandle* copy) {
 
 bool is_regular_file(FileHandle file) { return GetFileType(to_handle(file)) == FILE_TYPE_DISK; }
 
+bool is_stream_path(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // A device such as CON or a named pipe has no attributes to read.
+    return attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_FILE_NOT_FOUND &&
+           GetLastError() != ERROR_PATH_NOT_FOUND;
+  }
+  HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size = {};
+  const bool stream = GetFileType(handle) != FILE_TYPE_DISK || (GetFileSizeEx(handle, &size) && size.QuadPart == 0);
+  CloseHandle(handle);
+  return stream;
+}
+
+Status open_stream(const char* path, FileHandle* file, bool* interrupted) {
+  *interrupted = false;
+  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Status::from_system(static_cast<uint32_t>(GetLastError()));
+  *file = from_handle(handle);
+  return Status();
+}
+
 Status read_interruptible(FileHandle file, void* buffer, uint32_t count, uint32_t* moved,
                           bool* interrupted) {
   *moved = 0;

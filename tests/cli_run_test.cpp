@@ -103,7 +103,6 @@ TEST_F(CliTest, UsageErrorsExitTwoWithAReasonAndTouchNothing) {
 }
 
 TEST_F(CliTest, RunFailuresExitOneWithTheMessage) {
-  write_file(dir_.file("empty.txt"), "");
   // A source that another open holds for writing.
   write_file(dir_.file("locked.txt"), "words");
   FileHandle writer = kInvalidFile;
@@ -116,7 +115,6 @@ TEST_F(CliTest, RunFailuresExitOneWithTheMessage) {
   } cases[] = {
       // The cause is the system's own text where the system refused.
       {{dir_.file("missing"), output()}, cant_open},
-      {{dir_.file("empty.txt"), output()}, cant_open + "The file is empty).\n"},
       {{dir_.path(), output()}, cant_open},
       {{dir_.file("locked.txt"), output()}, cant_open},
       {{source(), dir_.file("no/such/dir/out.txt")}, "Err: [OnBtnGo]: Can't create Out file"},
@@ -142,6 +140,12 @@ TEST_F(CliTest, SourceWithoutLettersGivesAnEmptyOutput) {
   CliResult r = cli(paths());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(std::filesystem::exists(output()));
+  EXPECT_EQ(read_file(output()), "");
+  // So does an empty source, as with sort; the dialog still refuses one.
+  write_file(source(), "");
+  write_file(output(), "an earlier list");
+  r = cli(paths());
+  EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file(output()), "");
 }
 

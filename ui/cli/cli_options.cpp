@@ -225,6 +225,7 @@ const char* cli_usage() {
 bool parse_cli_options(int argc, char** argv, CliOptions& options, std::string& error) {
   RunSettings& s = options.settings;
   s.dash_is_standard_stream = true;
+  s.empty_source_adds_nothing = true;
   bool output_given = false;
   opterr = 0;
   optind = 0;  // a fresh scan, also when called twice
