@@ -34,7 +34,7 @@ Status RunOutput::open(const RunSettings& settings, const RunSources& sources) {
   if (settings.dash_is_standard_stream && settings.output_path == "-") {
     const FileHandle output = standard_output();
     if (output == kInvalidFile) return Status::failure(StatusCode::Failed, "Standard output is closed");
-    if (handle_identity(output, &identity).ok()) {
+    if (is_regular_file(output) && handle_identity(output, &identity).ok()) {
       Status status = check_not_an_input(settings, sources, identity, "standard output");
       if (!status.ok()) return status;
     }
@@ -44,7 +44,8 @@ Status RunOutput::open(const RunSettings& settings, const RunSources& sources) {
   TargetKind kind = TargetKind::Missing;
   Status status = resolve_target(settings.output_path.c_str(), &target, &kind);
   if (!status.ok()) return status;
-  if (kind != TargetKind::Missing && path_identity(target.c_str(), &identity).ok()) {
+  // Only a regular file can lose what it holds; a device is written in place.
+  if (kind == TargetKind::Regular && path_identity(target.c_str(), &identity).ok()) {
     status = check_not_an_input(settings, sources, identity, settings.output_path);
     if (!status.ok()) return status;
   }

@@ -41,6 +41,7 @@ struct Case {
   const char* message;  // the start of standard error
   const char* changed;  // the one name whose file may change, or ""
   const char* list;     // what `changed` then holds
+  bool no_temp_directory = false;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -65,7 +66,10 @@ const Case kCases[] = {
     {"missing_source_keeps_the_old_list", "", "-o out.txt s1.txt missing.txt", 1,
      "Err: [OnBtnSrc]: Can't open Src file (missing.txt: ", "", ""},
     {"missing_temporary_directory", "", "s1.txt out.txt", 1,
-     "Err: [OnBtnGo]: Can't make temp file (TMPDIR names no directory: ", "", ""},
+     "Err: [OnBtnGo]: Can't make temp file (TMPDIR names no directory: ", "", "", true},
+    // The run holds the FIFO's other end itself, so that opening it waits for no one.
+    {"a_fifo_as_output_of_a_failed_run_stays", "mkfifo f.fifo", "-o f.fifo s1.txt 3<>f.fifo", 1,
+     "Err: [OnBtnGo]: Can't make temp file (TMPDIR names no directory: ", "", "", true},
     {"a_link_as_output_replaces_its_target", "ln -s out.txt l.txt", "--lf s1.txt l.txt", 0, "", "out.txt",
      "precious\n"},
     {"a_hard_link_as_output_leaves_its_twin", "ln out.txt h.txt", "--lf s1.txt h.txt", 0, "", "h.txt",
@@ -113,11 +117,10 @@ class CliUserFiles : public testing::CliFixture, public ::testing::WithParamInte
 
 TEST_P(CliUserFiles, OnlyTheOutputChangesAndOnlyWhenTheRunSucceeds) {
   const Case& c = GetParam();
-  const bool no_tmp = std::string(c.name) == "missing_temporary_directory";
   // The names the setup makes are part of the folder before the run.
   ASSERT_EQ(shell(std::string("true ") + (c.setup[0] != '\0' ? "&& " : "") + c.setup), 0);
   const Snapshot before = snapshot();
-  EXPECT_EQ(run(c.command, no_tmp ? dir_.file("no/such/dir") : tmp()), c.status);
+  EXPECT_EQ(run(c.command, c.no_temp_directory ? dir_.file("no/such/dir") : tmp()), c.status);
   const std::string err = read_file(dir_.file("stderr"));
   EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
   const Snapshot after = snapshot();
