@@ -112,9 +112,13 @@ std::string unknown_option(int argc, char** argv) {
   return "unknown option " + arg;
 }
 
+// getopt_long reports ':' for an option without its value; some C libraries
+// also for a value given to an option that takes none.
 std::string missing_argument(int value) {
   for (const struct option& o : kOptions) {
-    if (o.name != nullptr && o.val == value) return std::string("--") + o.name + " takes a value";
+    if (o.name != nullptr && o.val == value) {
+      return std::string("--") + o.name + (o.has_arg == no_argument ? " takes no value" : " takes a value");
+    }
   }
   return "an option takes a value";
 }
