@@ -9,6 +9,7 @@
 #include "engine/memory_budget.h"
 #include "engine/run_failure.h"
 #include "engine/run_messages.h"
+#include "engine/run_output.h"
 #include "engine/run_sources.h"
 #include "engine/stop_word_file.h"
 #include "engine/word_pass.h"
@@ -66,30 +67,6 @@ IndexConfig make_index_config(uint32_t cache_slots) {
   config.cache_slots = cache_slots;
   return config;
 }
-
-bool is_standard_stream(const RunSettings& settings, const std::string& path) {
-  return settings.dash_is_standard_stream && path == "-";
-}
-
-// Where the run writes: a file it creates, or standard output.
-struct RunOutput {
-  OutputStream stream;
-  bool is_file = true;
-
-  RunFailure open(const RunSettings& settings) {
-    is_file = !is_standard_stream(settings, settings.output_path);
-    const bool opened = is_file ? stream.open(settings.output_path.c_str())
-                                : stream.attach(standard_output());
-    if (!opened) return RunFailure{RunStep::CreateOutput, stream.status()};
-    return RunFailure{};
-  }
-  // Deletes a file the run made, so that a list cut short never passes for a
-  // complete one.
-  void discard(const RunSettings& settings) {
-    stream.close();
-    if (is_file) platform_delete(settings.output_path.c_str());
-  }
-};
 
 // The stop words of a run: none, the built-in list in the front end's tree
 // (which keeps them from run to run), or a file's words, with the built-in
@@ -149,20 +126,23 @@ Status make_temp_files(bool counting, RunTempFiles& files) {
 // the output, so that a list cut short never passes for a complete one.
 class RunCleanup {
  public:
-  RunCleanup(RunObjects objects, const RunSettings& settings, RunOutput& output, RunTempFiles& temp)
-      : objects_(objects), settings_(settings), output_(output), temp_(temp) {}
+  RunCleanup(RunObjects objects, RunOutput& output, RunTempFiles& temp)
+      : objects_(objects), output_(output), temp_(temp) {}
   ~RunCleanup() {
     release();
-    if (!succeeded_) output_.discard(settings_);
+    if (!succeeded_) output_.discard();
   }
   RunCleanup(const RunCleanup&) = delete;
   RunCleanup& operator=(const RunCleanup&) = delete;
 
   void index_opened() { index_open_ = true; }
   // Closes everything, the output last: its final writes can still fail.
+  // Only then does the complete list take the output's place.
   RunFailure finish() {
     release();
-    if (!output_.stream.close()) return RunFailure{RunStep::WriteOutput, output_.stream.status()};
+    if (!output_.close()) return RunFailure{RunStep::WriteOutput, output_.stream.status()};
+    const Status placed = output_.commit();
+    if (!placed.ok()) return RunFailure{RunStep::WriteOutput, placed};
     succeeded_ = true;
     return RunFailure{};
   }
@@ -177,7 +157,6 @@ class RunCleanup {
   }
 
   RunObjects objects_;
-  const RunSettings& settings_;
   RunOutput& output_;
   RunTempFiles& temp_;
   bool index_open_ = false;
@@ -222,7 +201,7 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
                          const RunLimits& limits, RunSources& sources, RunStopWords& stop_words,
                          RunOutput& output) {
   RunTempFiles temp;
-  RunCleanup cleanup(objects, settings, output, temp);
+  RunCleanup cleanup(objects, output, temp);
   const Status made = make_temp_files(settings.list_counts, temp);
   if (!made.ok()) return RunFailure{RunStep::MakeTempFiles, made};
   const CacheShares shares = share_memory_budget(limits, clamp_to_32_bits(sources.total_size()));
@@ -274,8 +253,8 @@ RunFailure run_steps(RunObjects objects, RunView& view, const RunLimits& limits,
   const Status loaded = stop_words.load(settings, objects.scanner.table, objects.stop_tree, view);
   if (!loaded.ok()) return RunFailure{RunStep::ReadStopWords, loaded};
   RunOutput output;
-  const RunFailure opened = output.open(settings);
-  if (opened.failed()) return opened;
+  const Status opened = output.open(settings, sources);
+  if (!opened.ok()) return RunFailure{RunStep::CreateOutput, opened};
   return extract_words(objects, view, settings, limits, sources, stop_words, output);
 }
 

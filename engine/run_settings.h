@@ -31,6 +31,7 @@ struct RunSettings {
   bool lf_line_ends = false;              // LF instead of CR LF
   bool list_counts = false;               // each word with its number of occurrences
   std::string stop_word_file;             // stop words read from it, besides stop_words
+  bool empty_source_adds_nothing = false; // an empty source is no failure, as with sort
 };
 
 inline constexpr uint32_t kMinWordLimit = 4;

@@ -13,6 +13,7 @@
 #include "engine/run_settings.h"
 #include "scan/source_view.h"
 #include "support/file_helpers.h"
+#include "support/file_replacement.h"
 #include "support/status.h"
 
 namespace vocabulor {
@@ -20,6 +21,8 @@ namespace vocabulor {
 class RunSources {
  public:
   explicit RunSources(const RunSettings& settings);
+  RunSources(const RunSources&) = delete;
+  RunSources& operator=(const RunSources&) = delete;
 
   size_t count() const { return names_.size(); }
   // The source's name for a message ("standard input" for "-").
@@ -29,10 +32,11 @@ class RunSources {
   bool names_in_messages() const { return names_.size() > 1 || input_at_ < names_.size(); }
 
   // Opens the first source into `view` and keeps it open; opens and closes
-  // every further file; takes standard input as a file that can be mapped
-  // (copying a pipe or a terminal into a temporary file). False with status()
-  // and failed() naming the source, or with cancelled() when asked to stop
-  // while reading standard input.
+  // every further file; takes standard input, a FIFO, a device or a file
+  // without a size as a file that can be mapped (reading it to its end into
+  // a temporary file). Where the settings say so, an empty source is dropped
+  // (count() may then be 0). False with status() and failed() naming the
+  // source, or with cancelled() when asked to stop while reading a stream.
   bool prepare(SourceView& view, const CancelRequest* cancel);
   // Opens source i >= 1 into `view`, closing what it held. False with status().
   bool open(size_t i, SourceView& view);
@@ -44,19 +48,32 @@ class RunSources {
   // Sum of the sizes of the sources, as prepare found them.
   uint64_t total_size() const { return total_size_; }
 
+  // Which file each source is (standard input: the file it reads, if it
+  // has one), as prepare found them, for telling an output that would
+  // overwrite one.
+  struct Identity {
+    FileIdentity file;
+    std::string name;
+  };
+  const std::vector<Identity>& identities() const { return identities_; }
+
  private:
   bool open_into(size_t i, SourceView& view);
   Status take_standard_input(const CancelRequest* cancel);
-  Status copy_standard_input(FileHandle input, const CancelRequest* cancel);
+  Status take_stream(size_t i, const CancelRequest* cancel);
+  Status copy_stream(FileHandle input, const CancelRequest* cancel, UniqueFile* copy);
+  void drop_empty_sources();
   bool fail(size_t i, const Status& cause);
 
   std::vector<std::string> names_;
   size_t input_at_ = SIZE_MAX;  // which source is standard input, if any
-  UniqueFile input_copy_;       // standard input as a file, until its turn
+  std::vector<UniqueFile> copies_;  // per source: a stream read into a file, until its turn
+  bool drop_empty_ = false;
   size_t failed_ = 0;
   Status status_;
   bool cancelled_ = false;
   uint64_t total_size_ = 0;
+  std::vector<Identity> identities_;
 };
 
 }  // namespace vocabulor

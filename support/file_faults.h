@@ -10,7 +10,7 @@ namespace vocabulor {
 
 enum class FileOp : uint8_t {
   Open, Close, Read, Write, Seek, Size, Delete,
-  Map, Unmap, TempFile, MakeDirectory,
+  Map, Unmap, TempFile, MakeDirectory, Rename,
 };
 
 enum class FaultAction : uint8_t {

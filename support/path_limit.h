@@ -10,4 +10,9 @@ namespace vocabulor {
 inline constexpr size_t kMaxPathChars = 260;
 inline constexpr size_t kPathBufferSize = kMaxPathChars + 1;
 
+// The longest path, in bytes, that the command line takes for a source, an
+// output or a stop-word file: the classic limit where the system has it
+// (Windows), the system's own limit elsewhere.
+size_t platform_max_path_chars();
+
 }  // namespace vocabulor

@@ -71,7 +71,8 @@ Status platform_make_directory(const char* path);
 
 // The temporary directory (TMPDIR when set and non-empty, else /tmp on POSIX)
 // with a trailing separator, NUL-terminated, into buffer. TooLarge when it
-// does not fit in capacity - 1 bytes.
+// does not fit in capacity - 1 bytes; NotFound, naming the variable, when it
+// is no directory (it is never made).
 Status platform_temp_directory(char* buffer, uint32_t capacity);
 // Makes a new, empty, owner-only file in `directory` (which ends in a
 // separator), open for reading and writing and held like any other open, and

@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "support/file_faults.h"
+#include "support/path_limit.h"
 
 namespace vocabulor {
 namespace {
@@ -226,6 +227,8 @@ void platform_release_range(const uint8_t* base, uint64_t offset, uint64_t lengt
 
 bool platform_is_separator(char c) { return c == '/'; }
 
+size_t platform_max_path_chars() { return PATH_MAX - 1; }
+
 bool platform_path_exists(const char* path) {
   struct stat info = {};
   return path != nullptr && lstat(path, &info) == 0;
@@ -249,6 +252,12 @@ Status platform_temp_directory(char* buffer, uint32_t capacity) {
   bool needs_separator = dir[length - 1] != '/';
   size_t total = length + (needs_separator ? 1 : 0);
   if (buffer == nullptr || total + 1 > capacity) return system_failure(ENAMETOOLONG);
+  // Used as it is: a directory that is not there is an error, never made.
+  if (!platform_is_directory(dir)) {
+    char text[Status::kTextCapacity];
+    snprintf(text, sizeof text, "TMPDIR names no directory: %s", dir);
+    return Status::failure(StatusCode::NotFound, text);
+  }
   memcpy(buffer, dir, length);
   if (needs_separator) buffer[length] = '/';
   buffer[total] = '\0';

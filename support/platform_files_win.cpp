@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "support/file_faults.h"
+#include "support/path_limit.h"
 #include "support/platform_files.h"
 
 namespace vocabulor {
@@ -229,6 +230,8 @@ void platform_release_range(const uint8_t* base, uint64_t offset, uint64_t lengt
 
 bool platform_is_separator(char c) { return c == '\\' || c == '/'; }
 
+size_t platform_max_path_chars() { return kMaxPathChars; }
+
 bool platform_path_exists(const char* path) {
   return path != nullptr && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
@@ -255,6 +258,12 @@ Status platform_temp_directory(char* buffer, uint32_t capacity) {
   if (length + 1 > capacity) {
     buffer[0] = '\0';
     return system_failure(ERROR_FILENAME_EXCED_RANGE);
+  }
+  // Used as it is: a directory that is not there is an error, never made.
+  if (!platform_is_directory(buffer)) {
+    char text[Status::kTextCapacity];
+    snprintf(text, sizeof text, "TMP (else TEMP) names no directory: %s", buffer);
+    return Status::failure(StatusCode::NotFound, text);
   }
   return Status();
 }

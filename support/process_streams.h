@@ -17,6 +17,8 @@ namespace vocabulor {
 void ensure_standard_streams();
 
 // Handles of the standard streams; the process owns them, never close them.
+// kInvalidFile for a stream that ensure_standard_streams found closed: the
+// null device standing in for it is never read or written as the stream.
 FileHandle standard_input();
 FileHandle standard_output();
 
@@ -26,6 +28,14 @@ Status duplicate_handle(FileHandle file, FileHandle* copy);
 // True when the handle is an ordinary file (one that can be mapped), false
 // for a pipe, a terminal or a device.
 bool is_regular_file(FileHandle file);
+
+// True when the path names something to read to its end rather than map: a
+// FIFO, a device, or a file that reports no size (an empty file, a file of
+// /proc). False for a regular file with bytes, a directory, a missing path.
+bool is_stream_path(const char* path);
+// Opens such a path for reading, waiting for the writer of a FIFO. A wait
+// cut short by a signal fails with *interrupted set.
+Status open_stream(const char* path, FileHandle* file, bool* interrupted);
 
 // Reads up to `count` bytes in one call; *moved is 0 at the end of the
 // stream. Unlike platform_read a read cut short by a signal returns at once

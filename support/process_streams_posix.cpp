@@ -14,6 +14,9 @@ namespace {
 // The handler's target, set once before the handlers are installed.
 void (*stop_callback)(int) = nullptr;
 
+// Which standard streams were closed when the process started.
+bool closed_at_start[3] = {false, false, false};
+
 void on_stop_signal(int signal_number) {
   int saved = errno;
   if (stop_callback != nullptr) stop_callback(signal_number);
@@ -25,14 +28,15 @@ void on_stop_signal(int signal_number) {
 void ensure_standard_streams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    closed_at_start[fd] = true;
     // open() takes the lowest free number, which is this one.
     int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     if (opened >= 0 && opened != fd) ::close(opened);
   }
 }
 
-FileHandle standard_input() { return STDIN_FILENO; }
-FileHandle standard_output() { return STDOUT_FILENO; }
+FileHandle standard_input() { return closed_at_start[STDIN_FILENO] ? kInvalidFile : STDIN_FILENO; }
+FileHandle standard_output() { return closed_at_start[STDOUT_FILENO] ? kInvalidFile : STDOUT_FILENO; }
 
 Status duplicate_handle(FileHandle file, FileHandle* copy) {
   *copy = fcntl(file, F_DUPFD_CLOEXEC, 3);
@@ -44,6 +48,23 @@ Status duplicate_handle(FileHandle file, FileHandle* copy) {
 bool is_regular_file(FileHandle file) {
   struct stat info = {};
   return fstat(file, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool is_stream_path(const char* path) {
+  struct stat info = {};
+  if (stat(path, &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  return !S_ISREG(info.st_mode) || info.st_size == 0;
+}
+
+Status open_stream(const char* path, FileHandle* file, bool* interrupted) {
+  *interrupted = false;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    *file = fd;
+    return Status();
+  }
+  *interrupted = errno == EINTR;
+  return Status::from_system(static_cast<uint32_t>(errno));
 }
 
 Status read_interruptible(FileHandle file, void* buffer, uint32_t count, uint32_t* moved,

@@ -22,6 +22,8 @@ void (*stop_callback)(int) = nullptr;
 // of a pipe or console that the handler should cut short.
 HANDLE reading_thread = nullptr;
 std::atomic<bool> in_read{false};
+// Which standard streams were missing when the process started.
+bool closed_at_start[3] = {false, false, false};
 
 // Runs on a thread of its own that the system starts for the event.
 BOOL WINAPI on_console_event(DWORD event) {
@@ -49,6 +51,7 @@ void ensure_standard_streams() {
   FILE* streams[] = {stdin, stdout, stderr};
   for (int i = 0; i < 3; ++i) {
     if (usable(GetStdHandle(ids[i])) && _fileno(streams[i]) >= 0) continue;
+    closed_at_start[i] = true;
     HANDLE null_device = CreateFileA("NUL", i == 0 ? GENERIC_READ : GENERIC_WRITE,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (usable(null_device)) SetStdHandle(ids[i], null_device);
@@ -56,8 +59,12 @@ void ensure_standard_streams() {
   }
 }
 
-FileHandle standard_input() { return from_handle(GetStdHandle(STD_INPUT_HANDLE)); }
-FileHandle standard_output() { return from_handle(GetStdHandle(STD_OUTPUT_HANDLE)); }
+FileHandle standard_input() {
+  return closed_at_start[0] ? kInvalidFile : from_handle(GetStdHandle(STD_INPUT_HANDLE));
+}
+FileHandle standard_output() {
+  return closed_at_start[1] ? kInvalidFile : from_handle(GetStdHandle(STD_OUTPUT_HANDLE));
+}
 
 Status duplicate_handle(FileHandle file, FileHandle* copy) {
   HANDLE duplicate = nullptr;
@@ -71,6 +78,31 @@ Status duplicate_handle(FileHandle file, FileHandle* copy) {
 }
 
 bool is_regular_file(FileHandle file) { return GetFileType(to_handle(file)) == FILE_TYPE_DISK; }
+
+bool is_stream_path(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // A device such as CON or a named pipe has no attributes to read.
+    return attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_FILE_NOT_FOUND &&
+           GetLastError() != ERROR_PATH_NOT_FOUND;
+  }
+  HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size = {};
+  const bool stream = GetFileType(handle) != FILE_TYPE_DISK || (GetFileSizeEx(handle, &size) && size.QuadPart == 0);
+  CloseHandle(handle);
+  return stream;
+}
+
+Status open_stream(const char* path, FileHandle* file, bool* interrupted) {
+  *interrupted = false;
+  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Status::from_system(static_cast<uint32_t>(GetLastError()));
+  *file = from_handle(handle);
+  return Status();
+}
 
 Status read_interruptible(FileHandle file, void* buffer, uint32_t count, uint32_t* moved,
                           bool* interrupted) {

@@ -11,7 +11,7 @@
 namespace vocabulor {
 
 // Fills `directory` with the temporary directory (trailing separator included)
-// and makes sure every directory of it exists.
+// when it is an existing directory; none is ever made.
 Status prepare_temp_directory(char (&directory)[kPathBufferSize]);
 
 // Makes a temporary file in `directory` (from prepare_temp_directory) whose

@@ -96,10 +96,13 @@ run_stream stdin-pipe "|" --count --word-size - -
 run_stream several "<" --count --case-insensitive --stop-words internal,stop.txt -o - mixed.txt - large.txt
 src=mixed.txt
 run_stream stop-file "<" --stop-words stop.txt --lf - -
+# An empty source adds nothing: an empty list on both.
+: >"$work/empty.txt"
+src=empty.txt
+run_both empty-source
 
 # Refused inputs: the same message before the cause, exit status 1 on both,
 # nothing made, the source kept, no temporary file left.
-: >"$work/empty.txt"
 mkdir -p "$work/folder"
 cp "$work/mixed.txt" "$work/keep.txt"
 refusals=()
@@ -111,7 +114,6 @@ refuse() {  # refuse NAME SOURCE OUTPUT
   refusals+=("$name")
 }
 refuse missing-source missing.txt out-missing.txt
-refuse empty-source empty.txt out-empty.txt
 refuse folder-source folder out-folder.txt
 refuse output-is-source keep.txt keep.txt
 refuse output-in-missing-folder keep.txt no/such/folder/out.txt
@@ -136,7 +138,7 @@ for name in "${refusals[@]}"; do
   [ -n "$nm" ] && [ "$nm" = "$wm" ] || fail "$name: message '$nm' (native) but '$wm' (Windows)"
 done
 cmp -s "$work/mixed.txt" "$work/keep.txt" || fail "the source named as output changed"
-for f in out-missing.txt out-empty.txt out-folder.txt; do
+for f in out-missing.txt out-folder.txt; do
   [ ! -e "$work/$f" ] || fail "$f was made for a refused source"
 done
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scan/source_view.h"
+#include "support/path_limit.h"
 #include "support/platform_files.h"
 #include "support/testing/test_host.h"
 #include "cli_fixture.h"
@@ -84,7 +85,7 @@ TEST_F(CliTest, AMemoryCapChangesNothingInTheOutput) {
 }
 
 TEST_F(CliTest, UsageErrorsExitTwoWithAReasonAndTouchNothing) {
-  const std::string too_long(261, 'x');
+  const std::string too_long(platform_max_path_chars() + 1, 'x');
   for (const Args& args :
        {Args{"--min", "3"} + paths(), Args{"--max", "11"} + paths(), Args{"--min", "abc"} + paths(),
         Args{"--min"} + paths(),
@@ -92,7 +93,8 @@ TEST_F(CliTest, UsageErrorsExitTwoWithAReasonAndTouchNothing) {
         Args{"--memory", "1MB"} + paths(), Args{"--memory"} + paths(),
         Args{"--memory", "99999999999G"} + paths(),
         Args{"--frobnicate"} + paths(), Args{source()}, paths() + Args{"extra"},
-        Args{too_long, output()}, Args{source(), too_long}}) {
+        Args{too_long, output()}, Args{source(), too_long}, Args{source(), ""},
+        Args{"-o", "", source()}}) {
     CliResult r = cli(args);
     EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
     EXPECT_NE(r.err.find("usage: vocabulor-cli"), std::string::npos) << ::testing::PrintToString(args);
@@ -101,7 +103,6 @@ TEST_F(CliTest, UsageErrorsExitTwoWithAReasonAndTouchNothing) {
 }
 
 TEST_F(CliTest, RunFailuresExitOneWithTheMessage) {
-  write_file(dir_.file("empty.txt"), "");
   // A source that another open holds for writing.
   write_file(dir_.file("locked.txt"), "words");
   FileHandle writer = kInvalidFile;
@@ -114,10 +115,8 @@ TEST_F(CliTest, RunFailuresExitOneWithTheMessage) {
   } cases[] = {
       // The cause is the system's own text where the system refused.
       {{dir_.file("missing"), output()}, cant_open},
-      {{dir_.file("empty.txt"), output()}, cant_open + "The file is empty).\n"},
       {{dir_.path(), output()}, cant_open},
       {{dir_.file("locked.txt"), output()}, cant_open},
-      {{source(), ""}, "Err: [OnBtnGo]: Gimme Out file name.\n"},
       {{source(), dir_.file("no/such/dir/out.txt")}, "Err: [OnBtnGo]: Can't create Out file"},
       {{source(), dir_.path()}, "Err: [OnBtnGo]: Can't create Out file"},
   };
@@ -141,6 +140,12 @@ TEST_F(CliTest, SourceWithoutLettersGivesAnEmptyOutput) {
   CliResult r = cli(paths());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(std::filesystem::exists(output()));
+  EXPECT_EQ(read_file(output()), "");
+  // So does an empty source, as with sort; the dialog still refuses one.
+  write_file(source(), "");
+  write_file(output(), "an earlier list");
+  r = cli(paths());
+  EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file(output()), "");
 }
 
@@ -223,6 +228,26 @@ TEST_F(CliTest, EveryOptionFollowsOneParsingRule) {
     CliResult r = cli(args);
     EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
     EXPECT_FALSE(std::filesystem::exists(output())) << ::testing::PrintToString(args);
+  }
+}
+
+// The reason line names what was wrong, as the user typed it.
+TEST_F(CliTest, UsageErrorsSayWhatWasWrong) {
+  struct Case {
+    Args args;
+    std::string reason;
+  } cases[] = {
+      {{"--b"}, "ambiguous option --b (could be --break-apostrophe, --break-hyphen, --break-underscore)"},
+      {{"--m=5"}, "ambiguous option --m (could be --min, --max, --memory)"},
+      {{"-hv"}, "unknown option -v"},
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--lf=1"}, "--lf takes no value"},
+      {{"-o", ""}, "the output may not be an empty name"},
+  };
+  for (const Case& c : cases) {
+    CliResult r = cli(c.args + Args{source()});
+    EXPECT_EQ(r.status, 2) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "vocabulor-cli: " + c.reason) << ::testing::PrintToString(c.args);
   }
 }
 

@@ -83,10 +83,40 @@ TEST_F(CliStreamsTest, DashReadsStandardInputAndWritesStandardOutput) {
     EXPECT_EQ(r.out, c.out) << c.input << " " << c.args;
     EXPECT_TRUE(temp_dir_empty()) << c.args;
   }
+  // An empty input is an empty list, as with sort.
   CliResult empty = cli("- -", "printf '' |");
-  EXPECT_EQ(empty.status, 1);
-  EXPECT_EQ(empty.err.rfind("Err: [OnBtnSrc]: Can't open Src file (standard input", 0), 0u) << empty.err;
+  EXPECT_EQ(empty.status, 0) << empty.err;
+  EXPECT_EQ(empty.out, "");
   EXPECT_TRUE(temp_dir_empty());
+}
+
+// A source that is not a regular file with a size is read to its end, as
+// standard input is; an empty one adds nothing.
+TEST_F(CliStreamsTest, SourcesThatAreStreamsAreReadToTheirEnd) {
+  const std::string fifo = dir_.file("fifo");
+  write_file(dir_.file("empty.txt"), "");
+  struct Case {
+    std::string script;  // bash; $CLI runs the program
+    std::string out;
+  } cases[] = {
+      {"mkfifo " + q(fifo) + "; (sleep 0.2; printf 'zebra giraffe' >" + q(fifo) + ") & $CLI --lf " + q(fifo) +
+           " -; wait",
+       "zebra\ngiraffe\n"},
+      {"$CLI --lf -o - <(printf 'zebra') " + q(source()) + " <(printf 'giraffe zebra')",
+       "zebra\nElephant\nelephant\ngiraffe\n"},
+      {"$CLI --lf /proc/sys/kernel/ostype -", "Linux\n"},
+      {"$CLI --lf -o - " + q(dir_.file("empty.txt")) + " " + q(source()) + " /dev/null",
+       "Elephant\nelephant\n"},
+      {"$CLI --lf " + q(dir_.file("empty.txt")) + " -", ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(fifo);
+    const std::string script = "CLI='TMPDIR=" + tmp() + " " VOCABULOR_CLI_PATH "'; CLI=\"env $CLI\"; (" + c.script +
+                               ") >" + q(dir_.file("stdout")) + " 2>" + q(dir_.file("stderr"));
+    EXPECT_EQ(std::system(("bash -c " + quoted(script)).c_str()), 0) << c.script << read_file(dir_.file("stderr"));
+    EXPECT_EQ(read_file(dir_.file("stdout")), c.out) << c.script;
+    EXPECT_TRUE(temp_dir_empty()) << c.script;
+  }
 }
 
 TEST_F(CliStreamsTest, AClosedPipeFailsTheRunWithItsMessage) {
@@ -111,6 +141,37 @@ TEST_F(CliStreamsTest, ClosedStandardStreamsNeverReceiveTheOutput) {
   r = cli("'" + dir_.file("missing") + "' " + q(output()), "<&-", ">&- 2>&-");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(read_file(output()), "Elephant\r\nelephant\r\n");
+  // Named with "-", a closed stream fails the run; the null device that
+  // stands in for it is never the list's destination or source.
+  const std::string err = " 2>" + q(dir_.file("stderr"));
+  struct Case {
+    std::string args, input, streams, message;
+  } cases[] = {
+      {q(source()) + " -", "</dev/null", ">&-" + err,
+       "Err: [OnBtnGo]: Can't create Out file (Standard output is closed).\n"},
+      {"- " + q(output()), "<&-", err,
+       "Err: [OnBtnSrc]: Can't open Src file (standard input: Standard input is closed).\n"},
+      {"--help", "</dev/null", ">/dev/full" + err,
+       "vocabulor-cli: can't write to standard output (No space left on device)\n"},
+  };
+  for (const Case& c : cases) {
+    r = cli(c.args, c.input, c.streams);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_EQ(r.err, c.message) << c.args;
+    EXPECT_EQ(read_file(output()), "Elephant\r\nelephant\r\n") << c.args;
+  }
+}
+
+// Only Windows has the classic limit of 260 bytes; here a path is as long
+// as the system takes.
+TEST_F(CliStreamsTest, PathsLongerThanTheClassicLimitWork) {
+  const std::string folder = dir_.file(std::string(120, 'd') + "/" + std::string(120, 'e'));
+  std::filesystem::create_directories(folder);
+  const std::string long_output = folder + "/" + std::string(60, 'o') + ".txt";
+  ASSERT_GT(long_output.size(), 300u);
+  CliResult r = cli("--lf " + q(source()) + " " + q(long_output));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(long_output), "Elephant\nelephant\n");
 }
 
 // Waits, with the run blocked reading standard input, until it holds its

@@ -65,12 +65,14 @@ void sweep(FaultAction action, int distinct = 12000, bool only_op = false,
     }
     if (outcome == RunOutcome::Completed) {
       EXPECT_TRUE(f.view.errors.empty()) << "operation " << n;
-      // Not EXPECT_EQ: its line diff of two large outputs takes minutes.
-      EXPECT_TRUE(f.output_text() == expected) << "operation " << n;
     } else {
       EXPECT_EQ(f.view.errors.size(), 1u) << "operation " << n;
     }
+    // The list of the clean run stays whole whether this run replaced it or
+    // failed. Not EXPECT_EQ: its line diff of two large outputs takes minutes.
+    EXPECT_TRUE(f.output_text() == expected) << "operation " << n;
     ASSERT_EQ(f.temp_files_left(), 0u) << "operation " << n;
+    ASSERT_EQ(f.new_files_left(), 0u) << "operation " << n;
     ASSERT_EQ(read_file(f.source()), text) << "operation " << n;
     EXPECT_EQ(f.view.busy_depth, 0);
     f.source_view.close();
@@ -110,6 +112,7 @@ TEST(RunSourceChange, ASourceTruncatedDuringTheRunStopsItWithAMessage) {
   std::string text;
   while (text.size() < 4 * 1024 * 1024) text += "alpha beta gamma delta epsilon ";
   write_file(f.source(), text);
+  write_file(f.output(), "an earlier list");
   TruncatingView view;
   view.path = f.source();
   view.source = &f.source_view;
@@ -122,7 +125,8 @@ TEST(RunSourceChange, ASourceTruncatedDuringTheRunStopsItWithAMessage) {
   ASSERT_EQ(view.errors.size(), 1u);
   EXPECT_EQ(view.errors[0].rfind(run_messages::kSourceChanged, 0), 0u);
   EXPECT_EQ(f.temp_files_left(), 0u);
-  EXPECT_FALSE(std::filesystem::exists(f.output()));
+  EXPECT_EQ(f.output_text(), "an earlier list");
+  EXPECT_EQ(f.new_files_left(), 0u);
   EXPECT_FALSE(f.source_view.is_open());
   // The objects stay usable for the next run.
   EXPECT_EQ(f.run("alpha beta gamma delta epsilon"), RunOutcome::Completed);

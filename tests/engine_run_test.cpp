@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -209,25 +210,40 @@ class CancellingView : public testing::RecordingView {
   uint32_t at_;
 };
 
-TEST(RunTest, CancelStopsThePassAndLeavesNoOutputAndNoTemporaryFile) {
+// A stop leaves the output as it was: missing, or the earlier list in the
+// same file.
+TEST(RunTest, CancelStopsThePassAndLeavesTheOutputAsItWasAndNoTemporaryFile) {
   RunFixture f;
   const std::string text = many_distinct_words(20000);
   write_file(f.source(), text);
-  for (uint32_t at : {0u, static_cast<uint32_t>(text.size() / 2)}) {
-    SCOPED_TRACE(at);
-    CancellingView view(f.cancel, at);
-    RunSettings settings;
-    settings.source_path = f.source();
-    settings.output_path = f.output();
-    view.settings = settings;
-    f.cancel.clear();
-    RunOutcome outcome = run_extraction(
-        RunObjects{f.source_view, f.stop_tree, f.index, f.scanner, &f.cancel}, view, f.limits);
-    EXPECT_EQ(outcome, RunOutcome::Cancelled);
-    EXPECT_TRUE(view.errors.empty());
-    EXPECT_EQ(view.busy_depth, 0);
-    EXPECT_FALSE(std::filesystem::exists(f.output()));
-    EXPECT_EQ(f.temp_files_left(), 0u);
+  for (bool earlier : {false, true}) {
+    for (uint32_t at : {0u, static_cast<uint32_t>(text.size() / 2)}) {
+      SCOPED_TRACE(::testing::Message() << "earlier list " << earlier << ", stop at " << at);
+      std::filesystem::remove(f.output());
+      if (earlier) write_file(f.output(), "an earlier list");
+      struct stat before = {};
+      stat(f.output().c_str(), &before);
+      CancellingView view(f.cancel, at);
+      RunSettings settings;
+      settings.source_path = f.source();
+      settings.output_path = f.output();
+      view.settings = settings;
+      f.cancel.clear();
+      RunOutcome outcome = run_extraction(
+          RunObjects{f.source_view, f.stop_tree, f.index, f.scanner, &f.cancel}, view, f.limits);
+      EXPECT_EQ(outcome, RunOutcome::Cancelled);
+      EXPECT_TRUE(view.errors.empty());
+      EXPECT_EQ(view.busy_depth, 0);
+      EXPECT_EQ(std::filesystem::exists(f.output()), earlier);
+      if (earlier) {
+        struct stat after = {};
+        stat(f.output().c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(read_file(f.output()), "an earlier list");
+      }
+      EXPECT_EQ(f.temp_files_left(), 0u);
+      EXPECT_EQ(f.new_files_left(), 0u);
+    }
   }
   // The objects stay usable: the next run, not cancelled, completes.
   f.cancel.clear();

@@ -57,6 +57,15 @@ class RunFixture {
     return count;
   }
 
+  // New files of the output's that a run left beside it.
+  size_t new_files_left() const {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      if (entry.path().filename().string().rfind(".vocabulor-", 0) == 0) ++count;
+    }
+    return count;
+  }
+
   RecordingView view;
   RunLimits limits;
   CancelRequest cancel;

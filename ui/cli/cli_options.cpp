@@ -84,7 +84,7 @@ bool parse_stop_words(const char* text, RunSettings& s) {
     text += text[8] == ',' ? 9 : 8;
     if (text[-1] != ',') return true;
   }
-  if (*text == '\0' || strlen(text) > kMaxPathChars) return false;
+  if (*text == '\0' || strlen(text) > platform_max_path_chars()) return false;
   s.stop_word_file = text;
   return true;
 }
@@ -95,9 +95,32 @@ std::string offending(int argc, char** argv) {
   return at >= 1 && at < argc ? argv[at] : "";
 }
 
+// What was wrong with the option getopt_long refused: an unknown letter of a
+// cluster (-hv), a value given to an option that takes none, a prefix of
+// several long options, or an unknown name.
+std::string unknown_option(int argc, char** argv) {
+  const std::string arg = offending(argc, argv);
+  if (arg.rfind("--", 0) != 0) return optopt != 0 ? std::string("unknown option -") + static_cast<char>(optopt)
+                                                  : "unknown option " + arg;
+  const std::string name = arg.substr(2, arg.find('=') - 2);
+  if (optopt != 0 && arg.find('=') != std::string::npos) return "--" + name + " takes no value";
+  std::string candidates;
+  int matches = 0;
+  for (const struct option& o : kOptions) {
+    if (o.name == nullptr || strncmp(o.name, name.c_str(), name.size()) != 0) continue;
+    candidates += std::string(matches++ == 0 ? "" : ", ") + "--" + o.name;
+  }
+  if (matches > 1) return "ambiguous option --" + name + " (could be " + candidates + ")";
+  return "unknown option " + arg;
+}
+
+// getopt_long reports ':' for an option without its value; some C libraries
+// also for a value given to an option that takes none.
 std::string missing_argument(int value) {
   for (const struct option& o : kOptions) {
-    if (o.name != nullptr && o.val == value) return std::string("--") + o.name + " takes a value";
+    if (o.name != nullptr && o.val == value) {
+      return std::string("--") + o.name + (o.has_arg == no_argument ? " takes no value" : " takes a value");
+    }
   }
   return "an option takes a value";
 }
@@ -160,12 +183,19 @@ bool place_operands(const std::vector<std::string>& operands, bool output_given,
     error = "standard input (-) can be read once only";
     return false;
   }
-  bool too_long = s.output_path.size() > kMaxPathChars;
-  for (const std::string& path : sources) too_long = too_long || path.size() > kMaxPathChars;
-  if (too_long) {
-    error = "a path may hold at most " + std::to_string(kMaxPathChars) + " characters";
+  if (s.output_path.empty()) {
+    error = "the output may not be an empty name";
     return false;
   }
+  const size_t longest = platform_max_path_chars();
+  sources.push_back(s.output_path);
+  for (const std::string& path : sources) {
+    if (path.size() > longest) {
+      error = "a path may hold at most " + std::to_string(longest) + " characters";
+      return false;
+    }
+  }
+  sources.pop_back();
   s.source_path = sources.front();
   s.more_sources.assign(sources.begin() + 1, sources.end());
   return true;
@@ -209,6 +239,7 @@ const char* cli_usage() {
 bool parse_cli_options(int argc, char** argv, CliOptions& options, std::string& error) {
   RunSettings& s = options.settings;
   s.dash_is_standard_stream = true;
+  s.empty_source_adds_nothing = true;
   bool output_given = false;
   opterr = 0;
   optind = 0;  // a fresh scan, also when called twice
@@ -219,9 +250,7 @@ bool parse_cli_options(int argc, char** argv, CliOptions& options, std::string& 
       return false;
     }
     if (option == '?') {
-      const std::string arg = offending(argc, argv);
-      const bool takes_none = optopt != 0 && arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos;
-      error = takes_none ? arg.substr(0, arg.find('=')) + " takes no value" : "unknown option " + arg;
+      error = unknown_option(argc, argv);
       return false;
     }
     if (option == 'o') output_given = true;

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/engine.h"
@@ -57,13 +59,15 @@ int main(int argc, char** argv) {
     fprintf(stderr, "vocabulor-cli: %s\n%s", error.c_str(), cli_usage());
     return 2;
   }
-  if (options.show_help) {
-    fputs(cli_usage(), stdout);
-    return fflush(stdout) == 0 ? 0 : 1;
-  }
-  if (options.show_version) {
-    printf("vocabulor-cli %s\n", VOCABULOR_VERSION);
-    return fflush(stdout) == 0 ? 0 : 1;
+  if (options.show_help || options.show_version) {
+    if (options.show_help) {
+      fputs(cli_usage(), stdout);
+    } else {
+      printf("vocabulor-cli %s\n", VOCABULOR_VERSION);
+    }
+    if (fflush(stdout) == 0 && !ferror(stdout)) return 0;
+    fprintf(stderr, "vocabulor-cli: can't write to standard output (%s)\n", strerror(errno));
+    return 1;
   }
   RunStats stats;
   CliView view(options.settings, !options.quiet && isatty(STDERR_FILENO));
