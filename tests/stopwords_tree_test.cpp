@@ -179,12 +179,11 @@ TEST(StopWordTree, HighBytesAreStoredAndFoundExactly) {
   }
 }
 
-TEST(StopWordTree, InsertErrorTextIsTheRussianMessage) {
-  EXPECT_STREQ(kStopWordInsertError,
-               "Insert: \xd0\x9e\xd1\x88\xd0\xb8\xd0\xb1\xd0\xba\xd0\xb0 "
-               "\xd0\xb2\xd1\x81\xd1\x82\xd0\xb0\xd0\xb2\xd0\xba\xd0\xb8 "
-               "\xd0\xb2 \xd1\x81\xd0\xbb\xd0\xbe\xd0\xb2\xd0\xb0\xd1\x80\xd1\x8c");
-}
+// The one message of the stop-word tree, as the user reads it (UTF-8).
+constexpr char kShownInsertError[] =
+    "Insert: \xd0\x9e\xd1\x88\xd0\xb8\xd0\xb1\xd0\xba\xd0\xb0 "
+    "\xd0\xb2\xd1\x81\xd1\x82\xd0\xb0\xd0\xb2\xd0\xba\xd0\xb8 "
+    "\xd0\xb2 \xd1\x81\xd0\xbb\xd0\xbe\xd0\xb2\xd0\xb0\xd1\x80\xd1\x8c";
 
 std::vector<const char*> shuffled_list() {
   std::vector<const char*> order = internal_list();
@@ -260,7 +259,7 @@ TEST_P(StopWordTreeAllocation, FailureLosesOnlyThatWordWithOneMessage) {
   if (c.nodes >= 0) {
     EXPECT_EQ(tree.node_count(), static_cast<uint32_t>(c.nodes));
   }
-  for (const std::string& message : sink.shown) EXPECT_EQ(message, kStopWordInsertError);
+  for (const std::string& message : sink.shown) EXPECT_EQ(message, kShownInsertError);
 
   allocator.recover();
   load(tree, lost);
