@@ -5,7 +5,7 @@
 // looked up a batch at a time, in key order, so the index pages are walked
 // once per batch rather than at random for every word.
 
-#include "engine/cancel_request.h"
+#include "support/cancel_request.h"
 #include "engine/output_line.h"
 #include "engine/run_failure.h"
 #include "engine/word_batch.h"

@@ -1,6 +1,9 @@
 #include "engine/engine.h"
 
+#include <new>
+
 #include "engine/extraction_run.h"
+#include "engine/run_messages.h"
 #include "engine/run_parts.h"
 
 namespace vocabulor {
@@ -12,8 +15,17 @@ Engine::~Engine() = default;
 RunOutcome Engine::run(RunView& view, const RunLimits& limits, const CancelRequest* cancel,
                        RunStats* stats) {
   RunParts& p = *parts_;
-  return run_extraction(RunObjects{p.source_view, p.stop_tree, p.index, p.scanner, cancel, stats},
-                        view, limits);
+  p.tree_messages.start_run();
+  // The core reports a failed allocation as a status; what the standard
+  // library throws (a string, a vector) ends the run here, its objects
+  // cleaned up on the way out like any failed run's.
+  try {
+    return run_extraction(RunObjects{p.source_view, p.stop_tree, p.index, p.scanner, cancel, stats},
+                          view, limits);
+  } catch (const std::bad_alloc&) {
+    view.show_error(run_messages::kOutOfMemory);
+    return RunOutcome::OutOfMemory;
+  }
 }
 
 bool Engine::source_is_open() const { return parts_->source_view.is_open(); }

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "engine/cancel_request.h"
+#include "support/cancel_request.h"
 #include "engine/run_limits.h"
 #include "engine/run_outcome.h"
 #include "engine/run_stats.h"

@@ -70,15 +70,22 @@ IndexConfig make_index_config(uint32_t cache_slots) {
 
 // The stop words of a run: none, the built-in list in the front end's tree
 // (which keeps them from run to run), or a file's words, with the built-in
-// list when chosen too, in a tree of the run's own.
+// list when chosen too, in a tree of the run's own whose nodes count against
+// the run's memory budget.
 class RunStopWords {
  public:
-  Status load(const RunSettings& settings, const WordCharTable& table, StopWordTree& kept, RunView& view) {
+  explicit RunStopWords(const RunLimits& limits)
+      : room_{stop_word_allowance(limits), memory_cap(limits)}, nodes_(room_.limit), own_(nullptr, &nodes_) {}
+
+  // Fails with *cancelled set when stopped while waiting for the file.
+  Status load(const RunSettings& settings, const WordCharTable& table, StopWordTree& kept,
+              const CancelRequest* cancel, bool* cancelled) {
+    *cancelled = false;
     if (!settings.stop_word_file.empty()) {
-      own_.set_message_sink(&view);
-      Status status = load_stop_word_file(settings.stop_word_file.c_str(), table, own_);
-      if (!status.ok()) return status;
       if (settings.stop_words == kStopWordsInternal) load_internal_stop_list(own_);
+      Status status = load_stop_word_file(settings.stop_word_file.c_str(), table, own_, nodes_, room_,
+                                          cancel, cancelled);
+      if (!status.ok()) return status;
       tree_ = &own_;
     } else if (settings.stop_words == kStopWordsInternal) {
       tree_ = &kept;
@@ -90,8 +97,12 @@ class RunStopWords {
     if (tree_ != nullptr && tree_ != &own_) load_internal_stop_list(*tree_);
   }
   const StopWordTree* tree() const { return tree_; }
+  // Memory the run's own tree holds.
+  uint64_t memory_bytes() const { return nodes_.bytes(); }
 
  private:
+  StopWordRoom room_;
+  StopWordNodes nodes_;  // outlives the tree that takes nodes from it
   StopWordTree own_;
   StopWordTree* tree_ = nullptr;
 };
@@ -204,7 +215,8 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
   RunCleanup cleanup(objects, output, temp);
   const Status made = make_temp_files(settings.list_counts, temp);
   if (!made.ok()) return RunFailure{RunStep::MakeTempFiles, made};
-  const CacheShares shares = share_memory_budget(limits, clamp_to_32_bits(sources.total_size()));
+  const CacheShares shares =
+      share_memory_budget(limits, clamp_to_32_bits(sources.total_size()), stop_words.memory_bytes());
   // The index is made on the handle of the file just created, never on a name,
   // and refuses a file that holds anything: the run always starts empty.
   if (!objects.index.create_index(make_index_config(shares.index_cache_slots), temp.index.release())) {
@@ -230,7 +242,8 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
   if (objects.stats != nullptr) {
     *objects.stats = RunStats{sources.total_size(), totals.words_seen, totals.words_kept,
                               totals.words_new,
-                              objects.index.cache_memory_bytes() + known_keys.memory_bytes()};
+                              objects.index.cache_memory_used() + known_keys.memory_in_use() +
+                                  stop_words.memory_bytes()};
   }
   return failure.failed() ? failure : cleanup.finish();
 }
@@ -249,12 +262,16 @@ RunFailure run_steps(RunObjects objects, RunView& view, const RunLimits& limits,
   apply_word_breaks(objects.scanner.table, settings.break_apostrophe, settings.break_hyphen,
                     settings.break_underscore);
   if (settings.output_path.empty()) return RunFailure{RunStep::NameOutput, Status()};
-  RunStopWords stop_words;
-  const Status loaded = stop_words.load(settings, objects.scanner.table, objects.stop_tree, view);
+  RunStopWords stop_words(limits);
+  bool cancelled = false;
+  const Status loaded = stop_words.load(settings, objects.scanner.table, objects.stop_tree, objects.cancel,
+                                        &cancelled);
+  if (cancelled) return RunFailure{RunStep::Cancel, Status()};
   if (!loaded.ok()) return RunFailure{RunStep::ReadStopWords, loaded};
   RunOutput output;
   const Status opened = output.open(settings, sources);
   if (!opened.ok()) return RunFailure{RunStep::CreateOutput, opened};
+  output.stream.stop_on(objects.cancel);
   return extract_words(objects, view, settings, limits, sources, stop_words, output);
 }
 
@@ -304,7 +321,12 @@ RunOutcome report(const RunFailure& failure, const RunSettings& settings, RunVie
 RunOutcome run_extraction(RunObjects objects, RunView& view, const RunLimits& limits) {
   BusyScope busy(view);
   RunSettings settings;
-  const RunFailure failure = run_steps(objects, view, limits, settings);
+  RunFailure failure = run_steps(objects, view, limits, settings);
+  // Whatever failed once a stop was asked for (a write to a pipe cut short,
+  // a wait given up) failed because of it.
+  if (failure.failed() && objects.cancel != nullptr && objects.cancel->requested()) {
+    failure = RunFailure{RunStep::Cancel, Status()};
+  }
   return report(failure, settings, view);
 }
 

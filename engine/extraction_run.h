@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/cancel_request.h"
+#include "support/cancel_request.h"
 #include "engine/run_outcome.h"
 #include "engine/run_limits.h"
 #include "engine/run_settings.h"

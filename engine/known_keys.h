@@ -36,6 +36,11 @@ class KnownKeys {
   void remember(const WordKey& key);
   // Bytes of memory the cache holds.
   uint64_t memory_bytes() const { return memory_.size(); }
+  // Bytes of it the table in use covers (tags, victim counters and keys of
+  // the buckets in use): what the run has touched.
+  uint64_t memory_in_use() const {
+    return uint64_t{bucket_count_} * (kWays * (sizeof(uint16_t) + sizeof(WordKey)) + 1);
+  }
 
  private:
   // 16-bit tags, one per way, are kept apart from the keys: a lookup of a new

@@ -39,8 +39,19 @@ uint64_t default_memory_cap() {
   return eighth != 0 && eighth < kDefaultMemoryCap ? eighth : kDefaultMemoryCap;
 }
 
-CacheShares share_memory_budget(const RunLimits& limits, uint32_t source_size) {
-  const uint64_t cap = limits.memory_budget != 0 ? limits.memory_budget : default_memory_cap();
+uint64_t memory_cap(const RunLimits& limits) {
+  return limits.memory_budget != 0 ? limits.memory_budget : default_memory_cap();
+}
+
+uint64_t stop_word_allowance(const RunLimits& limits) {
+  const uint64_t cap = memory_cap(limits);
+  const uint64_t minimum = index_bytes(kDefaultCacheSlots) + WordBatch::memory_for(kMinBatchWords);
+  return cap > minimum + kMinStopWordBytes ? cap - minimum : kMinStopWordBytes;
+}
+
+CacheShares share_memory_budget(const RunLimits& limits, uint32_t source_size, uint64_t stop_word_bytes) {
+  const uint64_t whole = memory_cap(limits);
+  const uint64_t cap = whole > stop_word_bytes ? whole - stop_word_bytes : 0;
   const uint32_t words = word_bound(source_size);
   const uint32_t max_slots = std::max(limits.max_index_cache_slots, kDefaultCacheSlots);
   const uint32_t want_slots =

@@ -1,8 +1,9 @@
 #pragma once
 
 // The memory budget of one run, fixed before the index opens and never
-// exceeded while it runs. The index's page cache, the known keys and the
-// batch of words waiting for the index share it. It is sized from the source
+// exceeded while it runs. The words of a stop-word file take their part
+// first; the index's page cache, the known keys and the batch of words
+// waiting for the index share the rest. It is sized from the source
 // (the vocabulary a source of its size can hold) up to a cap; past it the run
 // stays correct and only slower, as index pages travel to and from the index
 // file.
@@ -47,10 +48,20 @@ uint32_t word_bound(uint32_t size);
 // The default cap for this machine.
 uint64_t default_memory_cap();
 
-// Shares out a budget of at most limits.memory_budget bytes (0: the default
-// cap) for a source of `source_size` bytes, within the other limits. The
-// index's minimum (seven slots, the root and the scratch area, under 1 MiB)
-// and a small batch are granted even when the cap is smaller.
-CacheShares share_memory_budget(const RunLimits& limits, uint32_t source_size);
+// The run's cap: limits.memory_budget, or the default cap when that is 0.
+uint64_t memory_cap(const RunLimits& limits);
+
+// The most a stop-word file may take, its bytes as read and its words as
+// stored: what the cap leaves beside the index's minimum and a small batch,
+// but never less than kMinStopWordBytes.
+inline constexpr uint64_t kMinStopWordBytes = 64 * 1024;
+uint64_t stop_word_allowance(const RunLimits& limits);
+
+// Shares out a budget of at most the cap, less the `stop_word_bytes` that
+// the stop words took, for a source of `source_size` bytes, within the other
+// limits. The index's minimum (seven slots, the root and the scratch area,
+// under 1 MiB) and a small batch are granted even when the cap is smaller.
+CacheShares share_memory_budget(const RunLimits& limits, uint32_t source_size,
+                                uint64_t stop_word_bytes = 0);
 
 }  // namespace vocabulor

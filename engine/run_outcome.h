@@ -16,6 +16,7 @@ enum class RunOutcome {
   Cancelled,         // stopped on request: no message, no output file, no temporary file
   StopFileFailed,    // the stop-word file could not be read
   TempWriteFailed,   // a temporary file could not be written or read back
+  OutOfMemory,       // an allocation failed where the run could not go on without it
 };
 
 }  // namespace vocabulor

@@ -11,9 +11,28 @@
 
 namespace vocabulor {
 
-struct RunParts {
-  explicit RunParts(MessageSink* messages) : stop_tree(messages) {}
+// Passes on the first message of a run and drops the rest: a tree that runs
+// out of memory would otherwise show one for every word it cannot store.
+class FirstMessageOfRun final : public MessageSink {
+ public:
+  explicit FirstMessageOfRun(MessageSink* messages) : messages_(messages) {}
+  void show_error(const char* text) override {
+    if (shown_) return;
+    shown_ = true;
+    messages_->show_error(text);
+  }
+  void start_run() { shown_ = false; }
 
+ private:
+  MessageSink* messages_;
+  bool shown_ = false;
+};
+
+struct RunParts {
+  explicit RunParts(MessageSink* messages)
+      : tree_messages(messages), stop_tree(messages != nullptr ? &tree_messages : nullptr) {}
+
+  FirstMessageOfRun tree_messages;
   SourceView source_view;
   StopWordTree stop_tree;
   BTreeHandle index;

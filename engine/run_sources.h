@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cancel_request.h"
+#include "support/cancel_request.h"
 #include "engine/run_settings.h"
 #include "scan/source_view.h"
 #include "support/file_helpers.h"

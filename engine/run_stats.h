@@ -10,7 +10,7 @@ struct RunStats {
   uint64_t words_seen = 0;      // words the scanner found
   uint64_t words_kept = 0;      // after the length and stop-word rules
   uint64_t distinct_words = 0;  // words the index took as new
-  uint64_t cache_bytes = 0;     // memory of the index's pages and the known keys
+  uint64_t cache_bytes = 0;     // memory the index's pages, the known keys and the stop words used
 };
 
 }  // namespace vocabulor

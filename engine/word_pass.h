@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/cancel_request.h"
+#include "support/cancel_request.h"
 #include "engine/known_keys.h"
 #include "engine/word_batch.h"
 #include "engine/output_line.h"

@@ -34,8 +34,14 @@ BTreeHandle::~BTreeHandle() {
   current = nullptr;
 }
 
-uint64_t BTreeHandle::cache_memory_bytes() const {
-  return current != nullptr ? current->page_memory.size() : 0;
+uint64_t BTreeHandle::cache_memory_used() const {
+  if (current == nullptr) return 0;
+  uint64_t unused = 0;
+  for (uint32_t i = 0; i < current->slot_count; ++i) {
+    // Only the root lives at offset 0, so an ordinary slot there never held a page.
+    if (current->slots[i].offset == 0) unused += current->page_size;
+  }
+  return current->page_memory.size() - unused;
 }
 
 void BTreeHandle::link_index(BTreeIndex* index) {

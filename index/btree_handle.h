@@ -60,8 +60,9 @@ class BTreeHandle {
   // False with NullKey, NoCurrentIndex or the I/O code.
   bool find_value(const void* key, uint32_t* value, bool* found);
 
-  // Bytes of memory the current index's page cache holds; 0 with none.
-  uint64_t cache_memory_bytes() const;
+  // Bytes of the current index's page cache in use: its block less the
+  // buffers of slots that never held a page; 0 with no index.
+  uint64_t cache_memory_used() const;
 
   uint32_t max_depth = 0;
   uint32_t pages_added = 0;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "support/process_streams.h"
+
 namespace vocabulor {
 
 OutputStream::~OutputStream() { close(); }
@@ -19,6 +21,7 @@ bool OutputStream::open(const char* path) {
     fail(opened);
     return false;
   }
+  streaming_ = !is_regular_file(file_);
   return true;
 }
 
@@ -26,12 +29,14 @@ bool OutputStream::attach(FileHandle file) {
   if (!start()) return false;
   file_ = file;
   owned_ = false;
+  streaming_ = !is_regular_file(file_);
   return true;
 }
 
 bool OutputStream::start() {
   close();
   failed_ = false;
+  stopped_ = false;
   status_ = Status();
   buffer_.reset(new (std::nothrow) char[kBufferSize]);
   if (!buffer_) {
@@ -46,11 +51,26 @@ void OutputStream::fail(const Status& status) {
   failed_ = true;
 }
 
+// One write of a regular file, or of a stream as far as it takes bytes
+// before the stop request is looked at again.
+Status OutputStream::write_some(const char* bytes, uint32_t count, uint32_t* put) {
+  if (!streaming_) return platform_write(file_, bytes, count, put);
+  for (;;) {
+    if (cancel_ != nullptr && cancel_->requested()) {
+      stopped_ = true;
+      return Status::failure(StatusCode::Failed, "Stopped");
+    }
+    bool waiting = false;
+    const Status status = write_interruptible(file_, bytes, count, put, &waiting);
+    if (!status.ok() || !waiting) return status;
+  }
+}
+
 bool OutputStream::flush() {
   uint32_t done = 0;
   while (done < used_ && !failed_) {
     uint32_t put = 0;
-    Status status = platform_write(file_, buffer_.get() + done, used_ - done, &put);
+    Status status = write_some(buffer_.get() + done, used_ - done, &put);
     if (!status.ok()) {
       fail(status);
     } else if (put == 0) {

@@ -33,16 +33,22 @@ bool is_regular_file(FileHandle file);
 // FIFO, a device, or a file that reports no size (an empty file, a file of
 // /proc). False for a regular file with bytes, a directory, a missing path.
 bool is_stream_path(const char* path);
-// Opens such a path for reading, waiting for the writer of a FIFO. A wait
-// cut short by a signal fails with *interrupted set.
+// Opens such a path for reading. It does not wait for the writer of a FIFO:
+// read_interruptible does, so that the wait can be stopped.
 Status open_stream(const char* path, FileHandle* file, bool* interrupted);
 
-// Reads up to `count` bytes in one call; *moved is 0 at the end of the
-// stream. Unlike platform_read a read cut short by a signal returns at once
-// with *interrupted set (and nothing read), so that the caller can see whether
-// it was asked to stop.
+// Reads up to `count` bytes; *moved is 0 at the end of the stream. A read
+// that has to wait returns within a fraction of a second, or at once when a
+// signal arrives, with *interrupted set and nothing read, so that the caller
+// can see whether it was asked to stop and then call again. A FIFO's end is
+// its writer closing it, never the writer not having opened it yet.
 Status read_interruptible(FileHandle file, void* buffer, uint32_t count, uint32_t* moved,
                           bool* interrupted);
+// Writes up to `count` bytes (at least one unless *interrupted); a write that
+// has to wait (a pipe whose reader is not reading) returns as
+// read_interruptible does.
+Status write_interruptible(FileHandle file, const void* buffer, uint32_t count, uint32_t* moved,
+                           bool* interrupted);
 
 // From now on an interrupt, a termination or a hang-up calls `on_stop` with
 // the signal's number (2, 15, 1) instead of ending the process. It runs in a

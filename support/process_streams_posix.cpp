@@ -1,6 +1,8 @@
 #include "support/process_streams.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,18 @@ void (*stop_callback)(int) = nullptr;
 
 // Which standard streams were closed when the process started.
 bool closed_at_start[3] = {false, false, false};
+
+// The longest a read or a write waits before it returns to let its caller look
+// at the stop request. A signal cuts the wait short; this bounds the case
+// where one arrives just before the wait begins.
+constexpr int kWaitMilliseconds = 100;
+
+// Waits until the descriptor is ready for `events`. False when the wait timed
+// out or a signal cut it short: nothing is ready yet.
+bool wait_ready(int fd, short events) {
+  struct pollfd entry = {fd, events, 0};
+  return poll(&entry, 1, kWaitMilliseconds) > 0;
+}
 
 void on_stop_signal(int signal_number) {
   int saved = errno;
@@ -58,25 +72,62 @@ bool is_stream_path(const char* path) {
 
 Status open_stream(const char* path, FileHandle* file, bool* interrupted) {
   *interrupted = false;
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    *file = fd;
-    return Status();
+  // Without O_NONBLOCK the open of a FIFO would wait for its writer where no
+  // stop request is looked at. A FIFO stays non-blocking: its reads wait in
+  // poll(), which (unlike a read) does not take a writer that has not come
+  // yet for the end. Anything else reads as usual.
+  int fd;
+  do {
+    fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return Status::from_system(static_cast<uint32_t>(errno));
+  struct stat info = {};
+  if (fstat(fd, &info) == 0 && !S_ISFIFO(info.st_mode)) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   }
-  *interrupted = errno == EINTR;
-  return Status::from_system(static_cast<uint32_t>(errno));
+  *file = fd;
+  return Status();
 }
 
 Status read_interruptible(FileHandle file, void* buffer, uint32_t count, uint32_t* moved,
                           bool* interrupted) {
   *moved = 0;
   *interrupted = false;
-  ssize_t got = ::read(file, buffer, count);
+  if (!wait_ready(file, POLLIN)) {
+    *interrupted = true;
+    return Status();
+  }
+  const ssize_t got = ::read(file, buffer, count);
   if (got >= 0) {
     *moved = static_cast<uint32_t>(got);
     return Status();
   }
-  if (errno == EINTR) {
+  if (errno == EINTR || errno == EAGAIN) {
+    *interrupted = true;
+    return Status();
+  }
+  return Status::from_system(static_cast<uint32_t>(errno));
+}
+
+Status write_interruptible(FileHandle file, const void* buffer, uint32_t count, uint32_t* moved,
+                           bool* interrupted) {
+  *moved = 0;
+  *interrupted = false;
+  if (!wait_ready(file, POLLOUT)) {
+    *interrupted = true;
+    return Status();
+  }
+  // A pipe that polls writable has room for PIPE_BUF bytes: a write of no
+  // more does not wait for the reader.
+  if (count > PIPE_BUF) count = PIPE_BUF;
+  const ssize_t put = ::write(file, buffer, count);
+  if (put >= 0) {
+    *moved = static_cast<uint32_t>(put);
+    *interrupted = put == 0;
+    return Status();
+  }
+  if (errno == EINTR || errno == EAGAIN) {
     *interrupted = true;
     return Status();
   }

@@ -125,6 +125,27 @@ Status read_interruptible(FileHandle file, void* buffer, uint32_t count, uint32_
   return Status::from_system(static_cast<uint32_t>(error));
 }
 
+Status write_interruptible(FileHandle file, const void* buffer, uint32_t count, uint32_t* moved,
+                           bool* interrupted) {
+  *moved = 0;
+  *interrupted = false;
+  DWORD put = 0;
+  in_read.store(true);  // a write to a full pipe waits as a read does
+  const BOOL written = WriteFile(to_handle(file), buffer, count, &put, nullptr);
+  in_read.store(false);
+  if (written) {
+    *moved = put;
+    *interrupted = put == 0;
+    return Status();
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_OPERATION_ABORTED) {
+    *interrupted = true;
+    return Status();
+  }
+  return Status::from_system(static_cast<uint32_t>(error));
+}
+
 void catch_stop_signals(void (*on_stop)(int signal_number)) {
   stop_callback = on_stop;
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &reading_thread, 0, FALSE,

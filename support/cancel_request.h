@@ -4,9 +4,10 @@
 
 namespace vocabulor {
 
-// A request to stop a run at its next word, shared by a front end and the run.
-// Setting it is async-signal-safe (a lock-free atomic), so a signal handler may
-// call request(). The front end clears it before a run; the run only reads it.
+// A request to stop a run at its next word or its next wait, shared by a
+// front end and the run. Setting it is async-signal-safe (a lock-free
+// atomic), so a signal handler may call request(). The front end clears it
+// before a run; the run only reads it.
 class CancelRequest {
  public:
   void request() noexcept { requested_.store(true, std::memory_order_relaxed); }
