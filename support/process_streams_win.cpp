@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "support/process_streams.h"
+#include "support/wide_text_win.h"
 
 namespace vocabulor {
 namespace {
@@ -80,13 +81,15 @@ Status duplicate_handle(FileHandle file, FileHandle* copy) {
 bool is_regular_file(FileHandle file) { return GetFileType(to_handle(file)) == FILE_TYPE_DISK; }
 
 bool is_stream_path(const char* path) {
-  const DWORD attributes = GetFileAttributesA(path);
+  std::wstring name;
+  if (!wide_path(path, &name).ok()) return false;
+  const DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     // A device such as CON or a named pipe has no attributes to read.
     return attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_FILE_NOT_FOUND &&
            GetLastError() != ERROR_PATH_NOT_FOUND;
   }
-  HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  HANDLE handle = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size = {};
@@ -97,7 +100,10 @@ bool is_stream_path(const char* path) {
 
 Status open_stream(const char* path, FileHandle* file, bool* interrupted) {
   *interrupted = false;
-  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+  std::wstring name;
+  Status named = wide_path(path, &name);
+  if (!named.ok()) return named;
+  HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return Status::from_system(static_cast<uint32_t>(GetLastError()));
   *file = from_handle(handle);

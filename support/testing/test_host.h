@@ -28,10 +28,10 @@ class ScopedTempDirectory {
   std::vector<std::pair<std::string, std::string>> saved_;  // name, value ("\1" = unset)
 };
 
-// Runs command[0] with the other elements as its arguments, standard input
-// from the null device, standard output and error into the named files.
-// Returns the exit status, or -1 when the program could not be run or did not
-// exit normally.
+// Runs command[0] with the other elements as its arguments (UTF-8, as are
+// the paths), standard input from the null device, standard output and error
+// into the named files. Returns the exit status, or -1 when the program could
+// not be run or did not exit normally.
 int run_program(const std::vector<std::string>& command, const std::string& out_path,
                 const std::string& err_path);
 
