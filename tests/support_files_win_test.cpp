@@ -206,48 +206,61 @@ TEST(SupportPathsWin, FilesOpenByDriveLetterPathsWithEitherSeparator) {
 }
 
 // Raises, from inside the guarded body, the exception that a failed page-in
-// of `address` raises.
+// of `address` raises: the in-page error on Windows, an access violation on
+// Wine when the file shrank.
 struct InPageError {
   const uint8_t* address;
+  DWORD code = EXCEPTION_IN_PAGE_ERROR;
   bool finished = false;
 };
 
 void raise_in_page_error(void* context) {
   auto* fault = static_cast<InPageError*>(context);
   const ULONG_PTR details[3] = {0, reinterpret_cast<ULONG_PTR>(fault->address), 0};
-  RaiseException(EXCEPTION_IN_PAGE_ERROR, 0, 3, details);
+  RaiseException(fault->code, 0, 3, details);
   fault->finished = true;
 }
 
 // Stands for whatever handles the exceptions the guard declines: continues
 // after the raise.
 LONG CALLBACK continue_after_raise(EXCEPTION_POINTERS* pointers) {
-  return pointers->ExceptionRecord->ExceptionCode == EXCEPTION_IN_PAGE_ERROR
+  const DWORD code = pointers->ExceptionRecord->ExceptionCode;
+  return code == EXCEPTION_IN_PAGE_ERROR || code == EXCEPTION_ACCESS_VIOLATION
              ? EXCEPTION_CONTINUE_EXECUTION
              : EXCEPTION_CONTINUE_SEARCH;
 }
 
-TEST(SupportMappingGuardWin, AnInPageErrorInsideTheRangeEndsTheBodyAndOnlyThere) {
+class SupportMappingGuardFaultsWin : public ::testing::TestWithParam<DWORD> {};
+
+TEST_P(SupportMappingGuardFaultsWin, AFaultInsideTheRangeEndsTheBodyAndOnlyThere) {
+  const DWORD code = GetParam();
   uint8_t range[64] = {};
-  InPageError inside{range + 63};
+  InPageError inside{range + 63, code};
   EXPECT_FALSE(run_guarding_mapping(range, sizeof range, raise_in_page_error, &inside));
   EXPECT_FALSE(inside.finished);
 
   void* fallback = AddVectoredExceptionHandler(0, continue_after_raise);
   ASSERT_NE(fallback, nullptr);
-  InPageError outside{range + 64};
+  InPageError outside{range + 64, code};
   EXPECT_TRUE(run_guarding_mapping(range, sizeof range, raise_in_page_error, &outside));
   EXPECT_TRUE(outside.finished);
   // After the guard has returned, even an address of its range is not its.
-  InPageError after{range};
+  InPageError after{range, code};
   raise_in_page_error(&after);
   EXPECT_TRUE(after.finished);
   RemoveVectoredExceptionHandler(fallback);
 
   // The guard works again after a fault.
-  InPageError again{range};
+  InPageError again{range, code};
   EXPECT_FALSE(run_guarding_mapping(range, sizeof range, raise_in_page_error, &again));
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, SupportMappingGuardFaultsWin,
+                         ::testing::Values(EXCEPTION_IN_PAGE_ERROR, EXCEPTION_ACCESS_VIOLATION),
+                         [](const ::testing::TestParamInfo<DWORD>& row) {
+                           return std::string(row.param == EXCEPTION_IN_PAGE_ERROR ? "InPageError"
+                                                                                    : "AccessViolation");
+                         });
 
 TEST(SupportMappingGuardWin, ReleasedPagesOfAMappingReadTheSameAgain) {
   TempDir dir;
