@@ -57,8 +57,9 @@ class GuardedPages {
 // Makes the bytes of the file at `path`, mapped at `mapped`, unreadable to the
 // mapping, the way a file that shrinks under a reader or a network file that
 // goes away does: POSIX truncates the file (the next read of a lost page
-// faults); Windows, where the reader's share mode refuses every writer, raises
-// the in-page error of such a read at `mapped` at once.
+// faults), and so does Wine, through a program of its host; Windows, where
+// the reader's share mode refuses every writer, raises the in-page error of
+// such a read at `mapped` at once.
 void break_mapped_file(const std::string& path, const uint8_t* mapped);
 
 }  // namespace vocabulor::testing

@@ -118,7 +118,45 @@ GuardedPages::~GuardedPages() {
   if (base_ != nullptr) VirtualFree(base_, 0, MEM_RELEASE);
 }
 
-void break_mapped_file(const std::string&, const uint8_t* mapped) {
+namespace {
+
+// Under Wine a program of the host system can shrink the file behind the
+// reader's back, as any other program on the host can; Wine starts such a
+// program from CreateProcessW. True once the file at `path` is empty.
+bool truncate_from_host(const std::string& path) {
+  using UnixName = char*(CDECL*)(const wchar_t*);
+  const auto unix_name = reinterpret_cast<UnixName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (unix_name == nullptr) return false;  // Windows itself
+  char* name = unix_name(wide(path).c_str());
+  if (name == nullptr) return false;
+  std::wstring line = L"truncate -s 0 \"" + wide(name) + L"\"";
+  HeapFree(GetProcessHeap(), 0, name);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(L"Z:\\usr\\bin\\truncate", line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // Wine does not learn when a host program ends: watch the file instead.
+  for (int wait = 0; wait < 500; ++wait) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow == 0 &&
+        data.nFileSizeHigh == 0) {
+      return true;
+    }
+    Sleep(10);
+  }
+  return false;
+}
+
+}  // namespace
+
+void break_mapped_file(const std::string& path, const uint8_t* mapped) {
+  if (truncate_from_host(path)) return;  // the next read of a lost page faults
   // As the system reports a failed page-in: read access, the address, and
   // the status of the failed read.
   const ULONG_PTR details[3] = {0, reinterpret_cast<ULONG_PTR>(mapped),
