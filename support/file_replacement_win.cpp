@@ -4,6 +4,7 @@
 
 #include "support/file_faults.h"
 #include "support/file_replacement.h"
+#include "support/wide_text_win.h"
 
 namespace vocabulor {
 namespace {
@@ -27,19 +28,23 @@ std::string directory_of(const std::string& path) {
 
 // Opens whatever is at the path without reading or writing it, so that no
 // share mode of another holder refuses it; follows links.
-HANDLE open_for_query(const char* path) {
-  return CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+HANDLE open_for_query(const std::wstring& path) {
+  return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 // The path a handle's file has after every link, without the "\\?\" that
 // the system puts before a drive letter.
 Status final_path(HANDLE handle, std::string* path) {
-  char buffer[MAX_PATH + 8];
-  const DWORD length = GetFinalPathNameByHandleA(handle, buffer, sizeof buffer, FILE_NAME_NORMALIZED);
+  wchar_t buffer[MAX_PATH + 8];
+  const DWORD capacity = sizeof buffer / sizeof buffer[0];
+  const DWORD length = GetFinalPathNameByHandleW(handle, buffer, capacity, FILE_NAME_NORMALIZED);
   if (length == 0) return last_failure();
-  if (length >= sizeof buffer) return system_failure(ERROR_FILENAME_EXCED_RANGE);
-  std::string text(buffer, length);
+  if (length >= capacity) return system_failure(ERROR_FILENAME_EXCED_RANGE);
+  std::string text;
+  if (!wide_to_utf8(std::wstring_view(buffer, length), &text)) {
+    return system_failure(ERROR_NO_UNICODE_TRANSLATION);
+  }
   if (text.rfind("\\\\?\\", 0) == 0 && text.size() > 5 && text[5] == ':') text.erase(0, 4);
   *path = text;
   return Status();
@@ -56,7 +61,10 @@ Status handle_identity(FileHandle file, FileIdentity* identity) {
 }
 
 Status path_identity(const char* path, FileIdentity* identity) {
-  HANDLE handle = open_for_query(path);
+  std::wstring name;
+  Status named = wide_path(path, &name);
+  if (!named.ok()) return named;
+  HANDLE handle = open_for_query(name);
   if (handle == INVALID_HANDLE_VALUE) return last_failure();
   Status status = handle_identity(from_handle(handle), identity);
   CloseHandle(handle);
@@ -64,7 +72,10 @@ Status path_identity(const char* path, FileIdentity* identity) {
 }
 
 Status resolve_target(const char* path, std::string* target, TargetKind* kind) {
-  const DWORD attributes = GetFileAttributesA(path);
+  std::wstring name;
+  Status named = wide_path(path, &name);
+  if (!named.ok()) return named;
+  const DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD code = GetLastError();
     if (code != ERROR_FILE_NOT_FOUND) return system_failure(code);
@@ -73,7 +84,7 @@ Status resolve_target(const char* path, std::string* target, TargetKind* kind) {
     return Status();
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return system_failure(ERROR_DIRECTORY);
-  HANDLE handle = open_for_query(path);
+  HANDLE handle = open_for_query(name);
   if (handle == INVALID_HANDLE_VALUE) {
     // A link whose target is missing: the file it names is made.
     *target = path;
@@ -98,7 +109,10 @@ Status resolve_target(const char* path, std::string* target, TargetKind* kind) {
 // Asks for the right to delete the file, which every open of the platform
 // layer refuses to share.
 Status check_replaceable(const std::string& target) {
-  HANDLE handle = CreateFileA(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  std::wstring name;
+  Status named = wide_path(target.c_str(), &name);
+  if (!named.ok()) return named;
+  HANDLE handle = CreateFileW(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
     CloseHandle(handle);
@@ -123,9 +137,12 @@ Status make_sibling_file(const std::string& target, FileHandle* file, std::strin
     char suffix[8];
     snprintf(suffix, sizeof suffix, "%06lX", static_cast<unsigned long>(unique));
     const std::string candidate = directory + ".vocabulor-" + suffix;
-    if (candidate.size() >= MAX_PATH) return system_failure(ERROR_FILENAME_EXCED_RANGE);
+    std::wstring wide;
+    Status named = wide_path(candidate.c_str(), &wide);
+    if (!named.ok()) return named;
+    if (wide.size() >= MAX_PATH) return system_failure(ERROR_FILENAME_EXCED_RANGE);
     // CREATE_NEW: made here and now, never an existing file or a link.
-    HANDLE handle = CreateFileA(candidate.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+    HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       *file = from_handle(handle);
@@ -145,7 +162,12 @@ Status replace_with(FileHandle file, const std::string& name, const std::string&
   if (!CloseHandle(to_handle(file)) && status.ok()) status = last_failure();
   if (!status.ok()) return status;
   if (file_fault_before(FileOp::Rename) == FaultAction::Fail) return system_failure(ERROR_GEN_FAILURE);
-  if (!MoveFileExA(name.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  std::wstring from;
+  std::wstring to;
+  Status named = wide_path(name.c_str(), &from);
+  if (named.ok()) named = wide_path(target.c_str(), &to);
+  if (!named.ok()) return named;
+  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return last_failure();
   }
   return Status();

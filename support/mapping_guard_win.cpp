@@ -7,8 +7,11 @@ namespace {
 
 // A read of a mapped file that the system cannot page in (the file shrank
 // under another opener, a network file went away) raises
-// EXCEPTION_IN_PAGE_ERROR. A vectored handler catches it when it hits the
-// guarded range on the guarded thread and resumes that thread in
+// EXCEPTION_IN_PAGE_ERROR on Windows; Wine raises EXCEPTION_ACCESS_VIOLATION
+// for a page past the end of a file that shrank. Either one is the source's
+// failure when it hits the guarded range; a fault anywhere else is a bug and
+// goes on to crash. A vectored handler catches it when it hits the guarded
+// range on the guarded thread and resumes that thread in
 // leave_guarded_body, which jumps back to run_guarding_mapping. The handler
 // itself returns normally, so the system's exception dispatch is complete
 // before the jump.
@@ -25,7 +28,9 @@ thread_local GuardState* active_guard = nullptr;
 [[noreturn]] void leave_guarded_body() { __builtin_longjmp(active_guard->jump, 1); }
 
 bool in_guarded_range(const EXCEPTION_RECORD& record) {
-  if (record.ExceptionCode != EXCEPTION_IN_PAGE_ERROR || record.NumberParameters < 2) return false;
+  const bool lost_page = record.ExceptionCode == EXCEPTION_IN_PAGE_ERROR ||
+                         record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION;
+  if (!lost_page || record.NumberParameters < 2) return false;
   auto address = reinterpret_cast<const uint8_t*>(record.ExceptionInformation[1]);
   const GuardState* guard = active_guard;
   return guard != nullptr && address >= guard->base && address < guard->base + guard->size;

@@ -15,4 +15,9 @@ inline constexpr size_t kPathBufferSize = kMaxPathChars + 1;
 // (Windows), the system's own limit elsewhere.
 size_t platform_max_path_chars();
 
+// The length of a UTF-8 path in the units that the system's limit counts:
+// bytes on POSIX, UTF-16 code units on Windows (a name outside the Basic
+// Multilingual Plane counts two there, as it does for the system).
+size_t platform_path_length(const char* path);
+
 }  // namespace vocabulor

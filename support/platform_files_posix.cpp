@@ -229,6 +229,8 @@ bool platform_is_separator(char c) { return c == '/'; }
 
 size_t platform_max_path_chars() { return PATH_MAX - 1; }
 
+size_t platform_path_length(const char* path) { return strlen(path); }
+
 bool platform_path_exists(const char* path) {
   struct stat info = {};
   return path != nullptr && lstat(path, &info) == 0;

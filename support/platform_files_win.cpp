@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "support/file_faults.h"
 #include "support/path_limit.h"
 #include "support/platform_files.h"
+#include "support/wide_text_win.h"
 
 namespace vocabulor {
 namespace {
@@ -91,17 +93,19 @@ uint64_t page_size() {
 }
 
 // A name for a temporary file: directory, prefix, eight hexadecimal digits
-// that differ from one attempt to the next, ".tmp".
-bool temp_name(const char* directory, const char* prefix, uint32_t attempt, char* out,
-               size_t capacity) {
+// that differ from one attempt to the next, ".tmp"; "" when it would be
+// longer than the system takes.
+std::wstring temp_name(const std::wstring& directory_and_prefix, uint32_t attempt) {
   LARGE_INTEGER ticks = {};
   QueryPerformanceCounter(&ticks);
   const uint32_t unique = static_cast<uint32_t>(ticks.QuadPart) ^
                           (static_cast<uint32_t>(GetCurrentProcessId()) << 16) ^
                           (attempt * 0x9E3779B9u);
-  int length = snprintf(out, capacity, "%s%s%08lX.tmp", directory, prefix,
-                        static_cast<unsigned long>(unique));
-  return length > 0 && static_cast<size_t>(length) < capacity;
+  wchar_t suffix[16];
+  swprintf(suffix, 16, L"%08lX.tmp", static_cast<unsigned long>(unique));
+  std::wstring name = directory_and_prefix + suffix;
+  if (name.size() >= MAX_PATH) name.clear();
+  return name;
 }
 
 // Where the system has it (Windows 10 and later on NTFS), removes the name at
@@ -116,18 +120,19 @@ void remove_name_now(HANDLE handle) {
 }
 
 // Trims the line end and the final period that the system's texts carry.
-void trim_message(char* text) {
-  size_t length = strlen(text);
-  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
-                        text[length - 1] == ' ' || text[length - 1] == '.')) {
-    text[--length] = '\0';
+void trim_message(std::wstring* text) {
+  while (!text->empty() && (text->back() == L'\r' || text->back() == L'\n' ||
+                            text->back() == L' ' || text->back() == L'.')) {
+    text->pop_back();
   }
 }
 
 }  // namespace
 
 Status platform_open(const char* path, const OpenOptions& options, FileHandle* file) {
-  if (path == nullptr) return system_failure(ERROR_INVALID_PARAMETER);
+  std::wstring name;
+  Status named = wide_path(path, &name);
+  if (!named.ok()) return named;
   if (injected_failure(FileOp::Open)) return system_failure(ERROR_GEN_FAILURE);
   // Shared for reading only: the system refuses any other writer (and any
   // delete) while the handle is held. Never truncated by the open itself: a
@@ -137,7 +142,7 @@ Status platform_open(const char* path, const OpenOptions& options, FileHandle* f
       options.disposition == Disposition::CreateAlways ? OPEN_ALWAYS : OPEN_EXISTING;
   const DWORD flags =
       FILE_ATTRIBUTE_NORMAL | (options.follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-  HANDLE handle = CreateFileA(path, desired_access(options.access), FILE_SHARE_READ, nullptr,
+  HANDLE handle = CreateFileW(name.c_str(), desired_access(options.access), FILE_SHARE_READ, nullptr,
                               disposition, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return open_failure(path);
   Status status = finish_open(handle, options);
@@ -189,15 +194,18 @@ Status platform_size(FileHandle file, uint64_t* size) {
 }
 
 Status platform_delete(const char* path) {
+  std::wstring name;
+  Status named = wide_path(path, &name);
+  if (!named.ok()) return named;
   if (injected_failure(FileOp::Delete)) return system_failure(ERROR_GEN_FAILURE);
-  if (!DeleteFileA(path)) return last_failure();
+  if (!DeleteFileW(name.c_str())) return last_failure();
   return Status();
 }
 
 Status platform_map_read(FileHandle file, uint64_t size, const uint8_t** base) {
   if (injected_failure(FileOp::Map)) return system_failure(ERROR_NOT_ENOUGH_MEMORY);
   if (size == 0 || size > SIZE_MAX) return system_failure(ERROR_FILE_INVALID);
-  HANDLE mapping = CreateFileMappingA(to_handle(file), nullptr, PAGE_READONLY, 0, 0, nullptr);
+  HANDLE mapping = CreateFileMappingW(to_handle(file), nullptr, PAGE_READONLY, 0, 0, nullptr);
   if (mapping == nullptr) return last_failure();
   // The view keeps the mapping object alive; its handle is not needed after.
   void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(size));
@@ -232,19 +240,30 @@ bool platform_is_separator(char c) { return c == '\\' || c == '/'; }
 
 size_t platform_max_path_chars() { return kMaxPathChars; }
 
+size_t platform_path_length(const char* path) {
+  std::wstring wide;
+  // Bytes that are not UTF-8 are refused by the first call that takes the name.
+  return utf8_to_wide(path, &wide) ? wide.size() : strlen(path);
+}
+
 bool platform_path_exists(const char* path) {
-  return path != nullptr && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+  std::wstring name;
+  return wide_path(path, &name).ok() && GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool platform_is_directory(const char* path) {
-  if (path == nullptr) return false;
-  const DWORD attributes = GetFileAttributesA(path);
+  std::wstring name;
+  if (!wide_path(path, &name).ok()) return false;
+  const DWORD attributes = GetFileAttributesW(name.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 Status platform_make_directory(const char* path) {
+  std::wstring name;
+  Status named = wide_path(path, &name);
+  if (!named.ok()) return named;
   if (injected_failure(FileOp::MakeDirectory)) return system_failure(ERROR_GEN_FAILURE);
-  if (!CreateDirectoryA(path, nullptr)) return last_failure();
+  if (!CreateDirectoryW(name.c_str(), nullptr)) return last_failure();
   return Status();
 }
 
@@ -253,12 +272,17 @@ Status platform_temp_directory(char* buffer, uint32_t capacity) {
   // TMP, else TEMP, else the profile's directory, with a trailing backslash.
   // The length without the terminating zero when it fits; the size needed
   // when it does not; 0 on a failure.
-  const DWORD length = GetTempPathA(capacity, buffer);
+  buffer[0] = '\0';
+  wchar_t wide[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, wide);
   if (length == 0) return last_failure();
-  if (length + 1 > capacity) {
-    buffer[0] = '\0';
-    return system_failure(ERROR_FILENAME_EXCED_RANGE);
+  std::string directory;
+  if (length > MAX_PATH) return system_failure(ERROR_FILENAME_EXCED_RANGE);
+  if (!wide_to_utf8(std::wstring_view(wide, length), &directory)) {
+    return system_failure(ERROR_NO_UNICODE_TRANSLATION);
   }
+  if (directory.size() + 1 > capacity) return system_failure(ERROR_FILENAME_EXCED_RANGE);
+  memcpy(buffer, directory.c_str(), directory.size() + 1);
   // Used as it is: a directory that is not there is an error, never made.
   if (!platform_is_directory(buffer)) {
     char text[Status::kTextCapacity];
@@ -270,14 +294,15 @@ Status platform_temp_directory(char* buffer, uint32_t capacity) {
 
 Status platform_make_temp_file(const char* directory, const char* prefix, FileHandle* file) {
   if (injected_failure(FileOp::TempFile)) return system_failure(ERROR_GEN_FAILURE);
-  char name[MAX_PATH];
+  std::wstring start;
+  Status named = wide_path((std::string(directory) + prefix).c_str(), &start);
+  if (!named.ok()) return named;
   for (uint32_t attempt = 0; attempt < 100; ++attempt) {
-    if (!temp_name(directory, prefix, attempt, name, sizeof name)) {
-      return system_failure(ERROR_FILENAME_EXCED_RANGE);
-    }
+    const std::wstring name = temp_name(start, attempt);
+    if (name.empty()) return system_failure(ERROR_FILENAME_EXCED_RANGE);
     // CREATE_NEW: made here and now, never an existing file or a link. The
     // file goes with its last handle, however the process ends.
-    HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
                                 nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
@@ -320,13 +345,22 @@ void platform_error_text(uint32_t system_code, char* buffer, uint32_t capacity) 
     snprintf(buffer, capacity, "Unknown failure");
     return;
   }
-  // The system's own text, in the user's language.
-  char text[256] = {};
+  // The system's own text, in the user's language, as UTF-8.
+  wchar_t wide[256] = {};
   const DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-  const DWORD length = FormatMessageA(flags, nullptr, system_code, 0, text, sizeof text, nullptr);
-  if (length == 0) snprintf(text, sizeof text, "System error %u", system_code);
-  trim_message(text);
-  snprintf(buffer, capacity, "%s", text);
+  const DWORD length = FormatMessageW(flags, nullptr, system_code, 0, wide, 256, nullptr);
+  std::wstring message(wide, length);
+  trim_message(&message);
+  std::string text;
+  if (message.empty() || !wide_to_utf8(message, &text)) {
+    snprintf(buffer, capacity, "System error %u", system_code);
+    return;
+  }
+  // Cut at a character's first byte, never inside one.
+  size_t end = text.size() < capacity - 1 ? text.size() : capacity - 1;
+  while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  memcpy(buffer, text.data(), end);
+  buffer[end] = '\0';
 }
 
 }  // namespace vocabulor

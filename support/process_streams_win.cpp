@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "support/process_streams.h"
+#include "support/wide_text_win.h"
 
 namespace vocabulor {
 namespace {
@@ -22,6 +23,9 @@ void (*stop_callback)(int) = nullptr;
 // of a pipe or console that the handler should cut short.
 HANDLE reading_thread = nullptr;
 std::atomic<bool> in_read{false};
+// Set by the first stop event: a read of a pipe, which waits for bytes in
+// steps, is cut short from then on.
+std::atomic<bool> stop_seen{false};
 // Which standard streams were missing when the process started.
 bool closed_at_start[3] = {false, false, false};
 
@@ -35,6 +39,7 @@ BOOL WINAPI on_console_event(DWORD event) {
     default: return FALSE;
   }
   if (stop_callback != nullptr) stop_callback(signal_number);
+  stop_seen.store(true);
   if (in_read.load() && reading_thread != nullptr) CancelSynchronousIo(reading_thread);
   // After a close the system ends the process once this returns: wait here
   // for the run to clean up and leave through main, which ends this thread.
@@ -80,13 +85,15 @@ Status duplicate_handle(FileHandle file, FileHandle* copy) {
 bool is_regular_file(FileHandle file) { return GetFileType(to_handle(file)) == FILE_TYPE_DISK; }
 
 bool is_stream_path(const char* path) {
-  const DWORD attributes = GetFileAttributesA(path);
+  std::wstring name;
+  if (!wide_path(path, &name).ok()) return false;
+  const DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     // A device such as CON or a named pipe has no attributes to read.
     return attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_FILE_NOT_FOUND &&
            GetLastError() != ERROR_PATH_NOT_FOUND;
   }
-  HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  HANDLE handle = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size = {};
@@ -97,7 +104,10 @@ bool is_stream_path(const char* path) {
 
 Status open_stream(const char* path, FileHandle* file, bool* interrupted) {
   *interrupted = false;
-  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+  std::wstring name;
+  Status named = wide_path(path, &name);
+  if (!named.ok()) return named;
+  HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return Status::from_system(static_cast<uint32_t>(GetLastError()));
   *file = from_handle(handle);
@@ -108,6 +118,20 @@ Status read_interruptible(FileHandle file, void* buffer, uint32_t count, uint32_
                           bool* interrupted) {
   *moved = 0;
   *interrupted = false;
+  // Wine's CancelSynchronousIo cancels nothing, so a ReadFile on an idle pipe
+  // would outlast a stop: wait for bytes (or the writer's end, which makes
+  // PeekNamedPipe fail) in short steps that look for a stop, then read. A
+  // stop that came just before the call counts too.
+  if (GetFileType(to_handle(file)) == FILE_TYPE_PIPE) {
+    DWORD available = 0;
+    while (PeekNamedPipe(to_handle(file), nullptr, 0, nullptr, &available, nullptr) && available == 0) {
+      if (stop_seen.load()) {
+        *interrupted = true;
+        return Status();
+      }
+      Sleep(10);
+    }
+  }
   DWORD got = 0;
   in_read.store(true);
   const BOOL read = ReadFile(to_handle(file), buffer, count, &got, nullptr);

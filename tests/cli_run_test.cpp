@@ -268,6 +268,9 @@ TEST_F(CliTest, SeveralSourcesShareOneListInFirstSeenOrder) {
 TEST_F(CliTest, BadInputFailsBeforeAnyOutputAndLeavesNothing) {
   const std::string missing = dir_.file("missing.txt");
   const std::string no_stop = dir_.file("nostop.txt");
+  // Names outside any code page, shown as they were typed.
+  const std::string missing_named = dir_.file("\u65e5\u672c\u8a9e.txt");
+  const std::string no_stop_named = dir_.file("n\u014dstop.txt");
   struct Case {
     Args args;
     std::string message;
@@ -276,6 +279,9 @@ TEST_F(CliTest, BadInputFailsBeforeAnyOutputAndLeavesNothing) {
       {{"-o", output(), source(), dir_.path()}, "Err: [OnBtnSrc]: Can't open Src file (" + dir_.path() + ": "},
       {{"--stop-words", no_stop, source(), output()}, "Err: [OnBtnGo]: Can't read stop-word file (" + no_stop + ": "},
       {{"--stop-words", "internal," + dir_.path(), source(), output()}, "Err: [OnBtnGo]: Can't read stop-word file ("},
+      {{"-o", output(), source(), missing_named}, "Err: [OnBtnSrc]: Can't open Src file (" + missing_named + ": "},
+      {{"--stop-words", no_stop_named, source(), output()},
+       "Err: [OnBtnGo]: Can't read stop-word file (" + no_stop_named + ": "},
   };
   for (const Case& c : cases) {
     const std::string shown = ::testing::PrintToString(c.args);
@@ -285,6 +291,63 @@ TEST_F(CliTest, BadInputFailsBeforeAnyOutputAndLeavesNothing) {
     EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << shown << ": " << r.err;
     EXPECT_EQ(read_file(output()), "an earlier list") << shown;
     EXPECT_TRUE(temp_dir_empty()) << shown;
+  }
+}
+
+// A name is used exactly as given: one with characters outside the system's
+// code page reaches its own file, never a look-alike beside it. Each run with
+// the name is compared with the same run with a plain name for the file.
+TEST_F(CliTest, NamesOutsideTheCodePageReachTheirOwnFile) {
+  enum class Role { Source, Output, StopWords };
+  struct Case {
+    const char* name;
+    const char* look_alike;  // what a best-fit mapping would make of it; "" for none
+    Role role;
+  } cases[] = {
+      {"n\u014dtes.txt", "notes.txt", Role::Output},                  // o with macron
+      {"\uff41.txt", "a.txt", Role::Output},                          // full-width a
+      {"sub\uff3cfw.txt", "sub/fw.txt", Role::Output},                // full-width backslash
+      {"\u65e5\u672c\u8a9e.txt", "", Role::Output},                     // in no Western code page
+      {"\u010d.txt", "c.txt", Role::Source},                          // c with caron
+      {"\u65e5\u672c\u8a9e.txt", "", Role::Source},
+      {"\u0101.txt", "a.txt", Role::StopWords},                       // a with macron
+      {"\U0001F600.txt", "", Role::StopWords},                      // beyond the BMP: a surrogate pair
+  };
+  std::filesystem::create_directory(dir_.file("sub"));
+  const std::string plain = dir_.file("plain.txt");
+  const std::string words = dir_.file("words.txt");
+  write_file(words, "Zebra giraffe elephant");
+  for (const Case& c : cases) {
+    const std::string name = dir_.file(c.name);
+    const std::string shown = ::testing::PrintToString(c.name);
+    const std::string look_alike = *c.look_alike != '\0' ? dir_.file(c.look_alike) : std::string();
+    const std::string content = c.role == Role::Source ? "Zebra giraffe zebra" : "elephant\n";
+    if (!look_alike.empty()) write_file(look_alike, "giraffe\n");
+    auto args_for = [&](const std::string& file) {
+      switch (c.role) {
+        case Role::Source: return Args{"--lf", file, "-"};
+        case Role::Output: return Args{"--lf", source(), file};
+        case Role::StopWords: break;
+      }
+      return Args{"--lf", "--stop-words", file, words, "-"};
+    };
+    auto list_of = [&](const CliResult& r, const std::string& file) {
+      return c.role == Role::Output ? read_file(file) : r.out;
+    };
+    if (c.role != Role::Output) write_file(plain, content);
+    if (c.role != Role::Output) write_file(name, content);
+    CliResult expected = cli(args_for(plain));
+    ASSERT_EQ(expected.status, 0) << shown << expected.err;
+    CliResult r = cli(args_for(name));
+    EXPECT_EQ(r.status, 0) << shown << r.err;
+    EXPECT_EQ(r.err, "") << shown;
+    EXPECT_EQ(list_of(r, name), list_of(expected, plain)) << shown;
+    EXPECT_NE(list_of(r, name), "") << shown;
+    if (!look_alike.empty()) {
+      EXPECT_EQ(read_file(look_alike), "giraffe\n") << shown;
+    }
+    EXPECT_TRUE(temp_dir_empty()) << shown;
+    std::filesystem::remove(testing::utf8_path(name));
   }
 }
 

@@ -10,9 +10,12 @@
 #include <string>
 
 #include "support/file_helpers.h"
+#include "support/file_replacement.h"
 #include "support/instance_lock.h"
 #include "support/mapping_guard.h"
+#include "support/path_limit.h"
 #include "support/platform_files.h"
+#include "support/process_streams.h"
 #include "support/testing/test_host.h"
 #include "open_helpers.h"
 #include "temp_dir.h"
@@ -24,6 +27,7 @@ using testing::open_or_invalid;
 using testing::read_file;
 using testing::reading;
 using testing::TempDir;
+using testing::utf8_path;
 using testing::write_file;
 
 TEST(SupportShareModesWin, AHeldSourceRefusesWritersAndDeletionWithASharingViolation) {
@@ -76,12 +80,18 @@ TEST(SupportInstanceLockWin, TheNamedMutexExistsExactlyWhileTheLockIsHeld) {
 TEST(SupportTempFilesWin, TheTempDirectoryComesFromTmpWithABackslash) {
   TempDir dir;
   char buffer[261];
-  {
-    testing::ScopedTempDirectory temp(dir.path());  // no trailing separator
-    ASSERT_TRUE(platform_temp_directory(buffer, sizeof buffer).ok());
-    EXPECT_EQ(std::string(buffer), dir.path() + "\\");
-    EXPECT_EQ(platform_temp_directory(buffer, static_cast<uint32_t>(dir.path().size() + 1)).code(),
+  // Its name as it is, also outside the code page, in UTF-8.
+  for (const char* name : {"plain", "t\u00ebmp \u65e5\u672c"}) {
+    const std::string directory = dir.file(name);
+    ASSERT_TRUE(std::filesystem::create_directory(utf8_path(directory)));
+    testing::ScopedTempDirectory temp(directory);  // no trailing separator
+    ASSERT_TRUE(platform_temp_directory(buffer, sizeof buffer).ok()) << name;
+    EXPECT_EQ(std::string(buffer), directory + "\\");
+    EXPECT_EQ(platform_temp_directory(buffer, static_cast<uint32_t>(directory.size() + 1)).code(),
               StatusCode::TooLarge);
+    FileHandle file = kInvalidFile;
+    ASSERT_TRUE(platform_make_temp_file(buffer, "@IX", &file).ok()) << name;
+    EXPECT_TRUE(platform_close(file).ok());
   }
   EXPECT_TRUE(platform_temp_directory(buffer, sizeof buffer).ok());
   EXPECT_EQ(buffer[strlen(buffer) - 1], '\\');
@@ -133,6 +143,52 @@ TEST(SupportPathsWin, MakeDirectoryPathSplitsOnBothSeparatorsFromTheDrive) {
   EXPECT_EQ(read_file(dir.file("plain")), "x");
 }
 
+// Names are UTF-8. Bytes that are not (here 0xE9, "\u00e9" in code page
+// 1252) are refused by every call that takes a name, before the system sees
+// them: nothing is made, and the file that a code-page reading would reach
+// is left alone.
+TEST(SupportPathsWin, ANameThatIsNoUtf8IsRefusedByEveryCall) {
+  TempDir dir;
+  // Joined by hand: the library's own path type refuses such bytes too.
+  const std::string latin1 = dir.path() + "\\\xe9.txt";
+  const std::string look_alike = dir.file("\u00e9.txt");
+  write_file(look_alike, "kept");
+  FileIdentity identity;
+  std::string target;
+  TargetKind kind = TargetKind::Missing;
+  FileHandle file = kInvalidFile;
+  const std::pair<const char*, Status> calls[] = {
+      {"open", platform_open(latin1.c_str(), testing::creating(), &file)},
+      {"open to read", platform_open(latin1.c_str(), reading(), &file)},
+      {"delete", platform_delete(latin1.c_str())},
+      {"make directory", platform_make_directory((dir.path() + "\\\xe9").c_str())},
+      {"identity", path_identity(latin1.c_str(), &identity)},
+      {"target", resolve_target(latin1.c_str(), &target, &kind)},
+  };
+  for (const auto& [call, status] : calls) {
+    EXPECT_EQ(status.system_code(), static_cast<uint32_t>(ERROR_NO_UNICODE_TRANSLATION)) << call;
+    EXPECT_STRNE(status.text(), "") << call;
+  }
+  EXPECT_EQ(file, kInvalidFile);
+  EXPECT_FALSE(platform_path_exists(latin1.c_str()));
+  EXPECT_FALSE(is_stream_path(latin1.c_str()));
+  EXPECT_EQ(read_file(look_alike), "kept");
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(utf8_path(dir.path()))) {
+    EXPECT_EQ(testing::utf8_name(entry.path()), look_alike);
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+}
+
+// The system's limit counts UTF-16 units: a name beyond the Basic
+// Multilingual Plane counts two, any other character one, whatever its bytes.
+TEST(SupportPathsWin, APathIsMeasuredInUtf16Units) {
+  EXPECT_EQ(platform_path_length("abc"), 3u);
+  EXPECT_EQ(platform_path_length("\u0101\u65e5"), 2u);
+  EXPECT_EQ(platform_path_length("\U0001F600"), 2u);
+}
+
 TEST(SupportPathsWin, FilesOpenByDriveLetterPathsWithEitherSeparator) {
   TempDir dir;
   write_file(dir.file("words.txt"), "alpha");
@@ -150,48 +206,61 @@ TEST(SupportPathsWin, FilesOpenByDriveLetterPathsWithEitherSeparator) {
 }
 
 // Raises, from inside the guarded body, the exception that a failed page-in
-// of `address` raises.
+// of `address` raises: the in-page error on Windows, an access violation on
+// Wine when the file shrank.
 struct InPageError {
   const uint8_t* address;
+  DWORD code = EXCEPTION_IN_PAGE_ERROR;
   bool finished = false;
 };
 
 void raise_in_page_error(void* context) {
   auto* fault = static_cast<InPageError*>(context);
   const ULONG_PTR details[3] = {0, reinterpret_cast<ULONG_PTR>(fault->address), 0};
-  RaiseException(EXCEPTION_IN_PAGE_ERROR, 0, 3, details);
+  RaiseException(fault->code, 0, 3, details);
   fault->finished = true;
 }
 
 // Stands for whatever handles the exceptions the guard declines: continues
 // after the raise.
 LONG CALLBACK continue_after_raise(EXCEPTION_POINTERS* pointers) {
-  return pointers->ExceptionRecord->ExceptionCode == EXCEPTION_IN_PAGE_ERROR
+  const DWORD code = pointers->ExceptionRecord->ExceptionCode;
+  return code == EXCEPTION_IN_PAGE_ERROR || code == EXCEPTION_ACCESS_VIOLATION
              ? EXCEPTION_CONTINUE_EXECUTION
              : EXCEPTION_CONTINUE_SEARCH;
 }
 
-TEST(SupportMappingGuardWin, AnInPageErrorInsideTheRangeEndsTheBodyAndOnlyThere) {
+class SupportMappingGuardFaultsWin : public ::testing::TestWithParam<DWORD> {};
+
+TEST_P(SupportMappingGuardFaultsWin, AFaultInsideTheRangeEndsTheBodyAndOnlyThere) {
+  const DWORD code = GetParam();
   uint8_t range[64] = {};
-  InPageError inside{range + 63};
+  InPageError inside{range + 63, code};
   EXPECT_FALSE(run_guarding_mapping(range, sizeof range, raise_in_page_error, &inside));
   EXPECT_FALSE(inside.finished);
 
   void* fallback = AddVectoredExceptionHandler(0, continue_after_raise);
   ASSERT_NE(fallback, nullptr);
-  InPageError outside{range + 64};
+  InPageError outside{range + 64, code};
   EXPECT_TRUE(run_guarding_mapping(range, sizeof range, raise_in_page_error, &outside));
   EXPECT_TRUE(outside.finished);
   // After the guard has returned, even an address of its range is not its.
-  InPageError after{range};
+  InPageError after{range, code};
   raise_in_page_error(&after);
   EXPECT_TRUE(after.finished);
   RemoveVectoredExceptionHandler(fallback);
 
   // The guard works again after a fault.
-  InPageError again{range};
+  InPageError again{range, code};
   EXPECT_FALSE(run_guarding_mapping(range, sizeof range, raise_in_page_error, &again));
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, SupportMappingGuardFaultsWin,
+                         ::testing::Values(EXCEPTION_IN_PAGE_ERROR, EXCEPTION_ACCESS_VIOLATION),
+                         [](const ::testing::TestParamInfo<DWORD>& row) {
+                           return std::string(row.param == EXCEPTION_IN_PAGE_ERROR ? "InPageError"
+                                                                                    : "AccessViolation");
+                         });
 
 TEST(SupportMappingGuardWin, ReleasedPagesOfAMappingReadTheSameAgain) {
   TempDir dir;

@@ -28,10 +28,10 @@ class ScopedTempDirectory {
   std::vector<std::pair<std::string, std::string>> saved_;  // name, value ("\1" = unset)
 };
 
-// Runs command[0] with the other elements as its arguments, standard input
-// from the null device, standard output and error into the named files.
-// Returns the exit status, or -1 when the program could not be run or did not
-// exit normally.
+// Runs command[0] with the other elements as its arguments (UTF-8, as are
+// the paths), standard input from the null device, standard output and error
+// into the named files. Returns the exit status, or -1 when the program could
+// not be run or did not exit normally.
 int run_program(const std::vector<std::string>& command, const std::string& out_path,
                 const std::string& err_path);
 
@@ -57,8 +57,9 @@ class GuardedPages {
 // Makes the bytes of the file at `path`, mapped at `mapped`, unreadable to the
 // mapping, the way a file that shrinks under a reader or a network file that
 // goes away does: POSIX truncates the file (the next read of a lost page
-// faults); Windows, where the reader's share mode refuses every writer, raises
-// the in-page error of such a read at `mapped` at once.
+// faults), and so does Wine, through a program of its host; Windows, where
+// the reader's share mode refuses every writer, raises the in-page error of
+// such a read at `mapped` at once.
 void break_mapped_file(const std::string& path, const uint8_t* mapped);
 
 }  // namespace vocabulor::testing

@@ -61,13 +61,18 @@ class WinDialogTest : public ::testing::Test {
     pump();
   }
 
+  // An edit's text as UTF-8, as the program holds text; set as if typed.
   std::string text(int id) const {
-    char buffer[1024] = {};
-    GetDlgItemTextA(window(), id, buffer, sizeof buffer);
-    return buffer;
+    wchar_t buffer[1024] = {};
+    const int length = GetDlgItemTextW(window(), id, buffer, 1024);
+    char bytes[4096] = {};
+    WideCharToMultiByte(CP_UTF8, 0, buffer, length, bytes, sizeof bytes - 1, nullptr, nullptr);
+    return bytes;
   }
   void set_text(int id, const std::string& value) {
-    SetDlgItemTextA(window(), id, value.c_str());
+    wchar_t wide[1024] = {};
+    MultiByteToWideChar(CP_UTF8, 0, value.c_str(), -1, wide, 1024);
+    SetDlgItemTextW(window(), id, wide);
   }
   bool checked(int id) const { return IsDlgButtonChecked(window(), id) == BST_CHECKED; }
   bool enabled(int id) const { return IsWindowEnabled(control(id)) != FALSE; }

@@ -31,7 +31,9 @@ void CALLBACK answer_chooser(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND chooser = FindWindowA("#32770", pending_answer->title);
   if (chooser == nullptr) return;
   KillTimer(nullptr, timer);
-  SetDlgItemTextA(chooser, kFileNameBox, pending_answer->path.c_str());
+  wchar_t path[MAX_PATH] = {};
+  MultiByteToWideChar(CP_UTF8, 0, pending_answer->path.c_str(), -1, path, MAX_PATH);
+  SetDlgItemTextW(chooser, kFileNameBox, path);
   PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   pending_answer->answered = true;
 }
@@ -47,6 +49,7 @@ TEST_F(WinDialogTest, BrowseButtonsPutTheChosenPathInTheirEdit) {
   const ChooserCase cases[] = {
       {kIdSourceBrowse, kIdSourcePath, "Source text file", "source.txt"},
       {kIdOutputBrowse, kIdOutputPath, "Output file", "new output.txt"},
+      {kIdOutputBrowse, kIdOutputPath, "Output file", "\u65e5\u672c\u8a9e \u0101.txt"},
   };
   TempDir dir;
   write_file(dir.file("source.txt"), "words\r\n");

@@ -214,6 +214,41 @@ TEST_F(WinDialogTest, ARunLeavesTheDisabledControlsDisabled) {
   }
 }
 
+// A path typed into the edits is used as typed, also with characters
+// outside the code page: the run reads and writes its own files and leaves
+// the look-alikes that a best-fit mapping would reach alone.
+TEST_F(WinDialogTest, APathOutsideTheCodePageIsUsedAsTyped) {
+  struct Case {
+    const char* source;
+    const char* output;
+    const char* look_alike;  // what a best-fit mapping makes of one of the two
+  } cases[] = {
+      {"\u010d.txt", "n\u014dtes.txt", "c.txt"},
+      {"\u65e5\u672c\u8a9e.txt", "\u65e5\u672c\u8a9e out.txt", ""},
+      {"source.txt", "\uff41.txt", "a.txt"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    boxes.clear();
+    const std::string source = dir.file(c.source);
+    const std::string output = dir.file(c.output);
+    write_file(source, kText);
+    const bool look_alike = *c.look_alike != '\0';
+    if (look_alike) write_file(dir.file(c.look_alike), "look-alike");
+    set_text(kIdSourcePath, source);
+    set_text(kIdOutputPath, output);
+    click(kIdGo);
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+    EXPECT_EQ(read_file(output), reference_output(kText, RunSettings{}));
+    if (look_alike) {
+      EXPECT_EQ(read_file(dir.file(c.look_alike)), "look-alike");
+    }
+    EXPECT_EQ(text(kIdSourcePath), source);
+    EXPECT_EQ(text(kIdOutputPath), output);
+  }
+}
+
 struct FailureCase {
   bool source_exists;
   bool output_named;

@@ -84,7 +84,7 @@ bool parse_stop_words(const char* text, RunSettings& s) {
     text += text[8] == ',' ? 9 : 8;
     if (text[-1] != ',') return true;
   }
-  if (*text == '\0' || strlen(text) > platform_max_path_chars()) return false;
+  if (*text == '\0' || platform_path_length(text) > platform_max_path_chars()) return false;
   s.stop_word_file = text;
   return true;
 }
@@ -190,7 +190,7 @@ bool place_operands(const std::vector<std::string>& operands, bool output_given,
   const size_t longest = platform_max_path_chars();
   sources.push_back(s.output_path);
   for (const std::string& path : sources) {
-    if (path.size() > longest) {
+    if (platform_path_length(path.c_str()) > longest) {
       error = "a path may hold at most " + std::to_string(longest) + " characters";
       return false;
     }

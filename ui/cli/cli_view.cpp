@@ -1,6 +1,9 @@
 #include "ui/cli/cli_view.h"
 
 #include <cstdio>
+#include <string>
+
+#include "support/command_line.h"
 
 namespace vocabulor {
 namespace {
@@ -46,7 +49,7 @@ void CliView::erase() {
 
 void CliView::show_error(const char* text) {
   erase();
-  fprintf(stderr, "%s\n", text);
+  write_to_standard_error((std::string(text) + "\n").c_str());
 }
 
 void CliView::show_source_failure(const char* cause) {

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "ui/cli/cli_options.h"
 #include "ui/cli/cli_view.h"
+#include "support/command_line.h"
 #include "support/process_streams.h"
 
 using namespace vocabulor;
@@ -53,10 +55,19 @@ int main(int argc, char** argv) {
   ignore_broken_pipe();
   catch_stop_signals(on_stop_signal);
 
-  CliOptions options;
+  // Names travel as UTF-8 from here on, exactly as typed.
+  std::vector<std::string> arguments;
   std::string error;
-  if (!parse_cli_options(argc, argv, options, error)) {
-    fprintf(stderr, "vocabulor-cli: %s\n%s", error.c_str(), cli_usage());
+  if (!command_line_utf8(argc, argv, &arguments, &error)) {
+    fprintf(stderr, "vocabulor-cli: %s\n", error.c_str());
+    return 2;
+  }
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  CliOptions options;
+  if (!parse_cli_options(static_cast<int>(arguments.size()), pointers.data(), options, error)) {
+    write_to_standard_error(("vocabulor-cli: " + error + "\n" + cli_usage()).c_str());
     return 2;
   }
   if (options.show_help || options.show_version) {

@@ -93,7 +93,7 @@ void MainDialogLogic::on_init_dialog() {
 }
 
 bool MainDialogLogic::on_path_chosen(int edit_id, const std::string& path) {
-  if (path.size() > kMaxPathChars) {
+  if (platform_path_length(path.c_str()) > kMaxPathChars) {
     controls.message_box(prompts::at_most_chars(kMaxPathChars), BoxKind::Prompt);
     return false;
   }

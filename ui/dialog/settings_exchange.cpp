@@ -1,5 +1,7 @@
 #include "ui/dialog/settings_exchange.h"
 
+#include "support/path_limit.h"
+
 namespace vocabulor {
 namespace {
 
@@ -111,7 +113,7 @@ void SettingsExchange::max_chars(const std::string& value, std::size_t limit) {
   if (stopped_) return;
   if (!reading()) {
     controls_.limit_text(last_control_, limit);
-  } else if (value.size() > limit) {
+  } else if (platform_path_length(value.c_str()) > limit) {
     fail(prompts::at_most_chars(limit));
   }
 }

@@ -44,7 +44,8 @@ class SettingsExchange {
   void radio(std::span<const int> group, int32_t& index);
   void text(int id, std::string& value);
   // Writing: the last edit takes at most `limit` characters. Reading:
-  // `value` (just read) must hold at most `limit` bytes.
+  // `value` (just read, a path) must be at most `limit` long as the system
+  // counts a path (platform_path_length).
   void max_chars(const std::string& value, std::size_t limit);
 
  private:

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <utility>
 
 #include "ui/dialog/control_ids.h"
 #include "ui/win/win_message_box.h"
+#include "support/wide_text_win.h"
 
 namespace vocabulor {
 namespace {
@@ -23,6 +25,65 @@ int spin_of(int edit_id) {
   if (edit_id == kIdMinEdit) return kIdMinSpin;
   if (edit_id == kIdMaxEdit) return kIdMaxSpin;
   return 0;
+}
+
+// The edits hold UTF-16; the dialog's logic and the run take UTF-8. A lone
+// surrogate (pasted from somewhere) has no UTF-8 form: it is kept as the
+// three bytes it would take, which are no UTF-8, so that the name is refused
+// where it is used instead of reaching some other file, and it comes back
+// into an edit as it was.
+std::string from_edit_text(const std::wstring& wide) {
+  std::string text;
+  if (wide_to_utf8(wide, &text)) return text;
+  for (size_t i = 0; i < wide.size(); ++i) {
+    uint32_t code = wide[i];
+    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+        wide[i + 1] <= 0xDFFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (wide[++i] - 0xDC00);
+    }
+    if (code < 0x80) {
+      text += static_cast<char>(code);
+    } else if (code < 0x800) {
+      text += {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
+    } else if (code < 0x10000) {
+      text += {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+               static_cast<char>(0x80 | (code & 0x3F))};
+    } else {
+      text += {static_cast<char>(0xF0 | (code >> 18)), static_cast<char>(0x80 | ((code >> 12) & 0x3F)),
+               static_cast<char>(0x80 | ((code >> 6) & 0x3F)), static_cast<char>(0x80 | (code & 0x3F))};
+    }
+  }
+  return text;
+}
+
+// The inverse of from_edit_text. The only bytes that are no UTF-8 here are the
+// three of a lone surrogate that an edit gave; any other such byte shows as
+// U+FFFD.
+std::wstring to_edit_text(const std::string& text) {
+  std::wstring wide;
+  if (utf8_to_wide(text, &wide)) return wide;
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned lead = byte(i);
+    const size_t count = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    bool whole = count > 0 && i + count <= text.size();
+    for (size_t k = 1; whole && k < count; ++k) whole = (byte(i + k) & 0xC0) == 0x80;
+    if (!whole) {
+      wide += L'\xFFFD';
+      ++i;
+      continue;
+    }
+    uint32_t code = count == 1 ? lead : lead & (0x7F >> count);
+    for (size_t k = 1; k < count; ++k) code = (code << 6) | (byte(i + k) & 0x3F);
+    if (code >= 0x10000) {
+      wide += static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10));
+      wide += static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      wide += static_cast<wchar_t>(code);
+    }
+    i += count;
+  }
+  return wide;
 }
 
 }  // namespace
@@ -41,15 +102,16 @@ void WinControls::set_escape_handler(std::function<void()> on_escape) {
 std::string WinControls::text(int id) const {
   HWND window = control(id);
   assert(window != nullptr);
-  int length = GetWindowTextLengthA(window);
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  int copied = GetWindowTextA(window, text.data(), length + 1);
-  text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
-  return text;
+  int length = GetWindowTextLengthW(window);
+  std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
+  int copied = GetWindowTextW(window, wide.data(), length + 1);
+  wide.resize(static_cast<size_t>(copied > 0 ? copied : 0));
+  return from_edit_text(wide);
 }
 
 void WinControls::set_text(int id, const std::string& text) {
-  SetDlgItemTextA(dialog_, id, text.c_str());
+  const std::wstring wide = to_edit_text(text);
+  SetDlgItemTextW(dialog_, id, wide.c_str());
   int spin = spin_of(id);
   if (spin == 0) return;
   char* end = nullptr;
@@ -123,7 +185,7 @@ void WinControls::set_progress(int position) {
 // hears Escape and the close box until the run ends.
 void WinControls::deliver_pending_input() {
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       return;
@@ -133,9 +195,9 @@ void WinControls::deliver_pending_input() {
       on_escape_();
       continue;
     }
-    if (IsDialogMessageA(dialog_, &msg)) continue;
+    if (IsDialogMessageW(dialog_, &msg)) continue;
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchMessageW(&msg);
   }
 }
 

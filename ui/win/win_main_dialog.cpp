@@ -50,24 +50,24 @@ WinMainDialog::~WinMainDialog() {
 }
 
 void WinMainDialog::run_modal() {
-  DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_MAIN_DIALOG), nullptr, dialog_procedure,
+  DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN_DIALOG), nullptr, dialog_procedure,
                   reinterpret_cast<LPARAM>(this));
   controls.attach(nullptr);
 }
 
 HWND WinMainDialog::create_modeless() {
   modeless = true;
-  return CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_MAIN_DIALOG), nullptr,
+  return CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_MAIN_DIALOG), nullptr,
                             dialog_procedure, reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR CALLBACK WinMainDialog::dialog_procedure(HWND dialog, UINT message, WPARAM wparam,
                                                  LPARAM lparam) {
   if (message == WM_INITDIALOG) {
-    SetWindowLongPtrA(dialog, DWLP_USER, lparam);
+    SetWindowLongPtrW(dialog, DWLP_USER, lparam);
     reinterpret_cast<WinMainDialog*>(lparam)->controls.attach(dialog);
   }
-  auto* self = reinterpret_cast<WinMainDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  auto* self = reinterpret_cast<WinMainDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
   if (self == nullptr) return FALSE;
   return self->handle(message, wparam, lparam);
 }
@@ -83,7 +83,7 @@ INT_PTR WinMainDialog::handle(UINT message, WPARAM wparam, LPARAM) {
     case WM_SETCURSOR:
       if (!controls.wants_wait_cursor()) return FALSE;
       SetCursor(LoadCursor(nullptr, IDC_WAIT));
-      SetWindowLongPtrA(window(), DWLP_MSGRESULT, TRUE);
+      SetWindowLongPtrW(window(), DWLP_MSGRESULT, TRUE);
       return TRUE;
     case WM_QUERYDRAGICON:
       return reinterpret_cast<INT_PTR>(icon);

@@ -13,7 +13,7 @@ namespace vocabulor {
 // the button pressed (IDOK, IDYES, ...).
 int show_message_box(HWND owner, const std::string& text, UINT style);
 
-// The application's name: the program file's name without its extension.
+// The application's name (UTF-8): the program file's name without its extension.
 std::string application_name();
 
 }  // namespace vocabulor
