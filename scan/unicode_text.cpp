@@ -61,25 +61,6 @@ constexpr char16_t Windows1252High[32] = {
 static_assert(static_cast<int>(UnicodeCharRole::Letter) == static_cast<int>(UnicodeWordClass::Letter));
 static_assert(static_cast<int>(UnicodeCharRole::Mark) == static_cast<int>(UnicodeWordClass::Mark));
 
-UnicodeCharRole joiner_role(char32_t c) {
-  switch (c) {
-    case 0x0027:
-    case 0x2019:
-      return UnicodeCharRole::Apostrophe;
-    case 0x002D:
-    case 0x00AD:
-    case 0x2010:
-    case 0x2011:
-    case 0x2013:
-    case 0x2014:
-      return UnicodeCharRole::Hyphen;
-    case 0x005F:
-      return UnicodeCharRole::Underscore;
-    default:
-      return UnicodeCharRole::Separator;
-  }
-}
-
 constexpr UnicodeRoleSet role_bit(UnicodeCharRole role) {
   return static_cast<UnicodeRoleSet>(1u << static_cast<unsigned>(role));
 }
@@ -94,7 +75,10 @@ struct Unchanged {
 };
 
 struct SimpleLower {
-  char32_t operator()(char32_t c) const { return unicode_simple_lower(c); }
+  char32_t operator()(char32_t c) const {
+    if (c < 0x80) return c - U'A' < 26u ? c + 0x20 : c;
+    return unicode_simple_lower(c);
+  }
 };
 
 // Canonical ordering: each run of non-starters sorted, stably, by class.
@@ -197,10 +181,12 @@ bool normalize(std::span<const char32_t> text, std::span<char32_t> out, std::siz
 
 }  // namespace
 
-DecodedCodePoint decode_utf8(const uint8_t* bytes, std::size_t available) {
+DecodedCodePoint decode_utf8_multibyte(const uint8_t* bytes, std::size_t available) {
   const uint8_t lead = bytes[0];
-  if (lead < 0x80) return {lead, 1, true};
   const Utf8Lead rule = Utf8Leads[lead];
+  if (rule.length == 2 && available >= 2 && is_continuation(bytes[1])) {
+    return {((lead & 0x1Fu) << 6) | (bytes[1] & 0x3Fu), 2, true};
+  }
   if (rule.length == 0) return invalid_bytes(1);
   if (available < 2 || bytes[1] < rule.second_low || bytes[1] > rule.second_high) {
     return invalid_bytes(1);
@@ -252,10 +238,10 @@ char32_t windows1252_to_unicode(uint8_t byte) {
   return byte - 0x80u < 32u ? Windows1252High[byte - 0x80] : byte;
 }
 
-UnicodeCharRole unicode_char_role(char32_t c) {
+UnicodeCharRole detail::non_ascii_char_role(char32_t c) {
   const UnicodeWordClass word_class = unicode_word_class(c);
   if (word_class != UnicodeWordClass::Other) return static_cast<UnicodeCharRole>(word_class);
-  return joiner_role(c);
+  return detail::joiner_role(c);
 }
 
 UnicodeRoleSet unicode_word_roles(bool break_apostrophe, bool break_hyphen, bool break_underscore) {

@@ -5,6 +5,7 @@
 // make words, and the normal form (NFC, and lowercase NFC) of a word. Nothing
 // here allocates or keeps state between calls.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -25,11 +26,17 @@ struct DecodedCodePoint {
 
 inline constexpr std::size_t Utf8MaxLength = 4;
 
+// Decodes a sequence that starts with a byte of 0x80 or more; see decode_utf8.
+DecodedCodePoint decode_utf8_multibyte(const uint8_t* bytes, std::size_t available);
+
 // Decodes the UTF-8 sequence at bytes[0..available), available >= 1.
 // Rejects stray continuation bytes, overlong forms, surrogates, values past
 // U+10FFFF and sequences cut short (by the end or by a byte that does not
-// continue them).
-DecodedCodePoint decode_utf8(const uint8_t* bytes, std::size_t available);
+// continue them). ASCII takes no call.
+inline DecodedCodePoint decode_utf8(const uint8_t* bytes, std::size_t available) {
+  if (bytes[0] < 0x80) return {bytes[0], 1, true};
+  return decode_utf8_multibyte(bytes, available);
+}
 
 // Writes `c` as UTF-8 to out[0..n) and returns n (1..4); returns 0 and
 // writes nothing when `c` is a surrogate or past U+10FFFF.
@@ -55,7 +62,44 @@ char32_t windows1252_to_unicode(uint8_t byte);
 //   Underscore: U+005F
 enum class UnicodeCharRole : uint8_t { Separator, Letter, Mark, Apostrophe, Hyphen, Underscore };
 
-UnicodeCharRole unicode_char_role(char32_t c);
+namespace detail {
+constexpr UnicodeCharRole joiner_role(char32_t c) {
+  switch (c) {
+    case 0x0027:
+    case 0x2019:
+      return UnicodeCharRole::Apostrophe;
+    case 0x002D:
+    case 0x00AD:
+    case 0x2010:
+    case 0x2011:
+    case 0x2013:
+    case 0x2014:
+      return UnicodeCharRole::Hyphen;
+    case 0x005F:
+      return UnicodeCharRole::Underscore;
+    default:
+      return UnicodeCharRole::Separator;
+  }
+}
+
+constexpr std::array<UnicodeCharRole, 128> make_ascii_roles() {
+  std::array<UnicodeCharRole, 128> roles{};
+  for (char32_t c = 0; c < 128; ++c) {
+    const bool letter = (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+    roles[c] = letter ? UnicodeCharRole::Letter : joiner_role(c);
+  }
+  return roles;
+}
+
+inline constexpr std::array<UnicodeCharRole, 128> AsciiRoles = make_ascii_roles();
+
+UnicodeCharRole non_ascii_char_role(char32_t c);
+}  // namespace detail
+
+// ASCII takes no call.
+inline UnicodeCharRole unicode_char_role(char32_t c) {
+  return c < 0x80 ? detail::AsciiRoles[c] : detail::non_ascii_char_role(c);
+}
 
 // A set of roles, one bit per UnicodeCharRole value.
 using UnicodeRoleSet = uint8_t;

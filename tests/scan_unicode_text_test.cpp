@@ -200,6 +200,18 @@ TEST(UnicodeCharRoleTest, CodePointsHaveTheirRoles) {
   }
 }
 
+// Letters and marks are exactly the word classes; joiners are of class Other.
+TEST(UnicodeCharRoleTest, LettersAndMarksAreTheWordClasses) {
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    const UnicodeCharRole role = unicode_char_role(c);
+    const UnicodeWordClass word_class = unicode_word_class(c);
+    const bool agree = role > UnicodeCharRole::Mark
+                           ? word_class == UnicodeWordClass::Other
+                           : static_cast<int>(role) == static_cast<int>(word_class);
+    ASSERT_TRUE(agree) << std::hex << uint32_t{c};
+  }
+}
+
 // The joiners under each setting, through Windows-1252, are the bytes that
 // the byte rules join under the same setting.
 TEST(UnicodeWordRolesTest, JoinersMatchTheWindows1252ByteRules) {
