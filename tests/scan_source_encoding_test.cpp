@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 namespace vocabulor {
@@ -32,6 +33,8 @@ struct DetectCase {
   std::string bytes;
   TextEncoding expected;
 };
+
+void PrintTo(const DetectCase& c, std::ostream* out) { *out << c.name; }
 
 class DetectTest : public ::testing::TestWithParam<DetectCase> {};
 
@@ -91,6 +94,8 @@ struct ResolveCase {
   uint32_t mark_length;
 };
 
+void PrintTo(const ResolveCase& c, std::ostream* out) { *out << c.name; }
+
 class ResolveTest : public ::testing::TestWithParam<ResolveCase> {};
 
 TEST_P(ResolveTest, FixesTheByteOrderAndFindsTheMark) {
@@ -138,6 +143,8 @@ std::string option_case_name(const ::testing::TestParamInfo<OptionCase>& row) {
   }
   return (name.empty() ? std::string("Empty") : name) + "_" + std::to_string(row.index);
 }
+
+void PrintTo(const OptionCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class OptionTest : public ::testing::TestWithParam<OptionCase> {};
 

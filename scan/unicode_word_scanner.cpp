@@ -1,0 +1,219 @@
+#include "scan/unicode_word_scanner.h"
+
+#include <cassert>
+#include <cstring>
+#include <span>
+
+#include "support/platform_files.h"
+
+namespace vocabulor {
+namespace {
+
+// Below U+0300 every code point is a starter that NFC leaves alone, so a
+// piece made only of them is already normal.
+constexpr char32_t kFirstCombiningCodePoint = 0x300;
+
+uint32_t utf8_length(char32_t c) {
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// Bytes of text[0..count) in UTF-8, or kMaxWordLength + 1 once past it.
+uint32_t utf8_length_within_limit(const char32_t* text, std::size_t count) {
+  uint32_t bytes = 0;
+  for (std::size_t i = 0; i < count && bytes <= kMaxWordLength; ++i) bytes += utf8_length(text[i]);
+  return bytes;
+}
+
+// Writes text[0..count) as UTF-8 to out; the caller has measured it.
+void write_utf8(const char32_t* text, std::size_t count, char* out) {
+  auto* at = reinterpret_cast<uint8_t*>(out);
+  for (std::size_t i = 0; i < count; ++i) at += encode_utf8(text[i], at);
+}
+
+}  // namespace
+
+void UnicodeWordScanner::begin(const SourceView& view, TextEncoding encoding, ProgressSink* progress) {
+  view_ = &view;
+  progress_ = progress;
+  base_ = view.base();
+  size_ = view.size();
+  encoding_ = encoding;
+  position_ = byte_order_mark_length(encoding, base_, size_);
+  last_reported_ = 0;
+  step_ = size_ / 128 + 1;
+  next_report_ = static_cast<uint64_t>(step_) + 1;
+  released_ = 0;
+  word_start_ = nullptr;
+  invalid_ = 0;
+  roles_ready_ = false;
+  if (progress_ != nullptr) progress_->set_range(0, size_);
+}
+
+uint32_t UnicodeWordScanner::next_word() {
+  if (view_ == nullptr || !view_->is_open() || position_ >= size_) return end_of_scan();
+  if (!roles_ready_) {
+    roles_ = word_roles;
+    for (char32_t c = 0; c < 128; ++c) ascii_word_[c] = is_unicode_word_char(c, roles_) ? 1 : 0;
+    roles_ready_ = true;
+  }
+  switch (encoding_) {
+    case TextEncoding::Ascii:
+      return scan_word<TextEncoding::Ascii>();
+    case TextEncoding::Utf8:
+      return scan_word<TextEncoding::Utf8>();
+    case TextEncoding::Utf16LE:
+      return scan_word<TextEncoding::Utf16LE>();
+    case TextEncoding::Utf16BE:
+      return scan_word<TextEncoding::Utf16BE>();
+    case TextEncoding::Windows1252:
+      return scan_word<TextEncoding::Windows1252>();
+  }
+  return end_of_scan();
+}
+
+template <TextEncoding Encoding>
+UnicodeWordScanner::Step UnicodeWordScanner::decode_at(uint32_t at) const {
+  const uint8_t* bytes = base_ + at;
+  if constexpr (Encoding == TextEncoding::Utf8) {
+    if (bytes[0] < 0x80) return {bytes[0], 1, true};
+    const DecodedCodePoint step = decode_utf8_multibyte(bytes, size_ - at);
+    return {step.code_point, step.length, step.valid};
+  } else if constexpr (Encoding == TextEncoding::Utf16LE || Encoding == TextEncoding::Utf16BE) {
+    const DecodedCodePoint step = decode_utf16(
+        bytes, size_ - at,
+        Encoding == TextEncoding::Utf16LE ? Utf16ByteOrder::LittleEndian : Utf16ByteOrder::BigEndian);
+    return {step.code_point, step.length, step.valid};
+  } else if constexpr (Encoding == TextEncoding::Windows1252) {
+    return {windows1252_to_unicode(bytes[0]), 1, true};
+  } else {
+    // NUL separates, so it stands for every byte past ASCII.
+    return {bytes[0] < 0x80 ? char32_t{bytes[0]} : char32_t{0}, 1, true};
+  }
+}
+
+template <TextEncoding Encoding>
+uint32_t UnicodeWordScanner::scan_word() {
+  uint32_t at = position_;
+  for (;;) {
+    if (at >= size_) {
+      advance_to(size_);
+      return end_of_scan();
+    }
+    const Step step = decode_at<Encoding>(at);
+    if (step.valid && is_word_char(step.code_point)) break;
+    // Counted here only: a word that ends at an invalid sequence leaves it
+    // for this loop.
+    if (!step.valid) ++invalid_;
+    at += step.length;
+    // A long run of separators passes here without returning a word.
+    if (at - released_ >= kReleaseStep) release_before(at);
+  }
+  const uint32_t start = at;
+  uint32_t length = 0;
+  uint32_t count = 0;
+  bool normal = true;
+  while (at < size_) {
+    const Step step = decode_at<Encoding>(at);
+    const char32_t c = step.code_point;
+    if (!step.valid || !is_word_char(c)) break;
+    if (c < 0x80) {
+      if (length == kMaxWordLength) break;
+      word[length++] = static_cast<char>(c);
+    } else {
+      uint8_t bytes[Utf8MaxLength];
+      const auto n = static_cast<uint32_t>(encode_utf8(c, bytes));
+      // Cut the piece; the rest of the run is the next word.
+      if (length + n > kMaxWordLength) break;
+      std::memcpy(word + length, bytes, n);
+      length += n;
+      normal = normal && c < kFirstCombiningCodePoint;
+    }
+    scanned_[count++] = c;
+    at += step.length;
+  }
+  const uint32_t written = length;
+  code_points_ = count;
+  if (!normal) normalize_word(count, length);
+  const uint32_t dirty = written > word_length_ ? written : word_length_;
+  if (length < dirty) std::memset(word + length, 0, dirty - length);
+  word_length_ = length;
+  word_start_ = base_ + start;
+  advance_to(at);
+  return length;
+}
+
+void UnicodeWordScanner::normalize_word(uint32_t count, uint32_t& length) {
+  std::size_t normal_count = 0;
+  if (!nfc(std::span<const char32_t>(scanned_, count), normal_, normal_count)) return;
+  const uint32_t bytes = utf8_length_within_limit(normal_, normal_count);
+  // Kept as scanned: the normal form would not fit a word.
+  if (bytes > kMaxWordLength) return;
+  write_utf8(normal_, normal_count, word);
+  length = bytes;
+  code_points_ = static_cast<uint32_t>(normal_count);
+}
+
+uint32_t UnicodeWordScanner::end_of_scan() {
+  std::memset(word, 0, word_length_);
+  word_length_ = 0;
+  code_points_ = 0;
+  return 0;
+}
+
+void UnicodeWordScanner::release_before(uint32_t offset) {
+  const uint32_t through = offset & ~(kReleaseStep - 1);
+  if (through <= released_) return;
+  platform_release_range(base_, released_, through - released_);
+  released_ = through;
+}
+
+void UnicodeWordScanner::report_through(uint32_t target) {
+  while (next_report_ <= target) {
+    last_reported_ = static_cast<uint32_t>(next_report_);
+    if (progress_ != nullptr) progress_->set_position(last_reported_);
+    next_report_ += static_cast<uint64_t>(step_) + 1;
+  }
+}
+
+FoldedWord fold_utf8_word(const char* word, uint32_t length, char* out) {
+  assert(length <= kMaxWordLength);
+  if (length > kMaxWordLength) length = kMaxWordLength;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(word);
+  uint32_t ascii = 0;
+  while (ascii < length && bytes[ascii] < 0x80) ++ascii;
+  if (ascii == length) {
+    for (uint32_t i = 0; i < length; ++i) {
+      const char c = word[i];
+      out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    out[length] = 0;
+    return {length, length, true};
+  }
+  char32_t text[kMaxWordLength];
+  uint32_t count = 0;
+  bool valid = true;
+  for (uint32_t at = 0; at < length; ++count) {
+    const DecodedCodePoint step = decode_utf8(bytes + at, length - at);
+    valid = valid && step.valid;
+    text[count] = step.code_point;
+    at += step.length;
+  }
+  if (valid) {
+    char32_t folded[UnicodeWordNfcCapacity];
+    std::size_t folded_count = 0;
+    if (fold_word(std::span<const char32_t>(text, count), folded, folded_count)) {
+      const uint32_t folded_length = utf8_length_within_limit(folded, folded_count);
+      if (folded_length <= kMaxWordLength) {
+        write_utf8(folded, folded_count, out);
+        out[folded_length] = 0;
+        return {folded_length, static_cast<uint32_t>(folded_count), true};
+      }
+    }
+  }
+  // Each invalid sequence counts as one code point of the copy.
+  std::memcpy(out, word, length);
+  out[length] = 0;
+  return {length, count, false};
+}
+
+}  // namespace vocabulor
