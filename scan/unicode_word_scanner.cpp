@@ -32,6 +32,53 @@ void write_utf8(const char32_t* text, std::size_t count, char* out) {
 
 }  // namespace
 
+// Per code point of the Basic Multilingual Plane, one bit each: whether it
+// is a letter or a mark, and whether it is stable, a starter that passes the
+// NFC quick check (a run of stable code points is in NFC already). Two loads
+// instead of the calls and table walks of the general look-ups, for the
+// scripts most text is written in.
+struct detail::ScannerBmpBits {
+  uint64_t letter_or_mark[0x10000 / 64];
+  uint64_t stable[0x10000 / 64];
+};
+
+namespace {
+
+detail::ScannerBmpBits make_bmp_bits() {
+  detail::ScannerBmpBits bits{};
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    const uint64_t bit = uint64_t{1} << (c % 64);
+    if (unicode_word_class(c) != UnicodeWordClass::Other) bits.letter_or_mark[c / 64] |= bit;
+    const UnicodeNormalizationProps props = unicode_normalization_props(c);
+    if (props.combining_class == 0 && props.quick_check == UnicodeNfcQuickCheck::Yes) {
+      bits.stable[c / 64] |= bit;
+    }
+  }
+  return bits;
+}
+
+// Built on first use, once per process; a scanner only reads it.
+const detail::ScannerBmpBits& bmp_bits() {
+  static const detail::ScannerBmpBits bits = make_bmp_bits();
+  return bits;
+}
+
+bool has_bit(const uint64_t* bits, char32_t c) { return ((bits[c / 64] >> (c % 64)) & 1u) != 0; }
+
+// The joiners past ASCII: U+00AD and U+2010..U+2019 (some of which are not).
+bool may_be_joiner(char32_t c) { return c == 0xAD || c - 0x2010 < 10; }
+
+}  // namespace
+
+inline bool UnicodeWordScanner::is_word_char(char32_t c) const {
+  if (c < 0x80) return ascii_word_[c] != 0;
+  if (c < 0x10000) {
+    if (has_bit(bmp_->letter_or_mark, c)) return true;
+    if (!may_be_joiner(c)) return false;
+  }
+  return is_unicode_word_char(c, roles_);
+}
+
 void UnicodeWordScanner::begin(const SourceView& view, TextEncoding encoding, ProgressSink* progress) {
   view_ = &view;
   progress_ = progress;
@@ -45,6 +92,7 @@ void UnicodeWordScanner::begin(const SourceView& view, TextEncoding encoding, Pr
   released_ = 0;
   word_start_ = nullptr;
   invalid_ = 0;
+  bmp_ = &bmp_bits();
   roles_ready_ = false;
   if (progress_ != nullptr) progress_->set_range(0, size_);
 }
@@ -72,10 +120,24 @@ uint32_t UnicodeWordScanner::next_word() {
 }
 
 template <TextEncoding Encoding>
-UnicodeWordScanner::Step UnicodeWordScanner::decode_at(uint32_t at) const {
+inline UnicodeWordScanner::Step UnicodeWordScanner::decode_at(uint32_t at) const {
   const uint8_t* bytes = base_ + at;
   if constexpr (Encoding == TextEncoding::Utf8) {
-    if (bytes[0] < 0x80) return {bytes[0], 1, true};
+    const uint8_t lead = bytes[0];
+    if (lead < 0x80) return {lead, 1, true};
+    // Two- and three-byte sequences inline, the rest (and every invalid
+    // sequence) through the full decoder.
+    const uint32_t available = size_ - at;
+    if (lead >= 0xC2 && lead <= 0xDF && available >= 2 && (bytes[1] & 0xC0) == 0x80) {
+      return {(char32_t{lead & 0x1Fu} << 6) | (bytes[1] & 0x3Fu), 2, true};
+    }
+    if ((lead & 0xF0) == 0xE0 && available >= 3 && (bytes[1] & 0xC0) == 0x80 &&
+        (bytes[2] & 0xC0) == 0x80) {
+      const char32_t c =
+          (char32_t{lead & 0x0Fu} << 12) | (char32_t{bytes[1] & 0x3Fu} << 6) | (bytes[2] & 0x3Fu);
+      // Not overlong, not a surrogate.
+      if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) return {c, 3, true};
+    }
     const DecodedCodePoint step = decode_utf8_multibyte(bytes, size_ - at);
     return {step.code_point, step.length, step.valid};
   } else if constexpr (Encoding == TextEncoding::Utf16LE || Encoding == TextEncoding::Utf16BE) {
@@ -93,18 +155,27 @@ UnicodeWordScanner::Step UnicodeWordScanner::decode_at(uint32_t at) const {
 
 template <TextEncoding Encoding>
 uint32_t UnicodeWordScanner::scan_word() {
+  // In these encodings an ASCII byte is its own code point: it takes a table
+  // look-up and no decoding.
+  constexpr bool kAsciiBytes = Encoding == TextEncoding::Utf8 || Encoding == TextEncoding::Ascii ||
+                               Encoding == TextEncoding::Windows1252;
   uint32_t at = position_;
   for (;;) {
     if (at >= size_) {
       advance_to(size_);
       return end_of_scan();
     }
-    const Step step = decode_at<Encoding>(at);
-    if (step.valid && is_word_char(step.code_point)) break;
-    // Counted here only: a word that ends at an invalid sequence leaves it
-    // for this loop.
-    if (!step.valid) ++invalid_;
-    at += step.length;
+    if (kAsciiBytes && base_[at] < 0x80) {
+      if (ascii_word_[base_[at]] != 0) break;
+      ++at;
+    } else {
+      const Step step = decode_at<Encoding>(at);
+      if (step.valid && is_word_char(step.code_point)) break;
+      // Counted here only: a word that ends at an invalid sequence leaves it
+      // for this loop.
+      if (!step.valid) ++invalid_;
+      at += step.length;
+    }
     // A long run of separators passes here without returning a word.
     if (at - released_ >= kReleaseStep) release_before(at);
   }
@@ -112,23 +183,28 @@ uint32_t UnicodeWordScanner::scan_word() {
   uint32_t length = 0;
   uint32_t count = 0;
   bool normal = true;
-  while (at < size_) {
+  for (; at < size_; ++count) {
+    if (kAsciiBytes && base_[at] < 0x80) {
+      const uint8_t byte = base_[at];
+      if (ascii_word_[byte] == 0 || length == kMaxWordLength) break;
+      word[length++] = static_cast<char>(byte);
+      ++at;
+      continue;
+    }
     const Step step = decode_at<Encoding>(at);
     const char32_t c = step.code_point;
     if (!step.valid || !is_word_char(c)) break;
-    if (c < 0x80) {
-      if (length == kMaxWordLength) break;
-      word[length++] = static_cast<char>(c);
+    const uint32_t n = utf8_length(c);
+    // Cut the piece; the rest of the run is the next word.
+    if (length + n > kMaxWordLength) break;
+    if constexpr (Encoding == TextEncoding::Utf8) {
+      // Valid UTF-8 is the code point's only encoding: copy it.
+      for (uint32_t k = 0; k < n; ++k) word[length + k] = static_cast<char>(base_[at + k]);
     } else {
-      uint8_t bytes[Utf8MaxLength];
-      const auto n = static_cast<uint32_t>(encode_utf8(c, bytes));
-      // Cut the piece; the rest of the run is the next word.
-      if (length + n > kMaxWordLength) break;
-      std::memcpy(word + length, bytes, n);
-      length += n;
-      normal = normal && c < kFirstCombiningCodePoint;
+      encode_utf8(c, reinterpret_cast<uint8_t*>(word + length));
     }
-    scanned_[count++] = c;
+    length += n;
+    if (normal && c >= kFirstCombiningCodePoint) normal = c < 0x10000 && has_bit(bmp_->stable, c);
     at += step.length;
   }
   const uint32_t written = length;
@@ -143,6 +219,14 @@ uint32_t UnicodeWordScanner::scan_word() {
 }
 
 void UnicodeWordScanner::normalize_word(uint32_t count, uint32_t& length) {
+  // The piece is read back from `word`: copying every code point aside while
+  // scanning would cost the many words that need no normalising.
+  const auto* bytes_in = reinterpret_cast<const uint8_t*>(word);
+  for (uint32_t at = 0, i = 0; i < count; ++i) {
+    const DecodedCodePoint step = decode_utf8(bytes_in + at, length - at);
+    scanned_[i] = step.code_point;
+    at += step.length;
+  }
   std::size_t normal_count = 0;
   if (!nfc(std::span<const char32_t>(scanned_, count), normal_, normal_count)) return;
   const uint32_t bytes = utf8_length_within_limit(normal_, normal_count);

@@ -16,6 +16,10 @@
 
 namespace vocabulor {
 
+namespace detail {
+struct ScannerBmpBits;
+}  // namespace detail
+
 class UnicodeWordScanner {
  public:
   // The word characters of the current scan (unicode_word_roles). Set them
@@ -68,9 +72,7 @@ class UnicodeWordScanner {
   Step decode_at(uint32_t at) const;
   template <TextEncoding Encoding>
   uint32_t scan_word();
-  bool is_word_char(char32_t c) const {
-    return c < 0x80 ? ascii_word_[c] != 0 : is_unicode_word_char(c, roles_);
-  }
+  bool is_word_char(char32_t c) const;
   // Replaces the piece of `count` code points in word[0..length) by its NFC
   // when that fits, updating length and code_points_.
   void normalize_word(uint32_t count, uint32_t& length);
@@ -103,6 +105,9 @@ class UnicodeWordScanner {
   bool roles_ready_ = false;
   UnicodeRoleSet roles_ = 0;
   uint8_t ascii_word_[128] = {};
+  // Bit tables of the Basic Multilingual Plane shared by all scanners
+  // (scan/unicode_word_scanner.cpp); set by begin.
+  const detail::ScannerBmpBits* bmp_ = nullptr;
   // The piece as scanned and its NFC, as code points.
   char32_t scanned_[kMaxWordLength] = {};
   char32_t normal_[UnicodeWordNfcCapacity] = {};
