@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scan/word_scanner.h"
+#include "resident_memory.h"
 #include "temp_dir.h"
 
 namespace vocabulor {
@@ -518,12 +519,58 @@ INSTANTIATE_TEST_SUITE_P(
     case_name<EdgeCase>);
 
 TEST(UnicodeWordScannerTest, ClosedViewOrNoBeginYieldsZero) {
-  UnicodeWordScanner scanner;
-  EXPECT_EQ(scanner.next_word(), 0u);
+  UnicodeWordScanner idle;
+  EXPECT_EQ(idle.next_word(), 0u);
+
+  TempSource source("erste zweite");
   SourceView view;
+  ASSERT_TRUE(view.open(source.path()));
+  UnicodeWordScanner scanner;
   scanner.begin(view, TextEncoding::Utf8, nullptr);
+  ASSERT_EQ(scanner.next_word(), 5u);
+  ASSERT_TRUE(view.close());
   EXPECT_EQ(scanner.next_word(), 0u);
   EXPECT_TRUE(buffer_is_zero_from(scanner.word, 0));
+  EXPECT_EQ(scanner.code_points(), 0u);
+}
+
+TEST(UnicodeWordScannerTest, WordStartIsInTheSourcePastTheMark) {
+  TempSource source(std::string("\xFE\xFF\0a\0 \0b", 8));
+  SourceView view;
+  ASSERT_TRUE(view.open(source.path()));
+  UnicodeWordScanner scanner;
+  scanner.begin(view, TextEncoding::Utf16BE, nullptr);
+  EXPECT_EQ(scanner.word_start(), nullptr);
+  ASSERT_EQ(scanner.next_word(), 1u);
+  EXPECT_EQ(scanner.word_start(), view.base() + 2);
+  ASSERT_EQ(scanner.next_word(), 1u);
+  EXPECT_EQ(scanner.word_start(), view.base() + 6);
+}
+
+TEST(UnicodeWordScannerTest, PassedSourceLeavesMemoryInsideWordsAndSeparatorsAlike) {
+  // 48 MiB of 3-byte separators with a word only at the end, or of 2-byte
+  // letters: either way the scan must not keep what it has passed.
+  const std::size_t size = std::size_t{48} << 20;
+  std::string only_separators;
+  only_separators.reserve(size);
+  while (only_separators.size() + 3 <= size - 6) only_separators += "\u3000";
+  only_separators += " alone";
+  std::string only_letters;
+  only_letters.reserve(size);
+  while (only_letters.size() < size) only_letters += "ж";
+  for (const std::string* bytes : {&only_separators, &only_letters}) {
+    TempSource source(*bytes);
+    SourceView view;
+    ASSERT_TRUE(view.open(source.path()));
+    UnicodeWordScanner scanner;
+    scanner.begin(view, TextEncoding::Utf8, nullptr);
+    uint32_t words = 0;
+    while (scanner.next_word() != 0) ++words;
+    EXPECT_GE(words, 1u);
+    const int64_t resident = testing::resident_bytes_of_mapping(view.base());
+    if (resident < 0) GTEST_SKIP() << "no /proc/self/smaps";
+    EXPECT_LE(resident, int64_t{16} << 20);
+  }
 }
 
 // ---- Folding -----------------------------------------------------------
