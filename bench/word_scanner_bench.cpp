@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "scan/source_encoding.h"
 #include "scan/source_view.h"
 #include "scan/unicode_word_scanner.h"
 #include "scan/word_scanner.h"
@@ -169,6 +170,24 @@ void BM_ScanWholeSourceUtf8(benchmark::State& state) { scan_utf8(state, ascii_so
 void BM_ScanMultilingualBytes(benchmark::State& state) { scan_bytes(state, multilingual_source()); }
 void BM_ScanMultilingualUtf8(benchmark::State& state) { scan_utf8(state, multilingual_source()); }
 
+// Detection reads a whole source that is valid UTF-8 (or pure ASCII) to its end.
+void detect(benchmark::State& state, const BenchSource& source) {
+  vocabulor::SourceView view;
+  if (!view.open(source.path())) {
+    state.SkipWithError("cannot map the benchmark source");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(vocabulor::detect_encoding(view.base(), view.size()));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * view.size());
+}
+
+void BM_DetectAscii(benchmark::State& state) { detect(state, ascii_source()); }
+void BM_DetectMultilingual(benchmark::State& state) { detect(state, multilingual_source()); }
+
+BENCHMARK(BM_DetectAscii)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetectMultilingual)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanWholeSource)->ArgName("breaks")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanWholeSourceUtf8)->ArgName("breaks")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanMultilingualBytes)->ArgName("breaks")->Arg(0)->Unit(benchmark::kMillisecond);

@@ -58,7 +58,7 @@ TextEncoding detect_encoding(const uint8_t* bytes, uint32_t size) {
   for (;;) {
     at = skip_ascii(bytes, size, at);
     if (at == size) break;
-    const DecodedCodePoint step = decode_utf8_multibyte(bytes + at, size - at);
+    const DecodedCodePoint step = decode_utf8(bytes + at, size - at);
     if (!step.valid) return TextEncoding::Ascii;
     multibyte = true;
     at += step.length;

@@ -32,9 +32,21 @@ DecodedCodePoint decode_utf8_multibyte(const uint8_t* bytes, std::size_t availab
 // Decodes the UTF-8 sequence at bytes[0..available), available >= 1.
 // Rejects stray continuation bytes, overlong forms, surrogates, values past
 // U+10FFFF and sequences cut short (by the end or by a byte that does not
-// continue them). ASCII takes no call.
+// continue them). ASCII and well-formed two- and three-byte sequences take
+// no call.
 inline DecodedCodePoint decode_utf8(const uint8_t* bytes, std::size_t available) {
-  if (bytes[0] < 0x80) return {bytes[0], 1, true};
+  const uint8_t lead = bytes[0];
+  if (lead < 0x80) return {lead, 1, true};
+  if (lead >= 0xC2 && lead <= 0xDF && available >= 2 && (bytes[1] & 0xC0) == 0x80) {
+    return {(char32_t{lead & 0x1Fu} << 6) | (bytes[1] & 0x3Fu), 2, true};
+  }
+  if ((lead & 0xF0) == 0xE0 && available >= 3 && (bytes[1] & 0xC0) == 0x80 &&
+      (bytes[2] & 0xC0) == 0x80) {
+    const char32_t c =
+        (char32_t{lead & 0x0Fu} << 12) | (char32_t{bytes[1] & 0x3Fu} << 6) | (bytes[2] & 0x3Fu);
+    // Neither overlong nor a surrogate; the full decoder rejects those.
+    if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) return {c, 3, true};
+  }
   return decode_utf8_multibyte(bytes, available);
 }
 

@@ -123,22 +123,7 @@ template <TextEncoding Encoding>
 inline UnicodeWordScanner::Step UnicodeWordScanner::decode_at(uint32_t at) const {
   const uint8_t* bytes = base_ + at;
   if constexpr (Encoding == TextEncoding::Utf8) {
-    const uint8_t lead = bytes[0];
-    if (lead < 0x80) return {lead, 1, true};
-    // Two- and three-byte sequences inline, the rest (and every invalid
-    // sequence) through the full decoder.
-    const uint32_t available = size_ - at;
-    if (lead >= 0xC2 && lead <= 0xDF && available >= 2 && (bytes[1] & 0xC0) == 0x80) {
-      return {(char32_t{lead & 0x1Fu} << 6) | (bytes[1] & 0x3Fu), 2, true};
-    }
-    if ((lead & 0xF0) == 0xE0 && available >= 3 && (bytes[1] & 0xC0) == 0x80 &&
-        (bytes[2] & 0xC0) == 0x80) {
-      const char32_t c =
-          (char32_t{lead & 0x0Fu} << 12) | (char32_t{bytes[1] & 0x3Fu} << 6) | (bytes[2] & 0x3Fu);
-      // Not overlong, not a surrogate.
-      if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) return {c, 3, true};
-    }
-    const DecodedCodePoint step = decode_utf8_multibyte(bytes, size_ - at);
+    const DecodedCodePoint step = decode_utf8(bytes, size_ - at);
     return {step.code_point, step.length, step.valid};
   } else if constexpr (Encoding == TextEncoding::Utf16LE || Encoding == TextEncoding::Utf16BE) {
     const DecodedCodePoint step = decode_utf16(
