@@ -65,6 +65,23 @@ const detail::ScannerBmpBits& bmp_bits() {
 
 bool has_bit(const uint64_t* bits, char32_t c) { return ((bits[c / 64] >> (c % 64)) & 1u) != 0; }
 
+// The code point, or the invalid sequence, at bytes[0..available), available
+// >= 1. Under Ascii every byte past ASCII decodes to NUL, which separates.
+template <TextEncoding Encoding>
+DecodedCodePoint decode_at(const uint8_t* bytes, uint32_t available) {
+  if constexpr (Encoding == TextEncoding::Utf8) {
+    return decode_utf8(bytes, available);
+  } else if constexpr (Encoding == TextEncoding::Utf16LE || Encoding == TextEncoding::Utf16BE) {
+    return decode_utf16(
+        bytes, available,
+        Encoding == TextEncoding::Utf16LE ? Utf16ByteOrder::LittleEndian : Utf16ByteOrder::BigEndian);
+  } else if constexpr (Encoding == TextEncoding::Windows1252) {
+    return {windows1252_to_unicode(bytes[0]), 1, true};
+  } else {
+    return {bytes[0] < 0x80 ? char32_t{bytes[0]} : char32_t{0}, 1, true};
+  }
+}
+
 // The joiners past ASCII: U+00AD and U+2010..U+2019 (some of which are not).
 bool may_be_joiner(char32_t c) { return c == 0xAD || c - 0x2010 < 10; }
 
@@ -120,41 +137,25 @@ uint32_t UnicodeWordScanner::next_word() {
 }
 
 template <TextEncoding Encoding>
-inline UnicodeWordScanner::Step UnicodeWordScanner::decode_at(uint32_t at) const {
-  const uint8_t* bytes = base_ + at;
-  if constexpr (Encoding == TextEncoding::Utf8) {
-    const DecodedCodePoint step = decode_utf8(bytes, size_ - at);
-    return {step.code_point, step.length, step.valid};
-  } else if constexpr (Encoding == TextEncoding::Utf16LE || Encoding == TextEncoding::Utf16BE) {
-    const DecodedCodePoint step = decode_utf16(
-        bytes, size_ - at,
-        Encoding == TextEncoding::Utf16LE ? Utf16ByteOrder::LittleEndian : Utf16ByteOrder::BigEndian);
-    return {step.code_point, step.length, step.valid};
-  } else if constexpr (Encoding == TextEncoding::Windows1252) {
-    return {windows1252_to_unicode(bytes[0]), 1, true};
-  } else {
-    // NUL separates, so it stands for every byte past ASCII.
-    return {bytes[0] < 0x80 ? char32_t{bytes[0]} : char32_t{0}, 1, true};
-  }
-}
-
-template <TextEncoding Encoding>
 uint32_t UnicodeWordScanner::scan_word() {
   // In these encodings an ASCII byte is its own code point: it takes a table
   // look-up and no decoding.
   constexpr bool kAsciiBytes = Encoding == TextEncoding::Utf8 || Encoding == TextEncoding::Ascii ||
                                Encoding == TextEncoding::Windows1252;
+  // Locals, since every byte stored to `word` might otherwise alias them.
+  const uint8_t* const base = base_;
+  const uint32_t size = size_;
   uint32_t at = position_;
   for (;;) {
-    if (at >= size_) {
-      advance_to(size_);
+    if (at >= size) {
+      advance_to(size);
       return end_of_scan();
     }
-    if (kAsciiBytes && base_[at] < 0x80) {
-      if (ascii_word_[base_[at]] != 0) break;
+    if (kAsciiBytes && base[at] < 0x80) {
+      if (ascii_word_[base[at]] != 0) break;
       ++at;
     } else {
-      const Step step = decode_at<Encoding>(at);
+      const DecodedCodePoint step = decode_at<Encoding>(base + at, size - at);
       if (step.valid && is_word_char(step.code_point)) break;
       // Counted here only: a word that ends at an invalid sequence leaves it
       // for this loop.
@@ -168,15 +169,15 @@ uint32_t UnicodeWordScanner::scan_word() {
   uint32_t length = 0;
   uint32_t count = 0;
   bool normal = true;
-  for (; at < size_; ++count) {
-    if (kAsciiBytes && base_[at] < 0x80) {
-      const uint8_t byte = base_[at];
+  for (; at < size; ++count) {
+    if (kAsciiBytes && base[at] < 0x80) {
+      const uint8_t byte = base[at];
       if (ascii_word_[byte] == 0 || length == kMaxWordLength) break;
       word[length++] = static_cast<char>(byte);
       ++at;
       continue;
     }
-    const Step step = decode_at<Encoding>(at);
+    const DecodedCodePoint step = decode_at<Encoding>(base + at, size - at);
     const char32_t c = step.code_point;
     if (!step.valid || !is_word_char(c)) break;
     const uint32_t n = utf8_length(c);
@@ -184,7 +185,7 @@ uint32_t UnicodeWordScanner::scan_word() {
     if (length + n > kMaxWordLength) break;
     if constexpr (Encoding == TextEncoding::Utf8) {
       // Valid UTF-8 is the code point's only encoding: copy it.
-      for (uint32_t k = 0; k < n; ++k) word[length + k] = static_cast<char>(base_[at + k]);
+      for (uint32_t k = 0; k < n; ++k) word[length + k] = static_cast<char>(base[at + k]);
     } else {
       encode_utf8(c, reinterpret_cast<uint8_t*>(word + length));
     }
@@ -198,7 +199,7 @@ uint32_t UnicodeWordScanner::scan_word() {
   const uint32_t dirty = written > word_length_ ? written : word_length_;
   if (length < dirty) std::memset(word + length, 0, dirty - length);
   word_length_ = length;
-  word_start_ = base_ + start;
+  word_start_ = base + start;
   advance_to(at);
   return length;
 }

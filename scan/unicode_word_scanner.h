@@ -61,15 +61,6 @@ class UnicodeWordScanner {
  private:
   static constexpr uint32_t kReleaseStep = 8u << 20;
 
-  // One decoding step: a code point, or an invalid sequence to pass.
-  struct Step {
-    char32_t code_point;
-    uint32_t length;
-    bool valid;
-  };
-
-  template <TextEncoding Encoding>
-  Step decode_at(uint32_t at) const;
   template <TextEncoding Encoding>
   uint32_t scan_word();
   bool is_word_char(char32_t c) const;

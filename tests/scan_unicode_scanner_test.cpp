@@ -312,9 +312,9 @@ Token invalid_token(std::mt19937& random) {
   }
 }
 
-// Words between separators, with invalid sequences, NULs and long runs of 2-
-// and 3-byte letters mixed in. An invalid sequence is always followed by a
-// separator, so that nothing after it can complete it.
+// Words between separators, with invalid sequences, NULs, long runs of
+// spaces and long runs of 2- and 3-byte letters mixed in. An invalid sequence
+// is always followed by a separator, so that nothing after it can complete it.
 Text multilingual_text(uint32_t seed) {
   std::mt19937 random(seed);
   Text text;
@@ -330,6 +330,8 @@ Text multilingual_text(uint32_t seed) {
       text.push_back(invalid_token(random));
     } else if (pick == 2) {
       text.push_back(cp(0));
+    } else if (pick == 3) {
+      append(text, std::string(60 + random() % 100, ' '));
     } else {
       append(text, kWords[random() % std::size(kWords)]);
     }
@@ -424,6 +426,7 @@ TEST(UnicodeWordScannerTest, MatchesTheByteScannerOnAscii) {
   std::string bytes;
   while (bytes.size() < 300000) {
     if (random() % 500 == 0) bytes += std::string(300 + random() % 300, 'w');
+    if (random() % 500 == 0) bytes += std::string(random() % 300, ' ');
     bytes += kPieces[random() % (sizeof kPieces - 1)];
   }
   TempSource source(bytes);
@@ -500,6 +503,10 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"NfcComposes", "e\u0301te\u0301", TextEncoding::Utf8, {{"été", 3}}, 0},
         EdgeCase{"MarksOnlyAreAWord", "\u0301\u0302 x", TextEncoding::Utf8,
                  {{"\u0301\u0302", 2}, {"x", 1}}, 0},
+        EdgeCase{"LongSeparatorRuns", "a" + std::string(200, ' ') + "\u00E9" + std::string(130, '.') + "b",
+                 TextEncoding::Utf8, {{"a", 1}, {"\u00E9", 1}, {"b", 1}}, 0},
+        EdgeCase{"LongSeparatorRuns1252", "a" + std::string(200, ' ') + "\xE9" + std::string(130, '.') + "b",
+                 TextEncoding::Windows1252, {{"a", 1}, {"\u00E9", 1}, {"b", 1}}, 0},
         EdgeCase{"NulSeparates", std::string("ab\0cd", 5), TextEncoding::Utf8,
                  {{"ab", 2}, {"cd", 2}}, 0},
         EdgeCase{"LoneUtf8Bom", "\xEF\xBB\xBF", TextEncoding::Utf8, {}, 0},
