@@ -59,6 +59,8 @@ class UnicodeWordScanner {
   const uint8_t* word_start() const { return word_start_; }
 
  private:
+  // As in WordScanner: what the scan has passed leaves memory in steps of
+  // this size, within words and separators alike.
   static constexpr uint32_t kReleaseStep = 8u << 20;
 
   template <TextEncoding Encoding>
