@@ -1,8 +1,8 @@
 #include "scan/source_encoding.h"
 
+#include <array>
 #include <cstring>
 
-#include "scan/unicode_text.h"
 
 namespace vocabulor {
 namespace {
@@ -47,23 +47,96 @@ uint32_t skip_ascii(const uint8_t* bytes, uint32_t size, uint32_t at) {
   return at;
 }
 
+// UTF-8 validation as a state machine over byte classes, one table step per
+// byte and no branch on the bytes (Unicode table 3-7). The states: between
+// sequences (Accept), failed for good (Reject), and how many continuation
+// bytes are still due, some with a narrower range for the next one.
+enum Utf8State : uint8_t {
+  Accept, Reject, Need1, Need2, Need3, AfterE0, AfterED, AfterF0, AfterF4
+};
+constexpr int kStates = 9;
+
+// Byte classes: ASCII, three ranges of continuation bytes, never valid, and
+// the lead bytes grouped by what their second byte must be.
+enum ByteClass : uint8_t {
+  Ascii, Cont80, Cont90, ContA0, Bad, Lead2, LeadE0, Lead3, LeadED, LeadF0, Lead4, LeadF4
+};
+constexpr int kClasses = 12;
+
+constexpr std::array<uint8_t, 256> make_byte_classes() {
+  std::array<uint8_t, 256> classes{};
+  for (int b = 0; b < 256; ++b) {
+    ByteClass c = Bad;
+    if (b < 0x80) c = Ascii;
+    else if (b < 0x90) c = Cont80;
+    else if (b < 0xA0) c = Cont90;
+    else if (b < 0xC0) c = ContA0;
+    else if (b >= 0xC2 && b <= 0xDF) c = Lead2;
+    else if (b == 0xE0) c = LeadE0;
+    else if (b == 0xED) c = LeadED;
+    else if (b >= 0xE1 && b <= 0xEF) c = Lead3;
+    else if (b == 0xF0) c = LeadF0;
+    else if (b >= 0xF1 && b <= 0xF3) c = Lead4;
+    else if (b == 0xF4) c = LeadF4;
+    classes[b] = c;
+  }
+  return classes;
+}
+
+constexpr std::array<uint8_t, kStates * kClasses> make_transitions() {
+  std::array<uint8_t, kStates * kClasses> next{};
+  for (auto& state : next) state = Reject;
+  auto set = [&next](Utf8State from, ByteClass c, Utf8State to) { next[from * kClasses + c] = to; };
+  set(Accept, Ascii, Accept);
+  set(Accept, Lead2, Need1);
+  set(Accept, LeadE0, AfterE0);
+  set(Accept, Lead3, Need2);
+  set(Accept, LeadED, AfterED);
+  set(Accept, LeadF0, AfterF0);
+  set(Accept, Lead4, Need3);
+  set(Accept, LeadF4, AfterF4);
+  for (ByteClass c : {Cont80, Cont90, ContA0}) {
+    set(Need1, c, Accept);
+    set(Need2, c, Need1);
+    set(Need3, c, Need2);
+  }
+  set(AfterE0, ContA0, Need1);  // past the overlong forms
+  set(AfterED, Cont80, Need1);  // short of the surrogates
+  set(AfterED, Cont90, Need1);
+  set(AfterF0, Cont90, Need2);  // past the overlong forms
+  set(AfterF0, ContA0, Need2);
+  set(AfterF4, Cont80, Need2);  // up to U+10FFFF
+  return next;
+}
+
+constexpr std::array<uint8_t, 256> kByteClasses = make_byte_classes();
+constexpr std::array<uint8_t, kStates * kClasses> kTransitions = make_transitions();
+
 }  // namespace
 
 TextEncoding detect_encoding(const uint8_t* bytes, uint32_t size) {
   if (has_utf8_mark(bytes, size)) return TextEncoding::Utf8;
   TextEncoding order = TextEncoding::Ascii;
   if (utf16_mark(bytes, size, order)) return order;
-  bool multibyte = false;
+  uint8_t state = Accept;
+  uint8_t seen = 0;
   uint32_t at = 0;
-  for (;;) {
-    at = skip_ascii(bytes, size, at);
-    if (at == size) break;
-    const DecodedCodePoint step = decode_utf8(bytes + at, size - at);
-    if (!step.valid) return TextEncoding::Ascii;
-    multibyte = true;
-    at += step.length;
+  while (at < size) {
+    if (state == Accept) {
+      at = skip_ascii(bytes, size, at);
+      if (at == size) break;
+    }
+    // 64 bytes through the machine, then a look at whether it has failed.
+    const uint32_t end = size - at > 64 ? at + 64 : size;
+    for (; at < end; ++at) {
+      seen |= bytes[at];
+      state = kTransitions[state * kClasses + kByteClasses[bytes[at]]];
+    }
+    if (state == Reject) return TextEncoding::Ascii;
   }
-  return multibyte ? TextEncoding::Utf8 : TextEncoding::Ascii;
+  // A sequence cut short by the end is invalid too.
+  if (state != Accept) return TextEncoding::Ascii;
+  return (seen & 0x80) != 0 ? TextEncoding::Utf8 : TextEncoding::Ascii;
 }
 
 TextEncoding resolve_encoding(SourceEncoding requested, const uint8_t* bytes, uint32_t size) {

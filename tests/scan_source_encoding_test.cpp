@@ -4,8 +4,12 @@
 
 #include <cctype>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <ostream>
 #include <string>
+
+#include "scan/unicode_text.h"
 
 namespace vocabulor {
 namespace {
@@ -84,6 +88,47 @@ TEST(DetectTest, FindsTheFirstNonAsciiByteAtEveryOffset) {
     const std::string invalid = std::string(offset, 'x') + "\xE9" + std::string(40, 'y');
     EXPECT_EQ(detect_encoding(bytes_of(invalid), size_of(invalid)), TextEncoding::Ascii) << offset;
   }
+}
+
+// Without a byte-order mark: UTF-8 when every step of decode_utf8 is valid
+// and one of them is past ASCII.
+TextEncoding oracle_detect(const std::string& text) {
+  bool multibyte = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const DecodedCodePoint step = decode_utf8(bytes_of(text) + at, text.size() - at);
+    if (!step.valid) return TextEncoding::Ascii;
+    multibyte = multibyte || step.length > 1;
+    at += step.length;
+  }
+  return multibyte ? TextEncoding::Utf8 : TextEncoding::Ascii;
+}
+
+// Random strings of well-formed sequences of every length and of the bytes at
+// the edges of the ranges that make them, some behind runs of ASCII long
+// enough to cross the 32- and 64-byte steps.
+TEST(DetectTest, AgreesWithTheDecoderOnRandomText) {
+  static const char* const kPieces[] = {
+      "a", " ", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80",
+      "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\x80", "\x8F", "\x90", "\x9F",
+      "\xA0", "\xBF", "\xC0", "\xC1", "\xC2", "\xDF", "\xE0", "\xE1", "\xED", "\xEF", "\xF0",
+      "\xF1", "\xF4", "\xF5", "\xFF"};
+  std::mt19937 random(3);
+  int utf8 = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 4 == 0 ? 30 + random() % 70 : 0, 'x');
+    const int pieces = 1 + static_cast<int>(random() % 12);
+    // Mostly well-formed pieces, so that valid text is common.
+    for (int i = 0; i < pieces; ++i) {
+      text += kPieces[random() % 3 == 0 ? random() % std::size(kPieces) : random() % 10];
+    }
+    if (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0) continue;
+    const TextEncoding expected = oracle_detect(text);
+    utf8 += expected == TextEncoding::Utf8 ? 1 : 0;
+    ASSERT_EQ(detect_encoding(bytes_of(text), size_of(text)), expected) << "round " << round;
+  }
+  // Both answers are common.
+  EXPECT_GT(utf8, 2000);
+  EXPECT_LT(utf8, 18000);
 }
 
 struct ResolveCase {
