@@ -14,6 +14,8 @@
 #include "engine/stop_word_file.h"
 #include "engine/word_pass.h"
 #include "key/word_key.h"
+#include "scan/source_encoding.h"
+#include "scan/unicode_word_scanner.h"
 #include "scan/word_chars.h"
 #include "stopwords/internal_stop_list.h"
 #include "stopwords/shuffle_words.h"
@@ -83,7 +85,10 @@ class RunStopWords {
     *cancelled = false;
     if (!settings.stop_word_file.empty()) {
       if (settings.stop_words == kStopWordsInternal) load_internal_stop_list(own_);
-      Status status = load_stop_word_file(settings.stop_word_file.c_str(), table, own_, nodes_, room_,
+      const StopWordReading reading{
+          table, settings.encoding,
+          unicode_word_roles(settings.break_apostrophe, settings.break_hyphen, settings.break_underscore)};
+      Status status = load_stop_word_file(settings.stop_word_file.c_str(), reading, own_, nodes_, room_,
                                           cancel, cancelled);
       if (!status.ok()) return status;
       tree_ = &own_;
@@ -174,10 +179,16 @@ class RunCleanup {
   bool succeeded_ = false;
 };
 
+uint32_t clamp_to_32_bits(uint64_t size) {
+  return static_cast<uint32_t>(size < 0xFFFFFFFFu ? size : 0xFFFFFFFFu);
+}
+
 struct PassTotals {
   uint64_t words_seen = 0;
   uint64_t words_kept = 0;
   uint64_t words_new = 0;
+  uint64_t invalid_sequences = 0;
+  const char* encoding = "";
 
   // Adds what the pass counted and starts its counts again.
   void take(WordPass& pass) {
@@ -185,25 +196,56 @@ struct PassTotals {
     words_kept += pass.words_kept;
     words_new += pass.words_new;
     pass.words_seen = pass.words_kept = pass.words_new = 0;
+    if (pass.unicode_scanner != nullptr) invalid_sequences += pass.unicode_scanner->invalid_sequences();
+  }
+  void read_in(TextEncoding read) {
+    const char* name = encoding_name(read);
+    if (*encoding == '\0') {
+      encoding = name;
+    } else if (std::strcmp(encoding, name) != 0) {
+      encoding = "mixed";
+    }
   }
 };
 
+// Decides how the open source is read and begins its scan: the byte scanner
+// for Ascii, as it always read, the decoding one (made at the first decoded
+// source of the run) for the rest.
+bool begin_source(RunObjects objects, RunView& view, const RunSettings& settings, WordPass& pass,
+                  std::unique_ptr<UnicodeWordScanner>& unicode, PassTotals& totals) {
+  const SourceView& source = objects.source_view;
+  const TextEncoding read =
+      resolve_encoding(settings.encoding, source.base(), clamp_to_32_bits(source.size()));
+  totals.read_in(read);
+  pass.unicode_scanner = nullptr;
+  if (read == TextEncoding::Ascii) {
+    objects.scanner.begin(source, &view);
+    return true;
+  }
+  if (!unicode) unicode.reset(new (std::nothrow) UnicodeWordScanner);
+  if (!unicode) return false;
+  unicode->begin(source, read, &view);
+  unicode->word_roles =
+      unicode_word_roles(settings.break_apostrophe, settings.break_hyphen, settings.break_underscore);
+  pass.unicode_scanner = unicode.get();
+  return true;
+}
+
 // Runs the word pass over every source in turn, into one index.
-RunFailure pass_all_sources(RunObjects objects, RunView& view, RunSources& sources, WordPass& pass,
-                            PassTotals& totals) {
+RunFailure pass_all_sources(RunObjects objects, RunView& view, const RunSettings& settings,
+                            RunSources& sources, WordPass& pass, PassTotals& totals) {
+  std::unique_ptr<UnicodeWordScanner> unicode;
   for (size_t i = 0; i < sources.count() && !pass.failure.failed(); ++i) {
-    if (i > 0) {
-      if (!sources.open(i, objects.source_view)) return RunFailure{RunStep::OpenSources, sources.status()};
-      objects.scanner.begin(objects.source_view, &view);
+    if (i > 0 && !sources.open(i, objects.source_view)) {
+      return RunFailure{RunStep::OpenSources, sources.status()};
+    }
+    if (!begin_source(objects, view, settings, pass, unicode, totals)) {
+      return RunFailure{RunStep::OpenIndex, Status::failure(StatusCode::NoMemory, "Out of memory")};
     }
     run_word_pass(pass);
     totals.take(pass);
   }
   return pass.failure;
-}
-
-uint32_t clamp_to_32_bits(uint64_t size) {
-  return static_cast<uint32_t>(size < 0xFFFFFFFFu ? size : 0xFFFFFFFFu);
 }
 
 // The part of the run after the sources are checked and the output is open:
@@ -234,7 +276,9 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
                 objects.index, output.stream, known_keys, batch, objects.cancel, temp.spool.get()};
   PassTotals totals;
   RunFailure failure;
-  if (settings.method == kMethodUnconcern) failure = pass_all_sources(objects, view, sources, pass, totals);
+  if (settings.method == kMethodUnconcern) {
+    failure = pass_all_sources(objects, view, settings, sources, pass, totals);
+  }
   if (!failure.failed() && temp.spool) {
     failure = write_counted_words(*temp.spool, objects.index, batch, LineFormat::from(settings),
                                   output.stream, objects.cancel);
@@ -243,7 +287,8 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
     *objects.stats = RunStats{sources.total_size(), totals.words_seen, totals.words_kept,
                               totals.words_new,
                               objects.index.cache_memory_used() + known_keys.memory_in_use() +
-                                  stop_words.memory_bytes()};
+                                  stop_words.memory_bytes(),
+                              totals.invalid_sequences, totals.encoding};
   }
   return failure.failed() ? failure : cleanup.finish();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // One line of the output file: optionally the word's number of occurrences
-// ("%7u  "), optionally its length ("%3u  "), the word, and the line end
-// (CR LF, or LF on request).
+// ("%7u  "), optionally its length ("%3u  ": code points when the word is
+// UTF-8, else bytes), the word, and the line end (CR LF, or LF on request).
 
 #include <cstdint>
 

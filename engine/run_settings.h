@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/source_encoding.h"
 #include "support/path_limit.h"
 
 namespace vocabulor {
@@ -32,6 +33,9 @@ struct RunSettings {
   bool list_counts = false;               // each word with its number of occurrences
   std::string stop_word_file;             // stop words read from it, besides stop_words
   bool empty_source_adds_nothing = false; // an empty source is no failure, as with sort
+  // How the sources and the stop-word file are read; Auto decides for each
+  // from its own bytes (scan/source_encoding.h, which also spells the choice).
+  SourceEncoding encoding = SourceEncoding::Auto;
 };
 
 inline constexpr uint32_t kMinWordLimit = 4;

@@ -11,6 +11,10 @@ struct RunStats {
   uint64_t words_kept = 0;      // after the length and stop-word rules
   uint64_t distinct_words = 0;  // words the index took as new
   uint64_t cache_bytes = 0;     // memory the index's pages, the known keys and the stop words used
+  uint64_t invalid_sequences = 0;  // bytes of decoded sources that were no character
+  // How the sources were read: the encoding's name when all were read alike,
+  // "mixed" when not, empty when no source was read.
+  const char* encoding = "";
 };
 
 }  // namespace vocabulor

@@ -2,14 +2,19 @@
 
 // Stop words from a file of the user's: words separated by spaces or line
 // ends, a line whose first non-blank byte is '#' a comment. A word is what the
-// run's word-character table makes of the text, cut into pieces of at most 256
-// bytes as the scanner cuts, and stored lower-cased, as the run looks words up.
-// The file and its words count against the run's memory budget.
+// run makes of a source's text, cut into pieces of at most 256 bytes as the
+// scanners cut, and stored lower-cased as the run looks words up: the file is
+// read in the encoding resolve_encoding gives for its bytes; read as ASCII,
+// its words are bytes of the word-character table lower-cased in ASCII,
+// decoded, they are runs of the word roles' code points folded with
+// fold_utf8_word. The file and its words count against the run's memory budget.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "scan/source_encoding.h"
+#include "scan/unicode_text.h"
 #include "scan/word_chars.h"
 #include "stopwords/stop_word_tree.h"
 #include "support/cancel_request.h"
@@ -50,12 +55,19 @@ struct StopWordRoom {
   uint64_t budget = 0;  // the run's whole budget, named when they do not fit
 };
 
+// How the run reads words, for its stop-word file.
+struct StopWordReading {
+  const WordCharTable& table;  // a byte scan's word bytes
+  SourceEncoding encoding;     // as asked for the sources
+  UnicodeRoleSet roles;        // a decoded scan's word characters
+};
+
 // Adds the file's words to `tree`, whose nodes come from `nodes`. Fails when
 // the file cannot be read to its end, or when it or its words take more
 // than room.limit (the cause gives the file's size and room.budget).
 // Waiting for a FIFO's writer or its bytes stops when `cancel` is requested:
 // the load then fails with *cancelled set.
-Status load_stop_word_file(const char* path, const WordCharTable& table, StopWordTree& tree,
+Status load_stop_word_file(const char* path, const StopWordReading& reading, StopWordTree& tree,
                            const StopWordNodes& nodes, const StopWordRoom& room,
                            const CancelRequest* cancel, bool* cancelled);
 

@@ -62,37 +62,72 @@ bool settle_batch(WordPass& pass) {
   return true;
 }
 
+// The words of a byte scan: as long as their bytes, lower-cased in ASCII.
+struct ByteWords {
+  WordScanner& scanner;
+  uint32_t next() { return scanner.next_word(); }
+  const char* word() const { return scanner.word; }
+  uint32_t counted_length(uint32_t length) const { return length; }
+  uint32_t lower(uint32_t length, char* out) const {
+    lower_case_copy(scanner.word, length, out);
+    return length;
+  }
+};
+
+// The words of a decoded scan: as long as their code points, folded to
+// lowercase NFC, which may change their byte length.
+struct UnicodeWords {
+  UnicodeWordScanner& scanner;
+  uint32_t next() { return scanner.next_word(); }
+  const char* word() const { return scanner.word; }
+  uint32_t counted_length(uint32_t) const { return scanner.code_points(); }
+  uint32_t lower(uint32_t length, char* out) const {
+    return fold_utf8_word(scanner.word, length, out).length;
+  }
+};
+
 // The loop itself. Only trivially destructible locals live here: a fault in
 // the mapped source returns from the scanner straight to the guard.
-void word_pass_body(void* context) {
-  WordPass& pass = *static_cast<WordPass*>(context);
+template <class Words>
+void pass_words(WordPass& pass, Words words) {
   const RunSettings& settings = pass.settings;
   const StopWordTree* stop_tree = pass.stop_tree;
   const bool needs_lower = stop_tree != nullptr || settings.case_insensitive;
   char lower[kLowerWordSize];
   WordKey key;
   uint32_t length;
+  uint32_t lower_length = 0;
   pass.batch.clear();
-  while ((length = pass.scanner.next_word()) != 0) {
+  while ((length = words.next()) != 0) {
     ++pass.words_seen;
     if (pass.cancel != nullptr && pass.cancel->requested()) {
       stop(pass, RunStep::Cancel, Status());
       return;
     }
-    if (outside_limits(length, settings)) continue;
-    if (needs_lower) lower_case_copy(pass.scanner.word, length, lower);
+    if (outside_limits(words.counted_length(length), settings)) continue;
+    if (needs_lower) lower_length = words.lower(length, lower);
     if (stop_tree != nullptr && stop_tree->find(lower) != nullptr) continue;
     ++pass.words_kept;
-    const char* text = settings.case_insensitive ? lower : pass.scanner.word;
-    word_key_hash(text, static_cast<int32_t>(length), kWordKeySeed, &key);
+    const char* text = settings.case_insensitive ? lower : words.word();
+    const uint32_t text_length = settings.case_insensitive ? lower_length : length;
+    word_key_hash(text, static_cast<int32_t>(text_length), kWordKeySeed, &key);
     // A key the index confirmed in an earlier batch is not new: frequent
     // words never wait in a batch, except to be counted.
     if (pass.spool == nullptr && pass.known_keys.contains(key)) continue;
-    if (pass.batch.add(key, text, length)) continue;
+    if (pass.batch.add(key, text, text_length)) continue;
     if (!settle_batch(pass)) return;
-    pass.batch.add(key, text, length);  // an empty batch takes any word
+    pass.batch.add(key, text, text_length);  // an empty batch takes any word
   }
   settle_batch(pass);
+}
+
+void word_pass_body(void* context) {
+  WordPass& pass = *static_cast<WordPass*>(context);
+  if (pass.unicode_scanner != nullptr) {
+    pass_words(pass, UnicodeWords{*pass.unicode_scanner});
+  } else {
+    pass_words(pass, ByteWords{pass.scanner});
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/run_settings.h"
 #include "engine/word_spool.h"
 #include "index/btree_handle.h"
+#include "scan/unicode_word_scanner.h"
 #include "scan/word_scanner.h"
 #include "stopwords/stop_word_tree.h"
 #include "support/output_stream.h"
@@ -29,6 +30,9 @@ struct WordPass {
   // Counting: each kept word adds one to its key's value in the index, and
   // new words go to the spool instead of the output.
   WordSpool* spool = nullptr;
+  // A decoded source's scanner, begun on source_view; null when the source is
+  // read byte by byte with `scanner`.
+  UnicodeWordScanner* unicode_scanner = nullptr;
   // Why the pass stopped short; none when it read the whole source.
   RunFailure failure{};
   uint64_t words_seen = 0;
@@ -38,7 +42,9 @@ struct WordPass {
 
 // Walks every word of the scan: length filter, stop words, key, index, and a
 // line in the output for each word the index takes as new. A failure stops the
-// pass and is left in pass.failure.
+// pass and is left in pass.failure. A byte scan's word is as long as its
+// bytes and lower-cased in ASCII; a decoded one is as long as its code points
+// and folded with fold_utf8_word.
 void run_word_pass(WordPass& pass);
 
 }  // namespace vocabulor

@@ -1,5 +1,7 @@
 // The whole run on arbitrary bytes and settings, checked against the
-// reference of the run's tests.
+// reference of the run's tests. The run reads sources by the byte rules; the
+// Unicode word scanner is fuzzed on its own by fuzz_unicode_scan until the
+// run can choose it, and belongs here then, under every encoding.
 
 #include <unistd.h>
 

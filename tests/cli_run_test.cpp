@@ -94,7 +94,8 @@ TEST_F(CliTest, UsageErrorsExitTwoWithAReasonAndTouchNothing) {
         Args{"--memory", "99999999999G"} + paths(),
         Args{"--frobnicate"} + paths(), Args{source()}, paths() + Args{"extra"},
         Args{too_long, output()}, Args{source(), too_long}, Args{source(), ""},
-        Args{"-o", "", source()}}) {
+        Args{"-o", "", source()}, Args{"--encoding", "latin1"} + paths(),
+        Args{"--encoding", ""} + paths(), Args{"--encoding"} + paths()}) {
     CliResult r = cli(args);
     EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
     EXPECT_NE(r.err.find("usage: vocabulor-cli"), std::string::npos) << ::testing::PrintToString(args);
@@ -369,6 +370,52 @@ TEST_F(CliTest, StatsGoToStandardErrorAfterTheRun) {
                            "distinct words  2\n", "time            ", "cache memory    "}) {
     EXPECT_NE(r.err.find(line), std::string::npos) << line << " in " << r.err;
   }
+}
+
+// Each encoding read, whether named or detected, gives the same UTF-8 list;
+// plain ASCII and Windows-1252 left to auto stay bytes.
+TEST_F(CliTest, EncodingsAreReadAsNamedOrDetectedAndWrittenInUtf8) {
+  struct Case {
+    const char* name;
+    std::string source;
+    const char* encoding;  // null: the default
+    std::string expected;
+  } cases[] = {
+      {"utf-8 auto", "Stra\xC3\x9F" "e caf\xC3\xA9 Caf\xC3\xA9", nullptr,
+       "  6  Stra\xC3\x9F" "e\n  4  caf\xC3\xA9\n  4  Caf\xC3\xA9\n"},
+      {"utf-16le bom", std::string("\xFF\xFES\0t\0r\0a\0\xDF\0e\0 \0", 16), "utf-16",
+       "  6  Stra\xC3\x9F" "e\n"},
+      {"utf-16be bom auto", std::string("\xFE\xFF\0S\0t\0r\0a\0\xDF\0e", 14), "auto",
+       "  6  Stra\xC3\x9F" "e\n"},
+      {"utf-16 without bom is little-endian", std::string("c\0a\0f\0\xE9\0", 8), "UTF-16",
+       "  4  caf\xC3\xA9\n"},
+      {"windows-1252 named", "caf\xE9 don\x92t", "windows-1252",
+       "  4  caf\xC3\xA9\n  5  don\xE2\x80\x99t\n"},
+      {"windows-1252 left to auto", "caf\xE9 don\x92t", nullptr, "  5  don\x92t\n"},
+      {"utf-8 read as ascii", "Stra\xC3\x9F" "e words", "ascii", "  4  Stra\n  5  words\n"},
+  };
+  for (const Case& c : cases) {
+    write_file(source(), c.source);
+    Args args{"--word-size", "--lf", "--min", "4"};
+    if (c.encoding != nullptr) args = args + Args{"--encoding", c.encoding};
+    CliResult r = cli(args + Args{source(), "-"});
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(r.out, c.expected) << c.name;
+  }
+}
+
+TEST_F(CliTest, StatsNameTheEncodingAndCountInvalidSequences) {
+  const std::string second = dir_.file("second.txt");
+  write_file(second, "na\xC3\xAFve \xFF word");
+  CliResult r = cli({"--stats", "--encoding", "utf-8", "-o", "-", second});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("encoding        UTF-8\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("invalid sequences 1\n"), std::string::npos) << r.err;
+  const std::string third = dir_.file("third.txt");
+  write_file(third, "na\xC3\xAFve");
+  r = cli({"--stats", "-o", "-", source(), third});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("encoding        mixed\n"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/dialog/dialog_template.h"
 #include "ui/dialog/main_dialog_logic.h"
 #include "dialog_rules.h"
 #include "fake_controls.h"
@@ -201,6 +202,57 @@ TEST_F(DialogLogicTest, GoRunsWithTheControlsDisabledAndRestoresThemAfter) {
   EXPECT_EQ(fake.focus_id, kIdOutputPath);
   EXPECT_TRUE(fake.boxes.empty());
   EXPECT_EQ(files.temp_files_left(), 0u);
+}
+
+// After a completed run the status line names the encoding read and the
+// distinct words; the next run starts from the line's first text again, and
+// a failed one leaves it there.
+TEST_F(DialogLogicTest, TheStatusLineSaysWhatACompletedRunFound) {
+  std::string many;  // 1234 distinct words, each with a letter past ASCII
+  for (int i = 0; i < 1234; ++i) {
+    many += "\xC3\xA9";
+    for (int n = i, k = 0; k < 3; ++k, n /= 26) many += static_cast<char>('a' + n % 26);
+    many += ' ';
+  }
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string status;
+  } cases[] = {
+      {"ascii", kSentence, "ASCII - 2 words"},
+      {"utf-8", many + many, "UTF-8 - 1,234 words"},
+      {"utf-16", std::string("\xFF\xFEw\0o\0r\0d\0", 10), "UTF-16LE - 1 word"},
+  };
+  fake.type(kIdOutputPath, files.output());
+  fake.type(kIdSourcePath, files.source());
+  for (const Case& c : cases) {
+    write_file(files.source(), c.source);
+    EXPECT_EQ(logic.on_go(), RunOutcome::Completed) << c.name;
+    EXPECT_EQ(fake.controls[kIdStatusLine].text, c.status) << c.name;
+    EXPECT_TRUE(fake.controls[kIdStatusLine].shown) << c.name;
+  }
+  fake.type(kIdSourcePath, files.file("missing.txt"));
+  EXPECT_EQ(logic.on_go(), RunOutcome::SourceFailed);
+  EXPECT_EQ(fake.controls[kIdStatusLine].text, kStatusLineText);
+}
+
+TEST(FinishedRunStatusTest, GroupsThousandsAndNamesTheEncoding) {
+  struct Case {
+    const char* encoding;
+    uint64_t words;
+    const char* line;
+  } cases[] = {
+      {"UTF-8", 106275, "UTF-8 - 106,275 words"}, {"ASCII", 0, "ASCII - 0 words"},
+      {"mixed", 1, "mixed - 1 word"},             {"UTF-16BE", 999, "UTF-16BE - 999 words"},
+      {"Windows-1252", 1000, "Windows-1252 - 1,000 words"},
+      {"UTF-8", 12345678901, "UTF-8 - 12,345,678,901 words"}, {"", 7, "7 words"},
+  };
+  for (const Case& c : cases) {
+    RunStats stats;
+    stats.encoding = c.encoding;
+    stats.distinct_words = c.words;
+    EXPECT_EQ(finished_run_status(stats), c.line);
+  }
 }
 
 TEST_F(DialogLogicTest, RunErrorsShowAnErrorBox) {

@@ -198,5 +198,132 @@ TEST(RunOracleTest, CountsStayExactWhileTheIndexGrows) {
   EXPECT_EQ(f.temp_files_left(), 0u);
 }
 
+// Multilingual UTF-8 of the characters unicode_reference knows: letters of
+// several scripts in both cases, decomposed and compatibility forms, the
+// joiners, separators from outside ASCII, and long runs of two-byte letters.
+std::string multilingual_text(std::mt19937& rng, size_t length) {
+  static const std::string kPieces[] = {
+      "Stra\u00DFe", "stra\u00DFe", "caf\u00E9", "CAF\u00C9", "cafe\u0301", "Cafe\u0301",
+      "\u00C5ngstr\u00F6m", "\u212Bland", "\u00E5land", "\u0416\u0436\u043B",
+      "\u0436\u0436\u043B\u043B", "\u03A3\u03C3\u03C2\u03C3", "\u03C3\u03C3\u03C2\u03C3",
+      "\u0130stanbul", "istanbul", "\u01C5ungla", "\u65E5\u672C\u65E5\u672C", "\uD55C\uD55C\uD55C\uD55C",
+      "\u0627\u0644\u0627\u0644", "na\u0308ive", "\U00010400\U00010428ab", "The", "the", "that",
+      "Elephant", "word", "don\u2019t", "don't", "well-known", "well\u2010known", "x\u00ADy",
+      "a\u2013b\u2014c\u2011d", "snake_case", "\u00A0", "\u3002", "\u0663", "\U0001F600",
+      "\u00AB", "\u00BB", "123", " ", " ", " ", ", ", "\r\n", "\n", "\t", "\u0301"};
+  std::string text;
+  std::uniform_int_distribution<size_t> pick(0, std::size(kPieces) - 1);
+  while (text.size() < length) {
+    if (rng() % 80 == 0) {  // a run past 256 bytes, cut between characters
+      for (size_t n = 100 + rng() % 200; n > 0; --n) text += rng() % 2 ? "\u00E9" : "e";
+    } else {
+      text += kPieces[pick(rng)];
+    }
+  }
+  return text;
+}
+
+TEST(RunOracleTest, AgreesWithTheUnicodeReferenceOnMultilingualText) {
+  RunFixture f;
+  std::mt19937 rng(20261214);
+  const std::pair<uint32_t, uint32_t> limits[] = {{4, 10}, {4, 4}, {6, 6}};
+  const RunLimits budgets[] = {RunLimits{}, RunLimits{7, 0, 0, 1}, RunLimits{7, 16, 0, 5}};
+  for (size_t text_no = 0; text_no < std::size(budgets); ++text_no) {
+    f.limits = budgets[text_no];
+    const std::string text = multilingual_text(rng, 5000);
+    for (auto [min_length, max_length] : limits) {
+      for (int flags = 0; flags < 128; ++flags) {
+        RunSettings s;
+        s.min_length = min_length;
+        s.max_length = max_length;
+        s.break_apostrophe = flags & 1;
+        s.break_hyphen = flags & 2;
+        s.break_underscore = flags & 4;
+        s.case_insensitive = flags & 8;
+        s.stop_words = (flags & 16) ? 1 : 0;
+        s.show_word_size = flags & 32;
+        s.list_counts = flags & 64;
+        ASSERT_EQ(f.run(text, s), RunOutcome::Completed);
+        ASSERT_EQ(f.output_text(), testing::unicode_reference::output({text}, s))
+            << "text " << text_no << " limits " << min_length << ".." << max_length << " flags "
+            << flags;
+      }
+    }
+  }
+  EXPECT_EQ(f.temp_files_left(), 0u);
+}
+
+// The same words whatever the encoding that carries them: UTF-8 with and
+// without a byte-order mark and UTF-16 in both byte orders, detected or
+// named, in one run of several sources.
+TEST(RunOracleTest, UnicodeSourcesInEveryEncodingMakeOneList) {
+  RunFixture f;
+  std::mt19937 rng(20261215);
+  struct Form {
+    const char* name;
+    std::string (*make)(const std::string&);
+    SourceEncoding encoding;
+  };
+  const Form forms[] = {
+      {"utf-8", [](const std::string& t) { return t; }, SourceEncoding::Auto},
+      {"utf-8 bom", [](const std::string& t) { return "\xEF\xBB\xBF" + t; }, SourceEncoding::Auto},
+      {"utf-8 named", [](const std::string& t) { return t; }, SourceEncoding::Utf8},
+      {"utf-16le", [](const std::string& t) { return testing::unicode_reference::utf16(t, false); },
+       SourceEncoding::Auto},
+      {"utf-16be", [](const std::string& t) { return testing::unicode_reference::utf16(t, true); },
+       SourceEncoding::Utf16},
+  };
+  for (int round = 0; round < 20; ++round) {
+    f.limits = round % 2 ? RunLimits{7, 16, 0, 5} : RunLimits{};
+    const Form& form = forms[round % std::size(forms)];
+    RunSettings s;
+    s.encoding = form.encoding;
+    s.case_insensitive = round & 2;
+    s.list_counts = round & 4;
+    s.show_word_size = true;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3; ++i) {
+      texts.push_back(multilingual_text(rng, 300 + rng() % 2000));
+      const std::string name = f.file("source" + std::to_string(i));
+      testing::write_file(name, form.make(texts.back()));
+      if (i == 0) s.source_path = name; else s.more_sources.push_back(name);
+    }
+    ASSERT_EQ(f.run_settings(s), RunOutcome::Completed) << form.name;
+    ASSERT_EQ(f.output_text(), testing::unicode_reference::output(texts, s))
+        << "round " << round << " " << form.name;
+  }
+  EXPECT_EQ(f.temp_files_left(), 0u);
+}
+
+// Auto keeps reading plain and Windows-1252 text byte by byte, as it always
+// was: the byte reference's list, also behind a UTF-8 byte-order mark on
+// ASCII text (which the mark then merely precedes).
+TEST(RunOracleTest, AutoReadsAsciiAndWindows1252AsBytes) {
+  RunFixture f;
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string expected_text;  // what the byte reference reads
+  };
+  const std::string ascii = "The elephant's well-known snake_case words, and THE Words";
+  const std::string cp1252 = "caf\xE9 na\xEFve don\x92t well\x96known \xC9t\xE9 Stra\xDF" "e";
+  const Case cases[] = {
+      {"ascii", ascii, ascii},
+      {"utf-8 bom on ascii", "\xEF\xBB\xBF" + ascii, ascii},
+      {"windows-1252", cp1252, cp1252},
+  };
+  for (const Case& c : cases) {
+    for (int flags = 0; flags < 16; ++flags) {
+      RunSettings s;
+      s.break_apostrophe = flags & 1;
+      s.break_hyphen = flags & 2;
+      s.case_insensitive = flags & 4;
+      s.show_word_size = flags & 8;
+      ASSERT_EQ(f.run(c.source, s), RunOutcome::Completed);
+      EXPECT_EQ(f.output_text(), testing::reference_output(c.expected_text, s)) << c.name << " " << flags;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vocabulor

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "resident_memory.h"
 #include "temp_dir.h"
 
 namespace vocabulor {
@@ -179,25 +180,6 @@ TEST(WordScannerTest, ShorterWordAfterLongOneLeavesZerosBehindIt) {
   EXPECT_EQ(f.scanner.word_start(), f.view.base() + 257);
 }
 
-// Resident bytes of the mapping that holds `address`, from /proc/self/smaps;
-// -1 when the system does not say.
-int64_t resident_bytes_of_mapping(const void* address) {
-  std::ifstream smaps("/proc/self/smaps");
-  const auto at = reinterpret_cast<uintptr_t>(address);
-  bool inside = false;
-  std::string line;
-  while (std::getline(smaps, line)) {
-    unsigned long long low = 0;
-    unsigned long long high = 0;
-    if (sscanf(line.c_str(), "%llx-%llx ", &low, &high) == 2 && line.find(' ') > line.find('-')) {
-      inside = low <= at && at < high;
-    } else if (inside && line.rfind("Rss:", 0) == 0) {
-      return std::stoll(line.substr(4)) * 1024;
-    }
-  }
-  return -1;
-}
-
 TEST(WordScannerTest, PassedSourceLeavesMemoryInsideWordsAndSeparatorsAlike) {
   // 48 MiB with a word only at the end or only at the start: either way the
   // scan must not keep what it has passed.
@@ -211,7 +193,7 @@ TEST(WordScannerTest, PassedSourceLeavesMemoryInsideWordsAndSeparatorsAlike) {
     uint32_t words = 0;
     while (f.scanner.next_word() != 0) ++words;
     EXPECT_GE(words, 1u);
-    const int64_t resident = resident_bytes_of_mapping(f.view.base());
+    const int64_t resident = testing::resident_bytes_of_mapping(f.view.base());
     if (resident < 0) GTEST_SKIP() << "no /proc/self/smaps";
     EXPECT_LE(resident, int64_t{16} << 20);
   }

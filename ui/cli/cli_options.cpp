@@ -15,7 +15,7 @@ namespace {
 
 enum LongOnly {
   kMin = 256, kMax, kBreakApostrophe, kBreakHyphen, kBreakUnderscore, kStopWords,
-  kCaseInsensitive, kWordSize, kCount, kLf, kStats, kQuiet, kMemory, kVersion,
+  kCaseInsensitive, kWordSize, kCount, kLf, kStats, kQuiet, kMemory, kEncoding, kVersion,
 };
 
 const struct option kOptions[] = {
@@ -32,6 +32,7 @@ const struct option kOptions[] = {
     {"stats", no_argument, nullptr, kStats},
     {"quiet", no_argument, nullptr, kQuiet},
     {"memory", required_argument, nullptr, kMemory},
+    {"encoding", required_argument, nullptr, kEncoding},
     {"output", required_argument, nullptr, 'o'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
@@ -142,6 +143,10 @@ bool apply_option(int option, const char* value, CliOptions& options, std::strin
       if (parse_size(value, options.limits.memory_budget)) return true;
       error = "--memory takes a size such as 64M (K, M or G)";
       return false;
+    case kEncoding:
+      if (parse_encoding_option(value, s.encoding)) return true;
+      error = "--encoding takes auto, ascii, utf-8, utf-16 or windows-1252";
+      return false;
     case 'o':
       s.output_path = value;
       return true;
@@ -223,6 +228,9 @@ const char* cli_usage() {
          "                        or internal,FILE; FILE holds words separated by\n"
          "                        spaces or lines, lines starting with # are comments\n"
          "  --case-insensitive    fold words to lower case\n"
+         "  --encoding ENC        how sources are read: auto (default: decided for each\n"
+         "                        source from its bytes), ascii, utf-8, utf-16 or\n"
+         "                        windows-1252; decoded words are written in UTF-8\n"
          "  --word-size           start each line with the word's length\n"
          "  --count               start each line with the word's number of occurrences\n"
          "  --lf                  end lines with LF (default: CR LF)\n"

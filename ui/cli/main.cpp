@@ -38,12 +38,15 @@ void print_stats(const RunStats& stats, double seconds) {
           "words kept      %llu\n"
           "distinct words  %llu\n"
           "time            %.3f s\n"
-          "cache memory    %.1f MiB\n",
+          "cache memory    %.1f MiB\n"
+          "encoding        %s\n"
+          "invalid sequences %llu\n",
           static_cast<unsigned long long>(stats.bytes_read),
           static_cast<unsigned long long>(stats.words_seen),
           static_cast<unsigned long long>(stats.words_kept),
           static_cast<unsigned long long>(stats.distinct_words), seconds,
-          static_cast<double>(stats.cache_bytes) / (1024.0 * 1024.0));
+          static_cast<double>(stats.cache_bytes) / (1024.0 * 1024.0), stats.encoding,
+          static_cast<unsigned long long>(stats.invalid_sequences));
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ class ControlAccess {
 
   // Edits (1017, 1019, 1030, 1031, 1032). set_text replaces the whole text;
   // for Min and Max it also moves the spin button bound to the edit when the
-  // number lies within the spin's range.
+  // number lies within the spin's range. set_text also sets the status line
+  // (1036), which has no text() of its own.
   virtual std::string text(int id) const = 0;
   virtual void set_text(int id, const std::string& text) = 0;
   // From now on the user can type no more than `limit` characters into the

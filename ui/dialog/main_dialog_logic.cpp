@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ui/dialog/control_ids.h"
+#include "ui/dialog/dialog_template.h"
 
 namespace vocabulor {
 namespace {
@@ -17,7 +18,23 @@ bool is_edit(int id) {
          id == kIdStopListPath;
 }
 
+// 106275 as "106,275".
+std::string with_thousands(uint64_t value) {
+  std::string digits = std::to_string(value);
+  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
+    digits.insert(static_cast<std::size_t>(at), 1, ',');
+  }
+  return digits;
+}
+
 }  // namespace
+
+std::string finished_run_status(const RunStats& stats) {
+  std::string line = with_thousands(stats.distinct_words) +
+                     (stats.distinct_words == 1 ? " word" : " words");
+  if (*stats.encoding != '\0') line = std::string(stats.encoding) + " - " + line;
+  return line;
+}
 
 MainDialogLogic::MainDialogLogic(ControlAccess& access) : controls(access), engine(this) {}
 
@@ -119,7 +136,11 @@ void MainDialogLogic::on_radio_stop_words() {
 std::optional<RunOutcome> MainDialogLogic::on_go() {
   if (running_) return std::nullopt;
   cancel.clear();
-  return engine.run(*this, RunLimits{}, &cancel);
+  controls.set_text(kIdStatusLine, kStatusLineText);
+  RunStats stats;
+  const RunOutcome outcome = engine.run(*this, RunLimits{}, &cancel, &stats);
+  if (outcome == RunOutcome::Completed) controls.set_text(kIdStatusLine, finished_run_status(stats));
+  return outcome;
 }
 
 bool MainDialogLogic::on_cancel() {

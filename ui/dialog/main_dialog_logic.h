@@ -21,6 +21,10 @@ namespace vocabulor {
 
 inline constexpr char kStopRunQuestion[] = "Stop the run?";
 
+// The status line after a completed run: "UTF-8 - 106,275 words", the
+// encoding the sources were read in and the distinct words.
+std::string finished_run_status(const RunStats& stats);
+
 class MainDialogLogic : public RunView {
  public:
   explicit MainDialogLogic(ControlAccess& controls);
@@ -55,7 +59,8 @@ class MainDialogLogic : public RunView {
   void on_radio_stop_words();
 
   // "&Go !": one extraction run; nullopt (and nothing done) while a run is
-  // going.
+  // going. The status line shows its first text while the run starts and
+  // finished_run_status once a run completed.
   std::optional<RunOutcome> on_go();
 
   // Escape, the close box or the system menu's Close. During a run: asks

@@ -202,6 +202,10 @@ std::string MainDialog::text(int id) const {
 }
 
 void MainDialog::set_text(int id, const std::string& value) {
+  if (id == kIdStatusLine) {
+    control(id)->SetLabel(wxString::FromUTF8(value));
+    return;
+  }
   as<wxTextCtrl>(control(id))->ChangeValue(wxString::FromUTF8(value));
   if (id == kIdMinEdit || id == kIdMaxEdit) sync_spin(id);
 }

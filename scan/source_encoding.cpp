@@ -1,0 +1,234 @@
+#include "scan/source_encoding.h"
+
+#include <array>
+#include <cstring>
+
+
+namespace vocabulor {
+namespace {
+
+constexpr uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+
+bool starts_with(const uint8_t* bytes, uint32_t size, const uint8_t* mark, uint32_t length) {
+  return size >= length && std::memcmp(bytes, mark, length) == 0;
+}
+
+bool has_utf8_mark(const uint8_t* bytes, uint32_t size) {
+  return starts_with(bytes, size, kUtf8Mark, sizeof kUtf8Mark);
+}
+
+// True, with the byte order it gives, when the bytes open with a UTF-16
+// byte-order mark.
+bool utf16_mark(const uint8_t* bytes, uint32_t size, TextEncoding& order) {
+  if (size < 2) return false;
+  if (bytes[0] == 0xFF && bytes[1] == 0xFE) {
+    order = TextEncoding::Utf16LE;
+    return true;
+  }
+  if (bytes[0] == 0xFE && bytes[1] == 0xFF) {
+    order = TextEncoding::Utf16BE;
+    return true;
+  }
+  return false;
+}
+
+// Index of the first byte at or after `at` that is 0x80 or more, or size.
+// Looks at 32 bytes per step with plain word operations, which compilers
+// turn into vector code; most text is mostly ASCII.
+uint32_t skip_ascii(const uint8_t* bytes, uint32_t size, uint32_t at) {
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  while (size - at >= 32) {
+    uint64_t words[4];
+    std::memcpy(words, bytes + at, sizeof words);
+    if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0) break;
+    at += 32;
+  }
+  while (at < size && bytes[at] < 0x80) ++at;
+  return at;
+}
+
+// UTF-8 validation as a state machine over byte classes, one table step per
+// byte and no branch on the bytes (Unicode table 3-7). The states: between
+// sequences (Accept), failed for good (Reject), and how many continuation
+// bytes are still due, some with a narrower range for the next one.
+enum Utf8State : uint8_t {
+  Accept, Reject, Need1, Need2, Need3, AfterE0, AfterED, AfterF0, AfterF4
+};
+constexpr int kStates = 9;
+
+// Byte classes: ASCII, three ranges of continuation bytes, never valid, and
+// the lead bytes grouped by what their second byte must be.
+enum ByteClass : uint8_t {
+  Ascii, Cont80, Cont90, ContA0, Bad, Lead2, LeadE0, Lead3, LeadED, LeadF0, Lead4, LeadF4
+};
+constexpr int kClasses = 12;
+
+constexpr std::array<uint8_t, 256> make_byte_classes() {
+  std::array<uint8_t, 256> classes{};
+  for (int b = 0; b < 256; ++b) {
+    ByteClass c = Bad;
+    if (b < 0x80) c = Ascii;
+    else if (b < 0x90) c = Cont80;
+    else if (b < 0xA0) c = Cont90;
+    else if (b < 0xC0) c = ContA0;
+    else if (b >= 0xC2 && b <= 0xDF) c = Lead2;
+    else if (b == 0xE0) c = LeadE0;
+    else if (b == 0xED) c = LeadED;
+    else if (b >= 0xE1 && b <= 0xEF) c = Lead3;
+    else if (b == 0xF0) c = LeadF0;
+    else if (b >= 0xF1 && b <= 0xF3) c = Lead4;
+    else if (b == 0xF4) c = LeadF4;
+    classes[b] = c;
+  }
+  return classes;
+}
+
+constexpr std::array<uint8_t, kStates * kClasses> make_transitions() {
+  std::array<uint8_t, kStates * kClasses> next{};
+  for (auto& state : next) state = Reject;
+  auto set = [&next](Utf8State from, ByteClass c, Utf8State to) { next[from * kClasses + c] = to; };
+  set(Accept, Ascii, Accept);
+  set(Accept, Lead2, Need1);
+  set(Accept, LeadE0, AfterE0);
+  set(Accept, Lead3, Need2);
+  set(Accept, LeadED, AfterED);
+  set(Accept, LeadF0, AfterF0);
+  set(Accept, Lead4, Need3);
+  set(Accept, LeadF4, AfterF4);
+  for (ByteClass c : {Cont80, Cont90, ContA0}) {
+    set(Need1, c, Accept);
+    set(Need2, c, Need1);
+    set(Need3, c, Need2);
+  }
+  set(AfterE0, ContA0, Need1);  // past the overlong forms
+  set(AfterED, Cont80, Need1);  // short of the surrogates
+  set(AfterED, Cont90, Need1);
+  set(AfterF0, Cont90, Need2);  // past the overlong forms
+  set(AfterF0, ContA0, Need2);
+  set(AfterF4, Cont80, Need2);  // up to U+10FFFF
+  return next;
+}
+
+constexpr std::array<uint8_t, 256> kByteClasses = make_byte_classes();
+constexpr std::array<uint8_t, kStates * kClasses> kTransitions = make_transitions();
+
+}  // namespace
+
+TextEncoding detect_encoding(const uint8_t* bytes, uint32_t size) {
+  if (has_utf8_mark(bytes, size)) return TextEncoding::Utf8;
+  TextEncoding order = TextEncoding::Ascii;
+  if (utf16_mark(bytes, size, order)) return order;
+  uint8_t state = Accept;
+  uint8_t seen = 0;
+  uint32_t at = 0;
+  while (at < size) {
+    if (state == Accept) {
+      at = skip_ascii(bytes, size, at);
+      if (at == size) break;
+    }
+    // 64 bytes through the machine, then a look at whether it has failed.
+    const uint32_t end = size - at > 64 ? at + 64 : size;
+    for (; at < end; ++at) {
+      seen |= bytes[at];
+      state = kTransitions[state * kClasses + kByteClasses[bytes[at]]];
+    }
+    if (state == Reject) return TextEncoding::Ascii;
+  }
+  // A sequence cut short by the end is invalid too.
+  if (state != Accept) return TextEncoding::Ascii;
+  return (seen & 0x80) != 0 ? TextEncoding::Utf8 : TextEncoding::Ascii;
+}
+
+TextEncoding resolve_encoding(SourceEncoding requested, const uint8_t* bytes, uint32_t size) {
+  switch (requested) {
+    case SourceEncoding::Auto:
+      return detect_encoding(bytes, size);
+    case SourceEncoding::Ascii:
+      return TextEncoding::Ascii;
+    case SourceEncoding::Utf8:
+      return TextEncoding::Utf8;
+    case SourceEncoding::Utf16: {
+      TextEncoding order = TextEncoding::Utf16LE;
+      utf16_mark(bytes, size, order);
+      return order;
+    }
+    case SourceEncoding::Windows1252:
+      return TextEncoding::Windows1252;
+  }
+  return TextEncoding::Ascii;
+}
+
+uint32_t byte_order_mark_length(TextEncoding encoding, const uint8_t* bytes, uint32_t size) {
+  switch (encoding) {
+    case TextEncoding::Utf8:
+      return has_utf8_mark(bytes, size) ? 3 : 0;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: {
+      TextEncoding order = TextEncoding::Ascii;
+      return utf16_mark(bytes, size, order) && order == encoding ? 2 : 0;
+    }
+    case TextEncoding::Ascii:
+    case TextEncoding::Windows1252:
+      break;
+  }
+  return 0;
+}
+
+const char* encoding_name(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Ascii:
+      return "ASCII";
+    case TextEncoding::Utf8:
+      return "UTF-8";
+    case TextEncoding::Utf16LE:
+      return "UTF-16LE";
+    case TextEncoding::Utf16BE:
+      return "UTF-16BE";
+    case TextEncoding::Windows1252:
+      return "Windows-1252";
+  }
+  return "ASCII";
+}
+
+namespace {
+constexpr SourceEncoding kOptions[] = {SourceEncoding::Auto, SourceEncoding::Ascii,
+                                       SourceEncoding::Utf8, SourceEncoding::Utf16,
+                                       SourceEncoding::Windows1252};
+
+bool equal_ignoring_case(const char* text, const char* lower) {
+  for (; *lower != '\0'; ++text, ++lower) {
+    const char c = *text >= 'A' && *text <= 'Z' ? static_cast<char>(*text + ('a' - 'A')) : *text;
+    if (c != *lower) return false;
+  }
+  return *text == '\0';
+}
+}  // namespace
+
+const char* encoding_option(SourceEncoding encoding) {
+  switch (encoding) {
+    case SourceEncoding::Auto:
+      return "auto";
+    case SourceEncoding::Ascii:
+      return "ascii";
+    case SourceEncoding::Utf8:
+      return "utf-8";
+    case SourceEncoding::Utf16:
+      return "utf-16";
+    case SourceEncoding::Windows1252:
+      return "windows-1252";
+  }
+  return "auto";
+}
+
+bool parse_encoding_option(const char* text, SourceEncoding& encoding) {
+  if (text == nullptr) return false;
+  for (SourceEncoding option : kOptions) {
+    if (equal_ignoring_case(text, encoding_option(option))) {
+      encoding = option;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace vocabulor

@@ -1,0 +1,45 @@
+#pragma once
+
+// Which encoding a source is read in: the choice a user makes (auto or one
+// encoding), what a scan then reads (the choice fixed down to a byte order),
+// and the detection that answers "auto" from the source's own bytes.
+
+#include <cstdint>
+
+namespace vocabulor {
+
+// The encoding asked for. Auto detects it; Utf16 takes the byte order from
+// the byte-order mark.
+enum class SourceEncoding : uint8_t { Auto, Ascii, Utf8, Utf16, Windows1252 };
+
+// The encoding a scan reads. Ascii is the byte rules of WordScanner: the
+// source is not decoded at all.
+enum class TextEncoding : uint8_t { Ascii, Utf8, Utf16LE, Utf16BE, Windows1252 };
+
+// The encoding of bytes[0..size): a UTF-8 byte-order mark gives Utf8, a
+// UTF-16 one (FF FE or FE FF) Utf16LE or Utf16BE; without a mark, Utf8 when
+// the bytes are valid UTF-8 holding at least one multi-byte sequence, Ascii
+// otherwise (pure ASCII, or any byte that is not UTF-8, such as accented
+// Windows-1252 text). Reads up to the first invalid sequence.
+TextEncoding detect_encoding(const uint8_t* bytes, uint32_t size);
+
+// `requested` fixed for bytes[0..size): Auto as detect_encoding; Utf16 as the
+// byte-order mark says, little-endian without one; the others as they are.
+TextEncoding resolve_encoding(SourceEncoding requested, const uint8_t* bytes, uint32_t size);
+
+// How many leading bytes of bytes[0..size) are the byte-order mark of
+// `encoding` (3 for UTF-8, 2 for UTF-16), or 0 when there is none.
+uint32_t byte_order_mark_length(TextEncoding encoding, const uint8_t* bytes, uint32_t size);
+
+// For messages and statistics: "ASCII", "UTF-8", "UTF-16LE", "UTF-16BE",
+// "Windows-1252".
+const char* encoding_name(TextEncoding encoding);
+
+// The option's spelling: "auto", "ascii", "utf-8", "utf-16", "windows-1252".
+const char* encoding_option(SourceEncoding encoding);
+
+// Reads one of the spellings of encoding_option, in any letter case, into
+// `encoding`; false, leaving it unchanged, for anything else (null included).
+bool parse_encoding_option(const char* text, SourceEncoding& encoding);
+
+}  // namespace vocabulor

@@ -1,0 +1,289 @@
+#include "scan/unicode_word_scanner.h"
+
+#include <cassert>
+#include <cstring>
+#include <span>
+
+#include "support/platform_files.h"
+
+namespace vocabulor {
+namespace {
+
+// Below U+0300 every code point is a starter that NFC leaves alone, so a
+// piece made only of them is already normal.
+constexpr char32_t kFirstCombiningCodePoint = 0x300;
+
+uint32_t utf8_length(char32_t c) {
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// Bytes of text[0..count) in UTF-8, or kMaxWordLength + 1 once past it.
+uint32_t utf8_length_within_limit(const char32_t* text, std::size_t count) {
+  uint32_t bytes = 0;
+  for (std::size_t i = 0; i < count && bytes <= kMaxWordLength; ++i) bytes += utf8_length(text[i]);
+  return bytes;
+}
+
+// Writes text[0..count) as UTF-8 to out; the caller has measured it.
+void write_utf8(const char32_t* text, std::size_t count, char* out) {
+  auto* at = reinterpret_cast<uint8_t*>(out);
+  for (std::size_t i = 0; i < count; ++i) at += encode_utf8(text[i], at);
+}
+
+}  // namespace
+
+// Per code point of the Basic Multilingual Plane, one bit each: whether it
+// is a letter or a mark, and whether it is stable, a starter that passes the
+// NFC quick check (a run of stable code points is in NFC already). Two loads
+// instead of the calls and table walks of the general look-ups, for the
+// scripts most text is written in.
+struct detail::ScannerBmpBits {
+  uint64_t letter_or_mark[0x10000 / 64];
+  uint64_t stable[0x10000 / 64];
+};
+
+namespace {
+
+detail::ScannerBmpBits make_bmp_bits() {
+  detail::ScannerBmpBits bits{};
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    const uint64_t bit = uint64_t{1} << (c % 64);
+    if (unicode_word_class(c) != UnicodeWordClass::Other) bits.letter_or_mark[c / 64] |= bit;
+    const UnicodeNormalizationProps props = unicode_normalization_props(c);
+    if (props.combining_class == 0 && props.quick_check == UnicodeNfcQuickCheck::Yes) {
+      bits.stable[c / 64] |= bit;
+    }
+  }
+  return bits;
+}
+
+// Built on first use, once per process; a scanner only reads it.
+const detail::ScannerBmpBits& bmp_bits() {
+  static const detail::ScannerBmpBits bits = make_bmp_bits();
+  return bits;
+}
+
+bool has_bit(const uint64_t* bits, char32_t c) { return ((bits[c / 64] >> (c % 64)) & 1u) != 0; }
+
+// The code point, or the invalid sequence, at bytes[0..available), available
+// >= 1. Under Ascii every byte past ASCII decodes to NUL, which separates.
+template <TextEncoding Encoding>
+DecodedCodePoint decode_at(const uint8_t* bytes, uint32_t available) {
+  if constexpr (Encoding == TextEncoding::Utf8) {
+    return decode_utf8(bytes, available);
+  } else if constexpr (Encoding == TextEncoding::Utf16LE || Encoding == TextEncoding::Utf16BE) {
+    return decode_utf16(
+        bytes, available,
+        Encoding == TextEncoding::Utf16LE ? Utf16ByteOrder::LittleEndian : Utf16ByteOrder::BigEndian);
+  } else if constexpr (Encoding == TextEncoding::Windows1252) {
+    return {windows1252_to_unicode(bytes[0]), 1, true};
+  } else {
+    return {bytes[0] < 0x80 ? char32_t{bytes[0]} : char32_t{0}, 1, true};
+  }
+}
+
+// The joiners past ASCII: U+00AD and U+2010..U+2019 (some of which are not).
+bool may_be_joiner(char32_t c) { return c == 0xAD || c - 0x2010 < 10; }
+
+}  // namespace
+
+inline bool UnicodeWordScanner::is_word_char(char32_t c) const {
+  if (c < 0x80) return ascii_word_[c] != 0;
+  if (c < 0x10000) {
+    if (has_bit(bmp_->letter_or_mark, c)) return true;
+    if (!may_be_joiner(c)) return false;
+  }
+  return is_unicode_word_char(c, roles_);
+}
+
+void UnicodeWordScanner::begin(const SourceView& view, TextEncoding encoding, ProgressSink* progress) {
+  view_ = &view;
+  progress_ = progress;
+  base_ = view.base();
+  size_ = view.size();
+  encoding_ = encoding;
+  position_ = byte_order_mark_length(encoding, base_, size_);
+  last_reported_ = 0;
+  step_ = size_ / 128 + 1;
+  next_report_ = static_cast<uint64_t>(step_) + 1;
+  released_ = 0;
+  word_start_ = nullptr;
+  invalid_ = 0;
+  bmp_ = &bmp_bits();
+  roles_ready_ = false;
+  if (progress_ != nullptr) progress_->set_range(0, size_);
+}
+
+uint32_t UnicodeWordScanner::next_word() {
+  if (view_ == nullptr || !view_->is_open() || position_ >= size_) return end_of_scan();
+  if (!roles_ready_) {
+    roles_ = word_roles;
+    for (char32_t c = 0; c < 128; ++c) ascii_word_[c] = is_unicode_word_char(c, roles_) ? 1 : 0;
+    roles_ready_ = true;
+  }
+  switch (encoding_) {
+    case TextEncoding::Ascii:
+      return scan_word<TextEncoding::Ascii>();
+    case TextEncoding::Utf8:
+      return scan_word<TextEncoding::Utf8>();
+    case TextEncoding::Utf16LE:
+      return scan_word<TextEncoding::Utf16LE>();
+    case TextEncoding::Utf16BE:
+      return scan_word<TextEncoding::Utf16BE>();
+    case TextEncoding::Windows1252:
+      return scan_word<TextEncoding::Windows1252>();
+  }
+  return end_of_scan();
+}
+
+template <TextEncoding Encoding>
+uint32_t UnicodeWordScanner::scan_word() {
+  // In these encodings an ASCII byte is its own code point: it takes a table
+  // look-up and no decoding.
+  constexpr bool kAsciiBytes = Encoding == TextEncoding::Utf8 || Encoding == TextEncoding::Ascii ||
+                               Encoding == TextEncoding::Windows1252;
+  // Locals, since every byte stored to `word` might otherwise alias them.
+  const uint8_t* const base = base_;
+  const uint32_t size = size_;
+  uint32_t at = position_;
+  for (;;) {
+    if (at >= size) {
+      advance_to(size);
+      return end_of_scan();
+    }
+    if (kAsciiBytes && base[at] < 0x80) {
+      if (ascii_word_[base[at]] != 0) break;
+      ++at;
+    } else {
+      const DecodedCodePoint step = decode_at<Encoding>(base + at, size - at);
+      if (step.valid && is_word_char(step.code_point)) break;
+      // Counted here only: a word that ends at an invalid sequence leaves it
+      // for this loop.
+      if (!step.valid) ++invalid_;
+      at += step.length;
+    }
+    // A long run of separators passes here without returning a word.
+    if (at - released_ >= kReleaseStep) release_before(at);
+  }
+  const uint32_t start = at;
+  uint32_t length = 0;
+  uint32_t count = 0;
+  bool normal = true;
+  for (; at < size; ++count) {
+    if (kAsciiBytes && base[at] < 0x80) {
+      const uint8_t byte = base[at];
+      if (ascii_word_[byte] == 0 || length == kMaxWordLength) break;
+      word[length++] = static_cast<char>(byte);
+      ++at;
+      continue;
+    }
+    const DecodedCodePoint step = decode_at<Encoding>(base + at, size - at);
+    const char32_t c = step.code_point;
+    if (!step.valid || !is_word_char(c)) break;
+    const uint32_t n = utf8_length(c);
+    // Cut the piece; the rest of the run is the next word.
+    if (length + n > kMaxWordLength) break;
+    if constexpr (Encoding == TextEncoding::Utf8) {
+      // Valid UTF-8 is the code point's only encoding: copy it.
+      for (uint32_t k = 0; k < n; ++k) word[length + k] = static_cast<char>(base[at + k]);
+    } else {
+      encode_utf8(c, reinterpret_cast<uint8_t*>(word + length));
+    }
+    length += n;
+    if (normal && c >= kFirstCombiningCodePoint) normal = c < 0x10000 && has_bit(bmp_->stable, c);
+    at += step.length;
+  }
+  const uint32_t written = length;
+  code_points_ = count;
+  if (!normal) normalize_word(count, length);
+  const uint32_t dirty = written > word_length_ ? written : word_length_;
+  if (length < dirty) std::memset(word + length, 0, dirty - length);
+  word_length_ = length;
+  word_start_ = base + start;
+  advance_to(at);
+  return length;
+}
+
+void UnicodeWordScanner::normalize_word(uint32_t count, uint32_t& length) {
+  // The piece is read back from `word`: copying every code point aside while
+  // scanning would cost the many words that need no normalising.
+  const auto* bytes_in = reinterpret_cast<const uint8_t*>(word);
+  for (uint32_t at = 0, i = 0; i < count; ++i) {
+    const DecodedCodePoint step = decode_utf8(bytes_in + at, length - at);
+    scanned_[i] = step.code_point;
+    at += step.length;
+  }
+  std::size_t normal_count = 0;
+  if (!nfc(std::span<const char32_t>(scanned_, count), normal_, normal_count)) return;
+  const uint32_t bytes = utf8_length_within_limit(normal_, normal_count);
+  // Kept as scanned: the normal form would not fit a word.
+  if (bytes > kMaxWordLength) return;
+  write_utf8(normal_, normal_count, word);
+  length = bytes;
+  code_points_ = static_cast<uint32_t>(normal_count);
+}
+
+uint32_t UnicodeWordScanner::end_of_scan() {
+  std::memset(word, 0, word_length_);
+  word_length_ = 0;
+  code_points_ = 0;
+  return 0;
+}
+
+void UnicodeWordScanner::release_before(uint32_t offset) {
+  const uint32_t through = offset & ~(kReleaseStep - 1);
+  if (through <= released_) return;
+  platform_release_range(base_, released_, through - released_);
+  released_ = through;
+}
+
+void UnicodeWordScanner::report_through(uint32_t target) {
+  while (next_report_ <= target) {
+    last_reported_ = static_cast<uint32_t>(next_report_);
+    if (progress_ != nullptr) progress_->set_position(last_reported_);
+    next_report_ += static_cast<uint64_t>(step_) + 1;
+  }
+}
+
+FoldedWord fold_utf8_word(const char* word, uint32_t length, char* out) {
+  assert(length <= kMaxWordLength);
+  if (length > kMaxWordLength) length = kMaxWordLength;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(word);
+  uint32_t ascii = 0;
+  while (ascii < length && bytes[ascii] < 0x80) ++ascii;
+  if (ascii == length) {
+    for (uint32_t i = 0; i < length; ++i) {
+      const char c = word[i];
+      out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    out[length] = 0;
+    return {length, length, true};
+  }
+  char32_t text[kMaxWordLength];
+  uint32_t count = 0;
+  bool valid = true;
+  for (uint32_t at = 0; at < length; ++count) {
+    const DecodedCodePoint step = decode_utf8(bytes + at, length - at);
+    valid = valid && step.valid;
+    text[count] = step.code_point;
+    at += step.length;
+  }
+  if (valid) {
+    char32_t folded[UnicodeWordNfcCapacity];
+    std::size_t folded_count = 0;
+    if (fold_word(std::span<const char32_t>(text, count), folded, folded_count)) {
+      const uint32_t folded_length = utf8_length_within_limit(folded, folded_count);
+      if (folded_length <= kMaxWordLength) {
+        write_utf8(folded, folded_count, out);
+        out[folded_length] = 0;
+        return {folded_length, static_cast<uint32_t>(folded_count), true};
+      }
+    }
+  }
+  // Each invalid sequence counts as one code point of the copy.
+  std::memcpy(out, word, length);
+  out[length] = 0;
+  return {length, count, false};
+}
+
+}  // namespace vocabulor
