@@ -15,6 +15,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libbenchmark-dev
           xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev
           libx11-dev xdotool x11-utils openbox)
+# The tests' Unicode oracles: the Unicode data files and ICU.
+test_packages=(unicode-data libicu-dev)
 # The Windows builds: MinGW-w64 cross compilers, GoogleTest's source, Wine (with
 # its fonts, an X server and key presses for the dialog's tests).
 windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine64 fonts-wine
@@ -99,7 +101,7 @@ windows() {  # windows NATIVE_CLI
 
 case "$mode" in
   run) phase "packages" install_missing "${packages[@]}" ;;
-  test) phase "packages" install_missing "${packages[@]}" "${windows_packages[@]}" ;;
+  test) phase "packages" install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" ;;
   windows) phase "packages" install_missing build-essential cmake "${windows_packages[@]}" ;;
 esac
 case "$mode" in
