@@ -1,7 +1,8 @@
-// The whole run on arbitrary bytes and settings, checked against the
-// reference of the run's tests. The run reads sources by the byte rules; the
-// Unicode word scanner is fuzzed on its own by fuzz_unicode_scan until the
-// run can choose it, and belongs here then, under every encoding.
+// The whole run on arbitrary bytes and settings. Read by the byte rules, the
+// list must equal the reference of the run's tests; left to the run's own
+// choice of encoding, a source it decodes must give a complete list of valid
+// UTF-8 (the Unicode scanner's words are checked in detail by
+// fuzz_unicode_scan).
 
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 
 #include "engine/extraction_run.h"
 #include "recording_view.h"
+#include "scan/source_encoding.h"
+#include "scan/unicode_text.h"
 #include "reference_words.h"
 #include "temp_dir.h"
 
@@ -29,7 +32,18 @@ RunSettings settings_from(const uint8_t* data) {
   s.show_word_size = data[0] & 32;
   s.min_length = 4 + (data[1] & 0x0f) % 7;
   s.max_length = 4 + (data[1] >> 4) % 7;
+  s.encoding = (data[0] & 64) ? SourceEncoding::Auto : SourceEncoding::Ascii;
   return s;
+}
+
+bool is_valid_utf8(const std::string& text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    const DecodedCodePoint c = decode_utf8(bytes + i, text.size() - i);
+    if (!c.valid) return false;
+    i += c.length;
+  }
+  return true;
 }
 
 }  // namespace
@@ -56,6 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (outcome != RunOutcome::Completed) abort();
-  if (testing::read_file(dir.file("output")) != testing::reference_output(text, view.settings)) abort();
+  const std::string output = testing::read_file(dir.file("output"));
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const bool byte_rules = resolve_encoding(view.settings.encoding, bytes, static_cast<uint32_t>(text.size())) ==
+                          TextEncoding::Ascii;
+  if (byte_rules ? output != testing::reference_output(text, view.settings) : !is_valid_utf8(output)) abort();
   return 0;
 }

@@ -75,6 +75,22 @@ src=large.txt
 run_both large-plain
 run_both large-folded --case-insensitive --stop-words internal --word-size --break-hyphen
 
+# Decoded sources: UTF-8 prose in several scripts (a decomposed letter, a
+# typographic apostrophe, a Unicode hyphen), the same text as UTF-16 with its
+# byte-order mark, and Windows-1252 when named.
+printf '%s\n' $'Stra\xc3\x9fe STRASSE Gespr\xc3\xa4ch caf\xc3\xa9 cafe\xcc\x81 na\xc3\xafve don\xe2\x80\x99t well\xe2\x80\x90known' \
+  $'\xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0 \xd0\xbc\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0 \xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88 \xc3\x86r\xc3\xb8sk\xc3\xb8bing' \
+  >"$work/unicode.txt"
+{ printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$work/unicode.txt"; } >"$work/unicode16.txt"
+src=unicode.txt
+run_both unicode-plain --lf
+run_both unicode-folded --case-insensitive --word-size --stop-words internal
+run_both unicode-as-bytes --encoding ascii --word-size
+src=unicode16.txt
+run_both unicode-16 --case-insensitive --word-size
+src=mixed.txt
+run_both windows-1252 --encoding windows-1252 --word-size
+
 # Standard streams, counts, several sources and a stop-word file: the list
 # goes to standard output ("-"), which must not turn LF into CR LF.
 printf '# mine\r\nelephant whiskers\nzone\n' >"$work/stop.txt"
