@@ -96,7 +96,9 @@ windows() {  # windows NATIVE_CLI
   phase "Windows 32-bit build" build "$root/build-win32" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOCABULOR_GUI=OFF -DVOCABULOR_BENCH=OFF
-  phase "Windows tests under Wine" run_tests "$root/build-win64" -j"$jobs"
+  # Wine now and then fails to start a program at all (no output, status 1,
+  # seen once in some hundred starts); a test that fails twice fails the command.
+  phase "Windows tests under Wine" run_tests "$root/build-win64" -j"$jobs" --repeat until-pass:2
 }
 
 case "$mode" in
