@@ -12,6 +12,7 @@
 #include "scan/source_encoding.h"
 #include "scan/source_view.h"
 #include "scan/unicode_text.h"
+#include "scan/word_chars.h"
 #include "scan/word_scanner.h"
 
 namespace vocabulor {
@@ -63,8 +64,23 @@ class UnicodeWordScanner {
   // this size, within words and separators alike.
   static constexpr uint32_t kReleaseStep = 8u << 20;
 
+  static constexpr uint32_t kBlock = 64;
+
   template <TextEncoding Encoding>
   uint32_t scan_word();
+  // The fast path of the encodings whose ASCII bytes stand for themselves:
+  // finds the next word through 64-byte blocks and hands it out when it is
+  // ASCII alone and ends inside its block (true, `length` set; also true at
+  // the end of the source). False leaves position_ at the next byte that may
+  // start a word, for the decoding loop.
+  bool next_ascii_word(uint32_t& length);
+  void load_block(uint32_t from);
+  // Takes the run of candidates that starts at bit `first` of the block out of
+  // candidates_ and returns the bit after it, or kNotAscii (taking nothing)
+  // when the run holds a byte past ASCII.
+  uint32_t take_ascii_run(uint32_t first);
+  static constexpr uint32_t kNotAscii = ~uint32_t{0};
+  void prepare_classifiers();
   bool is_word_char(char32_t c) const;
   // Replaces the piece of `count` code points in word[0..length) by its NFC
   // when that fits, updating length and code_points_.
@@ -98,6 +114,14 @@ class UnicodeWordScanner {
   bool roles_ready_ = false;
   UnicodeRoleSet roles_ = 0;
   uint8_t ascii_word_[128] = {};
+  // Block state of next_ascii_word: `candidates_` marks the bytes of the
+  // block at `block_`, at or past position_, that are ASCII word bytes or not
+  // ASCII at all; `high_` the bytes that are not ASCII.
+  WordByteClassifier candidate_bytes_;
+  bool block_ready_ = false;
+  uint32_t block_ = 0;
+  uint64_t candidates_ = 0;
+  uint64_t high_ = 0;
   // Bit tables of the Basic Multilingual Plane shared by all scanners
   // (scan/unicode_word_scanner.cpp); set by begin.
   const detail::ScannerBmpBits* bmp_ = nullptr;

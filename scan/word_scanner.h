@@ -11,6 +11,7 @@
 #include "scan/progress_sink.h"
 #include "scan/source_view.h"
 #include "scan/word_chars.h"
+#include "scan/word_copy.h"
 
 namespace vocabulor {
 
@@ -120,30 +121,8 @@ inline uint32_t WordScanner::next_word() {
 }
 
 inline void WordScanner::copy_word(uint32_t start, uint32_t length) {
-  const uint8_t* source = base_ + start;
-  word_start_ = source;
-  if (length <= 32 && size_ - start >= 32) {
-    // Copy 32 bytes and zero those past the word: no call, no branch on the
-    // length. kKeep + 32 - length starts with `length` bytes of 0xFF.
-    static constexpr auto kKeep = [] {
-      struct { uint8_t bytes[64]; } keep{};
-      for (int i = 0; i < 32; ++i) keep.bytes[i] = 0xFF;
-      return keep;
-    }();
-    const uint8_t* keep = kKeep.bytes + 32 - length;
-    for (int i = 0; i < 32; i += 8) {
-      uint64_t chunk;
-      uint64_t mask;
-      std::memcpy(&chunk, source + i, 8);
-      std::memcpy(&mask, keep + i, 8);
-      chunk &= mask;
-      std::memcpy(word + i, &chunk, 8);
-    }
-    if (word_length_ > 32) std::memset(word + 32, 0, word_length_ - 32);
-  } else {
-    std::memcpy(word, source, length);
-    if (length < word_length_) std::memset(word + length, 0, word_length_ - length);
-  }
+  word_start_ = base_ + start;
+  copy_word_bytes(word_start_, length, size_ - start, word, word_length_);
   word_length_ = length;
 }
 
