@@ -48,6 +48,24 @@ TEST_P(DetectTest, NamesTheEncoding) {
                encoding_name(c.expected));
 }
 
+// Fed in two pieces, split anywhere (in a mark, inside a sequence), or a
+// byte at a time, the detector answers as for the whole source.
+TEST_P(DetectTest, AnswersAlikeWhenFedInPieces) {
+  const DetectCase& c = GetParam();
+  for (uint32_t split = 0; split <= size_of(c.bytes); ++split) {
+    EncodingDetector detector;
+    if (detector.feed(bytes_of(c.bytes), split)) {
+      detector.feed(bytes_of(c.bytes) + split, size_of(c.bytes) - split);
+    }
+    EXPECT_STREQ(encoding_name(detector.result()), encoding_name(c.expected)) << "split " << split;
+  }
+  EncodingDetector bytewise;
+  for (char byte : c.bytes) {
+    if (!bytewise.feed(reinterpret_cast<const uint8_t*>(&byte), 1)) break;
+  }
+  EXPECT_STREQ(encoding_name(bytewise.result()), encoding_name(c.expected));
+}
+
 const std::string kAsciiPage(100, 'a');
 
 INSTANTIATE_TEST_SUITE_P(
