@@ -6,7 +6,6 @@
 #include <span>
 
 #include "scan/word_copy.h"
-#include "support/platform_files.h"
 
 namespace vocabulor {
 namespace {
@@ -100,25 +99,19 @@ inline bool UnicodeWordScanner::is_word_char(char32_t c) const {
 
 void UnicodeWordScanner::begin(const SourceView& view, TextEncoding encoding, ProgressSink* progress) {
   view_ = &view;
-  progress_ = progress;
   base_ = view.base();
   size_ = view.size();
   encoding_ = encoding;
-  position_ = byte_order_mark_length(encoding, base_, size_);
-  last_reported_ = 0;
-  step_ = size_ / 128 + 1;
-  next_report_ = static_cast<uint64_t>(step_) + 1;
-  released_ = 0;
   word_start_ = nullptr;
   invalid_ = 0;
   bmp_ = &bmp_bits();
   roles_ready_ = false;
   block_ready_ = false;
-  if (progress_ != nullptr) progress_->set_range(0, size_);
+  progress_.begin(base_, size_, byte_order_mark_length(encoding, base_, size_), progress);
 }
 
 uint32_t UnicodeWordScanner::next_word() {
-  if (view_ == nullptr || !view_->is_open() || position_ >= size_) return end_of_scan();
+  if (view_ == nullptr || !view_->is_open() || progress_.position() >= size_) return end_of_scan();
   if (!roles_ready_) {
     roles_ = word_roles;
     for (char32_t c = 0; c < 128; ++c) ascii_word_[c] = is_unicode_word_char(c, roles_) ? 1 : 0;
@@ -153,10 +146,10 @@ uint32_t UnicodeWordScanner::scan_word() {
   // Locals, since every byte stored to `word` might otherwise alias them.
   const uint8_t* const base = base_;
   const uint32_t size = size_;
-  uint32_t at = position_;
+  uint32_t at = progress_.position();
   for (;;) {
     if (at >= size) {
-      advance_to(size);
+      progress_.advance_to(size);
       return end_of_scan();
     }
     if (kAsciiBytes && base[at] < 0x80) {
@@ -171,7 +164,7 @@ uint32_t UnicodeWordScanner::scan_word() {
       at += step.length;
     }
     // A long run of separators passes here without returning a word.
-    if (at - released_ >= kReleaseStep) release_before(at);
+    progress_.passing(at);
   }
   const uint32_t start = at;
   uint32_t length = 0;
@@ -208,7 +201,7 @@ uint32_t UnicodeWordScanner::scan_word() {
   if (length < dirty) std::memset(word + length, 0, dirty - length);
   word_length_ = length;
   word_start_ = base + start;
-  advance_to(at);
+  progress_.advance_to(at);
   return length;
 }
 
@@ -237,17 +230,17 @@ void UnicodeWordScanner::load_block(uint32_t from) {
 
 bool UnicodeWordScanner::next_ascii_word(uint32_t& length) {
   if (!block_ready_) {
-    load_block(position_);
+    load_block(progress_.position());
     block_ready_ = true;
   }
   while (candidates_ == 0) {
     if (size_ - block_ <= kBlock) {
-      advance_to(size_);
+      progress_.advance_to(size_);
       length = end_of_scan();
       return true;
     }
     // A long run of separators passes here without returning a word.
-    if (block_ + kBlock - released_ >= kReleaseStep) release_before(block_ + kBlock);
+    progress_.passing(block_ + kBlock);
     load_block(block_ + kBlock);
   }
   const auto first = static_cast<uint32_t>(std::countr_zero(candidates_));
@@ -262,7 +255,7 @@ bool UnicodeWordScanner::next_ascii_word(uint32_t& length) {
   if (end == kNotAscii) {
     // A run that holds bytes past ASCII, or a long one: decoded.
     block_ready_ = false;
-    position_ = start;
+    progress_.advance_to(start);
     return false;
   }
   const uint8_t* source = base_ + start;
@@ -271,7 +264,7 @@ bool UnicodeWordScanner::next_ascii_word(uint32_t& length) {
   word_length_ = run;
   code_points_ = run;
   word_start_ = source;
-  advance_to(start + run);
+  progress_.advance_to(start + run);
   length = run;
   return true;
 }
@@ -312,20 +305,6 @@ uint32_t UnicodeWordScanner::end_of_scan() {
   return 0;
 }
 
-void UnicodeWordScanner::release_before(uint32_t offset) {
-  const uint32_t through = offset & ~(kReleaseStep - 1);
-  if (through <= released_) return;
-  platform_release_range(base_, released_, through - released_);
-  released_ = through;
-}
-
-void UnicodeWordScanner::report_through(uint32_t target) {
-  while (next_report_ <= target) {
-    last_reported_ = static_cast<uint32_t>(next_report_);
-    if (progress_ != nullptr) progress_->set_position(last_reported_);
-    next_report_ += static_cast<uint64_t>(step_) + 1;
-  }
-}
 
 FoldedWord fold_utf8_word(const char* word, uint32_t length, char* out) {
   assert(length <= kMaxWordLength);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "scan/progress_sink.h"
+#include "scan/scan_progress.h"
 #include "scan/source_encoding.h"
 #include "scan/source_view.h"
 #include "scan/unicode_text.h"
@@ -55,14 +56,11 @@ class UnicodeWordScanner {
   TextEncoding encoding() const { return encoding_; }
 
   // Index of the next byte to examine; the bytes before it are done with.
-  uint32_t position() const { return position_; }
+  uint32_t position() const { return progress_.position(); }
   // The last word's first byte in the view, or null before the first word.
   const uint8_t* word_start() const { return word_start_; }
 
  private:
-  // As in WordScanner: what the scan has passed leaves memory in steps of
-  // this size, within words and separators alike.
-  static constexpr uint32_t kReleaseStep = 8u << 20;
 
   static constexpr uint32_t kBlock = 64;
 
@@ -71,7 +69,7 @@ class UnicodeWordScanner {
   // The fast path of the encodings whose ASCII bytes stand for themselves:
   // finds the next word through 64-byte blocks and hands it out when it is
   // ASCII alone and ends inside its block (true, `length` set; also true at
-  // the end of the source). False leaves position_ at the next byte that may
+  // the end of the source). False leaves the position at the next byte that may
   // start a word, for the decoding loop.
   bool next_ascii_word(uint32_t& length);
   void load_block(uint32_t from);
@@ -86,24 +84,12 @@ class UnicodeWordScanner {
   // when that fits, updating length and code_points_.
   void normalize_word(uint32_t count, uint32_t& length);
   uint32_t end_of_scan();
-  void advance_to(uint32_t target) {
-    position_ = target;
-    if (target >= next_report_) report_through(target);
-    if (target - released_ >= kReleaseStep) release_before(target);
-  }
-  void release_before(uint32_t offset);
-  void report_through(uint32_t target);
 
   const SourceView* view_ = nullptr;
-  ProgressSink* progress_ = nullptr;
   const uint8_t* base_ = nullptr;
   TextEncoding encoding_ = TextEncoding::Utf8;
   uint32_t size_ = 0;
-  uint32_t position_ = 0;
-  uint32_t last_reported_ = 0;
-  uint32_t step_ = 1;
-  uint64_t next_report_ = 2;
-  uint32_t released_ = 0;
+  ScanProgress progress_;
   const uint8_t* word_start_ = nullptr;
   uint32_t word_length_ = 0;
   uint32_t code_points_ = 0;
@@ -115,7 +101,7 @@ class UnicodeWordScanner {
   UnicodeRoleSet roles_ = 0;
   uint8_t ascii_word_[128] = {};
   // Block state of next_ascii_word: `candidates_` marks the bytes of the
-  // block at `block_`, at or past position_, that are ASCII word bytes or not
+  // block at `block_`, at or past the position, that are ASCII word bytes or not
   // ASCII at all; `high_` the bytes that are not ASCII.
   WordByteClassifier candidate_bytes_;
   bool block_ready_ = false;
