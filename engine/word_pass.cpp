@@ -126,6 +126,10 @@ void word_pass_body(void* context) {
   const RunSettings& settings = pass.settings;
   const SourceView& source = pass.source_view;
   pass.encoding_read = resolve_view_encoding(settings.encoding, source);
+  if (pass.list_is_unicode && settings.encoding == SourceEncoding::Auto &&
+      pass.encoding_read == TextEncoding::Ascii) {
+    pass.encoding_read = TextEncoding::Windows1252;
+  }
   // The byte scanner reads ASCII as it always read; the decoding one the rest.
   if (pass.encoding_read == TextEncoding::Ascii || pass.unicode_scanner == nullptr) {
     pass.encoding_read = TextEncoding::Ascii;
@@ -133,6 +137,7 @@ void word_pass_body(void* context) {
     pass_words(pass, ByteWords{pass.scanner});
     return;
   }
+  pass.list_is_unicode = true;
   UnicodeWordScanner& decoder = *pass.unicode_scanner;
   decoder.begin(source, pass.encoding_read, pass.progress);
   decoder.word_roles =

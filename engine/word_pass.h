@@ -38,6 +38,10 @@ struct WordPass {
   // How the pass read its source: settings.encoding resolved for the source
   // at the start of the pass, under the mapping guard, since detection reads it.
   TextEncoding encoding_read = TextEncoding::Ascii;
+  // Set once a source of the run was decoded: the list is UTF-8 from then on,
+  // and a later source that detection gives to the byte rules is read as
+  // Windows-1252 (the same words where it is plain ASCII).
+  bool list_is_unicode = false;
   // Why the pass stopped short; none when it read the whole source.
   RunFailure failure{};
   uint64_t words_seen = 0;
