@@ -228,7 +228,7 @@ RunFailure pass_all_sources(RunObjects objects, RunView& view, const RunSettings
   pass.progress = &view;
   for (size_t i = 0; i < sources.count() && !pass.failure.failed(); ++i) {
     if (i > 0 && !sources.open(i, objects.source_view)) {
-      return RunFailure{RunStep::OpenSources, sources.status()};
+      return RunFailure{sources.read_failed() ? RunStep::ReadStream : RunStep::OpenSources, sources.status()};
     }
     pass.source = &sources.blocks();
     run_word_pass(pass);
@@ -295,7 +295,10 @@ RunFailure run_steps(RunObjects objects, RunView& view, const RunLimits& limits,
   if (objects.source_view.is_open()) objects.source_view.close();
   RunSources sources(settings, limits);
   if (!sources.prepare(objects.source_view, objects.cancel)) {
-    return RunFailure{sources.cancelled() ? RunStep::Cancel : RunStep::OpenSources, sources.status()};
+    const RunStep step = sources.cancelled()     ? RunStep::Cancel
+                         : sources.read_failed() ? RunStep::ReadStream
+                                                 : RunStep::OpenSources;
+    return RunFailure{step, sources.status()};
   }
   apply_word_breaks(objects.scanner.table, settings.break_apostrophe, settings.break_hyphen,
                     settings.break_underscore);

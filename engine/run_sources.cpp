@@ -57,7 +57,7 @@ std::string RunSources::display_name(size_t i) const {
 
 bool RunSources::fail(size_t i, const Status& cause) {
   failed_ = i;
-  if (!names_in_messages()) {
+  if (!names_in_messages() && !read_failed_) {
     status_ = cause;
   } else {
     const std::string text = display_name(i) + ": " + cause.text();
@@ -142,6 +142,7 @@ bool RunSources::open(size_t i, SourceView& view) {
 Status RunSources::open_into(size_t i, SourceView& view) {
   view.close();
   blocks_ = nullptr;
+  read_failed_ = false;
   reading_.reset();
   reading_.reset(new (std::nothrow) Reading);
   if (!reading_) return Status::failure(StatusCode::NoMemory, "Out of memory");
@@ -220,6 +221,7 @@ Status RunSources::read_stream(HandleReader& reader, uint64_t size) {
   StreamBlocks& stream = *reading_->stream;
   if (!stream.start()) {
     if (reader.cancelled()) cancelled_ = true;
+    read_failed_ = true;
     return stream.status();
   }
   if (stream.empty() && !empty_adds_nothing_) return empty_source();
@@ -240,6 +242,7 @@ Status RunSources::read_gzip(BlockReader& input, const uint8_t* mapped, uint64_t
   status = start_blocks(stream, mapped, mapped_size);
   if (!status.ok()) {
     if (gzip.cancelled()) cancelled_ = true;
+    read_failed_ = true;
     return status;
   }
   if (stream.empty() && !empty_adds_nothing_) return empty_source();

@@ -57,7 +57,11 @@ class RunSources {
   Status named(const Status& cause) const;
 
   size_t failed() const { return failed_; }
-  // The cause of the failure, with the source's name when names_in_messages().
+  // True when the failure came from reading the source's first bytes (a
+  // stream failed, gzip data is damaged) rather than from opening it.
+  bool read_failed() const { return read_failed_; }
+  // The cause of the failure, with the source's name when names_in_messages()
+  // or read_failed().
   const Status& status() const { return status_; }
   bool cancelled() const { return cancelled_; }
   // Sum of the sizes of the sources as prepare found them, or 0 when one of
@@ -104,6 +108,7 @@ class RunSources {
   SourceBlocks* blocks_ = nullptr;
   size_t current_ = 0;
   size_t failed_ = 0;
+  bool read_failed_ = false;
   Status status_;
   bool cancelled_ = false;
   uint64_t total_size_ = 0;
