@@ -30,17 +30,20 @@ fi
 
 make_piece() {  # make_piece FILE: 64 MB of prose, a vocabulary of 200,000 words
   python3 - "$1" <<'PY'
-import random, sys
+import itertools, random, sys
 rng = random.Random(24)
 syllables = "ka lo mi ne ru sa to ve pi da go fu re chi an el or un ist ber".split()
 words = ["".join(rng.choice(syllables) for _ in range(rng.randint(2, 5))) for _ in range(200000)]
-weights = [1.0 / (i + 1) for i in range(len(words))]
+# Zipf's law, as words are drawn in prose.
+cumulative = list(itertools.accumulate(1.0 / (i + 1) for i in range(len(words))))
 out = []
 size = 0
 while size < 64 << 20:
-    line = " ".join(rng.choices(words, weights, k=12)) + ".\n"
-    out.append(line)
-    size += len(line)
+    drawn = rng.choices(words, cum_weights=cumulative, k=120000)
+    for i in range(0, len(drawn), 12):
+        line = " ".join(drawn[i:i + 12]) + ".\n"
+        out.append(line)
+        size += len(line)
 open(sys.argv[1], "w").write("".join(out))
 PY
 }
