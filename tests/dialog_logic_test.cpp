@@ -145,7 +145,9 @@ class FakeDialogRules : public ::testing::TestWithParam<DialogRule>, public Dial
       fake.toggle(id);
     }
     if (id == kIdMethodUnconcern) logic.on_radio_unconcern();
-    if (id == kIdStopNone || id == kIdStopInternal) logic.on_radio_stop_words();
+    if (id == kIdStopNone || id == kIdStopInternal || id == kIdStopExternal) {
+      logic.on_radio_stop_words();
+    }
   }
   void enter(int id, const std::string& text) override { fake.controls.at(id).text = text; }
   bool shown(int id) override { return fake.controls.at(id).shown; }
@@ -204,9 +206,9 @@ TEST_F(DialogLogicTest, GoRunsWithTheControlsDisabledAndRestoresThemAfter) {
   EXPECT_EQ(files.temp_files_left(), 0u);
 }
 
-// After a completed run the status line names the encoding read and the
-// distinct words; the next run starts from the line's first text again, and
-// a failed one leaves it there.
+// After a completed run the status line names the encoding read, the
+// distinct words, the words read and the time, and "&Open" shows; the next
+// run starts from the line's first text again.
 TEST_F(DialogLogicTest, TheStatusLineSaysWhatACompletedRunFound) {
   std::string many;  // 1234 distinct words, each with a letter past ASCII
   for (int i = 0; i < 1234; ++i) {
@@ -217,53 +219,126 @@ TEST_F(DialogLogicTest, TheStatusLineSaysWhatACompletedRunFound) {
   struct Case {
     const char* name;
     std::string source;
-    std::string status;
+    std::string status;  // before the time
   } cases[] = {
-      {"ascii", kSentence, "ASCII - 2 words"},
-      {"utf-8", many + many, "UTF-8 - 1,234 words"},
-      {"utf-16", std::string("\xFF\xFEw\0o\0r\0d\0", 10), "UTF-16LE - 1 word"},
+      {"ascii", kSentence, "ASCII - 2 distinct words of 11 - "},
+      {"utf-8", many + many, "UTF-8 - 1,234 distinct words of 2,468 - "},
+      {"utf-16", std::string("\xFF\xFEw\0o\0r\0d\0", 10), "UTF-16LE - 1 distinct word of 1 - "},
   };
   fake.type(kIdOutputPath, files.output());
   fake.type(kIdSourcePath, files.source());
   for (const Case& c : cases) {
     write_file(files.source(), c.source);
+    std::string line_during_run;
+    bool open_shown_during_run = true;
+    fake.during_run = [&] {
+      line_during_run = fake.controls[kIdStatusLine].text;
+      open_shown_during_run = fake.controls[kIdOpenList].shown;
+    };
     EXPECT_EQ(logic.on_go(), RunOutcome::Completed) << c.name;
-    EXPECT_EQ(fake.controls[kIdStatusLine].text, c.status) << c.name;
+    EXPECT_EQ(line_during_run, kStatusLineText) << c.name;
+    EXPECT_FALSE(open_shown_during_run) << c.name;
+    const std::string& line = fake.controls[kIdStatusLine].text;
+    EXPECT_EQ(line.substr(0, c.status.size()), c.status) << c.name;
+    EXPECT_TRUE(line.ends_with(" s")) << line;
     EXPECT_TRUE(fake.controls[kIdStatusLine].shown) << c.name;
+    EXPECT_TRUE(fake.controls[kIdOpenList].shown) << c.name;
   }
-  fake.type(kIdSourcePath, files.file("missing.txt"));
-  EXPECT_EQ(logic.on_go(), RunOutcome::SourceFailed);
-  EXPECT_EQ(fake.controls[kIdStatusLine].text, kStatusLineText);
 }
 
-TEST(FinishedRunStatusTest, GroupsThousandsAndNamesTheEncoding) {
+TEST(FinishedRunStatusTest, GroupsThousandsAndNamesTheEncodingAndTheTime) {
   struct Case {
     const char* encoding;
-    uint64_t words;
+    uint64_t distinct;
+    uint64_t seen;
+    double seconds;
     const char* line;
   } cases[] = {
-      {"UTF-8", 106275, "UTF-8 - 106,275 words"}, {"ASCII", 0, "ASCII - 0 words"},
-      {"mixed", 1, "mixed - 1 word"},             {"UTF-16BE", 999, "UTF-16BE - 999 words"},
-      {"Windows-1252", 1000, "Windows-1252 - 1,000 words"},
-      {"UTF-8", 12345678901, "UTF-8 - 12,345,678,901 words"}, {"", 7, "7 words"},
+      {"UTF-8", 106275, 1482113, 0.4, "UTF-8 - 106,275 distinct words of 1,482,113 - 0.4 s"},
+      {"ASCII", 0, 0, 0.0, "ASCII - 0 distinct words of 0 - 0.0 s"},
+      {"mixed", 1, 1, 9.94, "mixed - 1 distinct word of 1 - 9.9 s"},
+      {"UTF-16BE", 999, 1000, 12.4, "UTF-16BE - 999 distinct words of 1,000 - 12 s"},
+      {"Windows-1252", 1000, 5000, 125.2,
+       "Windows-1252 - 1,000 distinct words of 5,000 - 2 min 5 s"},
+      {"UTF-8", 12345678901, 12345678901, 3,
+       "UTF-8 - 12,345,678,901 distinct words of 12,345,678,901 - 3.0 s"},
+      {"", 7, 8, 1, "7 distinct words of 8 - 1.0 s"},
   };
   for (const Case& c : cases) {
     RunStats stats;
     stats.encoding = c.encoding;
-    stats.distinct_words = c.words;
-    EXPECT_EQ(finished_run_status(stats), c.line);
+    stats.distinct_words = c.distinct;
+    stats.words_seen = c.seen;
+    EXPECT_EQ(finished_run_status(stats, c.seconds), c.line);
   }
 }
 
-TEST_F(DialogLogicTest, RunErrorsShowAnErrorBox) {
-  fake.type(kIdSourcePath, files.file("missing.txt"));
-  fake.type(kIdOutputPath, files.output());
-  EXPECT_EQ(logic.on_go(), RunOutcome::SourceFailed);
+TEST(FailedRunStatusTest, KeepsTheMessageWithoutItsHeadAndAddsTheCause) {
+  EXPECT_EQ(failed_run_status("Err: [OnBtnSrc]: Can't open Src file.", "Is a directory"),
+            "Can't open Src file - Is a directory");
+  EXPECT_EQ(failed_run_status("Err: [OnBtnGo]: Gimme Out file name.", ""), "Gimme Out file name");
+  EXPECT_EQ(failed_run_status("Err: [OnBtnGo]: Out of memory.", nullptr), "Out of memory");
+}
+
+struct FailureCase {
+  const char* name;
+  const char* source;  // its text; null: no source file
+  const char* output;  // in the fixture's directory; "" for none
+  const char* message;  // the box's first line
+  const char* cause;    // the box's last line, without its period; "" for none
+  int focus;
+  const char* status;
+  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DialogLogicFailureTest : public DialogLogicTest,
+                               public ::testing::WithParamInterface<FailureCase> {};
+
+// A failed run: the box names the file and the cause under the run's own
+// first line, the status line gives the short cause, the focus goes to the
+// field to correct, and "&Open" stays hidden.
+TEST_P(DialogLogicFailureTest, AFailedRunSaysWhyAndWhere) {
+  const FailureCase& c = GetParam();
+  const std::string source = files.file("source.txt");
+  if (c.source != nullptr) write_file(source, c.source);
+  fake.type(kIdSourcePath, source);
+  const std::string output = *c.output == '\0' ? "" : files.file(c.output);
+  fake.type(kIdOutputPath, output);
+  fake.focus(kIdGo);
+
+  logic.on_go();
+
   ASSERT_EQ(fake.boxes.size(), 1u);
-  EXPECT_EQ(fake.boxes[0].text, "Err: [OnBtnSrc]: Can't open Src file.");
+  const std::string& text = fake.boxes[0].text;
   EXPECT_EQ(fake.boxes[0].kind, BoxKind::Error);
+  EXPECT_EQ(text.substr(0, text.find('\n')), c.message);
+  if (*c.cause != '\0') {
+    const std::string file = c.focus == kIdSourcePath ? source : output;
+    EXPECT_NE(text.find("\n\n" + file + "\n"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("\n" + std::string(c.cause) + ".")) << text;
+  } else {
+    EXPECT_EQ(text, c.message);
+  }
+  EXPECT_EQ(fake.controls[kIdStatusLine].text, c.status);
+  EXPECT_EQ(fake.focus_id, c.focus);
+  EXPECT_FALSE(fake.controls[kIdOpenList].shown);
   EXPECT_FALSE(logic.running());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, DialogLogicFailureTest,
+    ::testing::Values(
+        FailureCase{"MissingSource", nullptr, "out.txt", "Err: [OnBtnSrc]: Can't open Src file.",
+                    "No such file or directory", kIdSourcePath,
+                    "Can't open Src file - No such file or directory"},
+        FailureCase{"EmptySource", "", "out.txt", "Err: [OnBtnSrc]: Can't open Src file.",
+                    "The file is empty", kIdSourcePath, "Can't open Src file - The file is empty"},
+        FailureCase{"NoOutputName", kSentence, "", "Err: [OnBtnGo]: Gimme Out file name.", "",
+                    kIdOutputPath, "Gimme Out file name"},
+        FailureCase{"OutputInAMissingFolder", kSentence, "missing/out.txt",
+                    "Err: [OnBtnGo]: Can't create Out file.", "No such file or directory",
+                    kIdOutputPath, "Can't create Out file - No such file or directory"}),
+    case_name<FailureCase>);
 
 // A bad value met by the run's reading: the prompt, no output, and the focus
 // on the bad value once the controls are enabled again.
@@ -292,8 +367,9 @@ class DialogLogicStopTest : public DialogLogicTest,
                             public ::testing::WithParamInterface<StopCase> {};
 
 // Escape or the close box during a run: the question, and on Yes the run
-// stops with no message, no output and no temporary file; on No it goes on.
-// Go and further cancels meanwhile are ignored; the dialog stays open.
+// stops with no message, no output and no temporary file, and the dialog
+// ends; on No the run goes on and the dialog stays. Go and further cancels
+// meanwhile are ignored.
 TEST_P(DialogLogicStopTest, CancelDuringARunAsksToStopIt) {
   const StopCase& c = GetParam();
   name_files();
@@ -321,6 +397,9 @@ TEST_P(DialogLogicStopTest, CancelDuringARunAsksToStopIt) {
   EXPECT_FALSE(logic.running());
   EXPECT_FALSE(fake.busy);
   EXPECT_TRUE(fake.enabled(kIdGo));
+  EXPECT_EQ(fake.dialog_ends, c.answer_yes ? 1 : 0);
+  EXPECT_FALSE(logic.source_is_open());
+  EXPECT_EQ(fake.controls[kIdStatusLine].text.substr(0, 8), c.answer_yes ? "Stopped." : "ASCII - ");
 
   // The next run starts afresh and completes.
   fake.during_run = nullptr;
