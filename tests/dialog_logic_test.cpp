@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "ui/dialog/dialog_template.h"
 #include "ui/dialog/main_dialog_logic.h"
+#include "ui/dialog/settings_store.h"
 #include "dialog_rules.h"
 #include "fake_controls.h"
 #include "run_fixture.h"
@@ -441,6 +443,199 @@ TEST_F(DialogLogicTest, ProgressOfLargeRangesFitsTheBar) {
     logic.set_position(c.position);
     EXPECT_EQ(fake.progress_high, c.expected_high) << c.high;
     EXPECT_EQ(fake.progress, c.expected_position) << c.high;
+  }
+}
+
+struct OptionRun {
+  const char* name;
+  std::vector<int> ticked;  // check boxes and radio buttons the user clicks
+  const char* stop_list;    // the stop-list file's text; null: none written
+  const char* output;
+  friend void PrintTo(const OptionRun& c, std::ostream* os) { *os << c.name; }
+};
+
+class DialogLogicOptionTest : public DialogLogicTest,
+                              public ::testing::WithParamInterface<OptionRun> {};
+
+// "Word &count" writes each word's count before it (and before its length),
+// as the command line's --count does; "&External file" drops the words of
+// the stop list's file, compared as the source's lower-cased copies are.
+TEST_P(DialogLogicOptionTest, TheRunWritesWhatTheOptionsSay) {
+  const OptionRun& c = GetParam();
+  name_files();
+  if (c.stop_list != nullptr) {
+    write_file(files.file("stop.txt"), c.stop_list);
+    fake.type(kIdStopListPath, files.file("stop.txt"));
+  }
+  for (int id : c.ticked) {
+    fake.click_radio(id);  // for a check box, the tick
+    if (id == kIdStopExternal) logic.on_radio_stop_words();
+  }
+  EXPECT_EQ(logic.on_go(), RunOutcome::Completed);
+  EXPECT_EQ(files.output_text(), c.output);
+  EXPECT_TRUE(fake.boxes.empty());
+  EXPECT_EQ(files.temp_files_left(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, DialogLogicOptionTest,
+    ::testing::Values(
+        OptionRun{"WordCount", {kIdWordCount}, nullptr, "      1  Elephant\r\n      1  elephant\r\n"},
+        OptionRun{"WordCountCaseInsensitive", {kIdWordCount, kIdCaseInsensitive}, nullptr,
+                  "      2  elephant\r\n"},
+        OptionRun{"WordCountAndSize", {kIdWordCount, kIdWordSize}, nullptr,
+                  "      1    8  Elephant\r\n      1    8  elephant\r\n"},
+        OptionRun{"ExternalFile", {kIdStopExternal}, "# mine\nelephant\n", ""},
+        OptionRun{"ExternalFileOtherWords", {kIdStopExternal}, "tiger lion", "Elephant\r\nelephant\r\n"},
+        OptionRun{"StopListUnusedWithNone", {}, "elephant", "Elephant\r\nelephant\r\n"}),
+    case_name<OptionRun>);
+
+// A stop list that cannot be read fails the run with its name and cause,
+// and the focus goes to its path.
+TEST_F(DialogLogicTest, AnUnreadableStopListPutsTheFocusOnIt) {
+  name_files();
+  const std::string stop = files.file("no-stop.txt");
+  fake.type(kIdStopListPath, stop);
+  fake.click_radio(kIdStopExternal);
+  logic.on_radio_stop_words();
+  fake.focus(kIdGo);
+  EXPECT_EQ(logic.on_go(), RunOutcome::StopFileFailed);
+  ASSERT_EQ(fake.boxes.size(), 1u);
+  EXPECT_EQ(fake.boxes[0].text, "Err: [OnBtnGo]: Can't read stop-word file.\n\n" + stop +
+                                    "\nNo such file or directory.");
+  EXPECT_EQ(fake.focus_id, kIdStopListPath);
+  EXPECT_EQ(fake.controls[kIdStatusLine].text, "Can't read stop-word file - No such file or directory");
+  EXPECT_FALSE(std::filesystem::exists(files.output()));
+}
+
+struct ChosenPath {
+  const char* name;
+  int edit;
+  std::string path;
+  std::string output_before;
+  std::string output_after;
+  friend void PrintTo(const ChosenPath& c, std::ostream* os) { *os << c.name; }
+};
+
+class DialogLogicPathTest : public DialogLogicTest,
+                            public ::testing::WithParamInterface<ChosenPath> {};
+
+// A source chosen, dropped or given on the command line, while Output is
+// empty, proposes NAME-words.txt beside it; an Output already there stays.
+TEST_P(DialogLogicPathTest, ASourceProposesAnOutputBesideIt) {
+  const ChosenPath& c = GetParam();
+  for (PathOrigin origin : {PathOrigin::Chooser, PathOrigin::Dropped, PathOrigin::Argument}) {
+    fake.set_text(kIdSourcePath, "");
+    fake.set_text(kIdOutputPath, c.output_before);
+    EXPECT_TRUE(logic.on_path_chosen(c.edit, c.path, origin));
+    EXPECT_EQ(fake.text(c.edit), c.path);
+    EXPECT_EQ(fake.text(kIdOutputPath), c.edit == kIdOutputPath ? c.path : c.output_after);
+    EXPECT_EQ(fake.focus_id, c.edit);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DialogLogicPathTest,
+    ::testing::Values(ChosenPath{"SourceInAFolder", kIdSourcePath, "/texts/book.txt", "",
+                                 "/texts/book-words.txt"},
+                      ChosenPath{"SourceWithoutExtension", kIdSourcePath, "/texts/notes", "",
+                                 "/texts/notes-words.txt"},
+                      ChosenPath{"DotInTheFolderOnly", kIdSourcePath, "/a.b/notes", "",
+                                 "/a.b/notes-words.txt"},
+                      ChosenPath{"SourceAlone", kIdSourcePath, "book.txt", "", "book-words.txt"},
+                      ChosenPath{"OutputKept", kIdSourcePath, "/texts/book.txt", "/lists/mine.txt",
+                                 "/lists/mine.txt"},
+                      ChosenPath{"OutputItself", kIdOutputPath, "/lists/out.txt", "", ""}),
+    case_name<ChosenPath>);
+
+// A chooser starts in its edit's folder, else the source's, else the folder
+// a chooser last chose from.
+TEST_F(DialogLogicTest, AChooserStartsWhereTheFilesAre) {
+  EXPECT_EQ(logic.chooser_folder(kIdOutputPath), "");
+  logic.on_path_chosen(kIdStopListPath, "/lists/stop.txt", PathOrigin::Chooser);
+  EXPECT_EQ(logic.chooser_folder(kIdOutputPath), "/lists");
+  logic.on_path_chosen(kIdSourcePath, "/texts/book.txt", PathOrigin::Dropped);
+  fake.set_text(kIdOutputPath, "");
+  EXPECT_EQ(logic.chooser_folder(kIdOutputPath), "/texts");
+  fake.set_text(kIdOutputPath, "/out/list.txt");
+  EXPECT_EQ(logic.chooser_folder(kIdOutputPath), "/out");
+  fake.set_text(kIdSourcePath, "book.txt");
+  EXPECT_EQ(logic.chooser_folder(kIdSourcePath), "/lists");
+}
+
+// The settings of one start come back at the next: every option, the paths
+// and the chooser's folder. A value that fails its check when the dialog
+// ends keeps the one from before; nothing is prompted.
+TEST_F(DialogLogicTest, SettingsComeBackAtTheNextStart) {
+  const std::string folder = files.file("config/vocabulor");
+  const std::string file = folder + "/vocabulor.ini";
+  {
+    FakeControls first;
+    MainDialogLogic dialog{first};
+    dialog.keep_settings_in(folder, file);
+    dialog.on_init_dialog();
+    first.type(kIdMinEdit, "5");
+    first.type(kIdMaxEdit, "9");
+    first.type(kIdSourcePath, "/texts/book.txt");
+    first.type(kIdOutputPath, "/texts/list.txt");
+    first.type(kIdStopListPath, "/texts/stop.txt");
+    for (int id : {kIdBreakHyphen, kIdWordCount, kIdCaseInsensitive, kIdStopExternal}) {
+      first.click_radio(id);
+    }
+    dialog.on_path_chosen(kIdOutputPath, "/lists/list.txt", PathOrigin::Chooser);
+    ASSERT_TRUE(dialog.on_cancel());
+    first.type(kIdMaxEdit, "x");  // typed after: not read again
+  }
+  {
+    FakeControls second;
+    MainDialogLogic dialog{second};
+    dialog.keep_settings_in(folder, file);
+    dialog.on_init_dialog();
+    EXPECT_EQ(second.text(kIdMinEdit), "5");
+    EXPECT_EQ(second.text(kIdMaxEdit), "9");
+    EXPECT_EQ(second.text(kIdSourcePath), "/texts/book.txt");
+    EXPECT_EQ(second.text(kIdOutputPath), "/lists/list.txt");
+    EXPECT_EQ(second.text(kIdStopListPath), "/texts/stop.txt");
+    for (int id : {kIdBreakHyphen, kIdWordCount, kIdCaseInsensitive, kIdStopExternal}) {
+      EXPECT_TRUE(second.checked(id)) << id;
+    }
+    EXPECT_FALSE(second.checked(kIdBreakApostrophe));
+    EXPECT_TRUE(second.enabled(kIdStopListPath));  // "&External file" applies
+    second.set_text(kIdSourcePath, "");
+    EXPECT_EQ(dialog.chooser_folder(kIdSourcePath), "/lists");
+    // A bad Min at the end: the earlier one is kept, the rest taken, no prompt.
+    second.type(kIdMinEdit, "3");
+    second.type(kIdSourcePath, "/texts/other.txt");
+    ASSERT_TRUE(dialog.on_cancel());
+    EXPECT_TRUE(second.boxes.empty());
+  }
+  const KeptSettings kept = load_kept_settings(file);
+  EXPECT_EQ(kept.run.min_length, 5u);
+  EXPECT_EQ(kept.run.source_path, "/texts/other.txt");
+  // Written beside and renamed: the folder holds the one file.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                          std::filesystem::directory_iterator()), 1);
+}
+
+// A store that is damaged, unreadable or no file at all gives the defaults,
+// and the dialog starts.
+TEST_F(DialogLogicTest, ADamagedStoreGivesTheDefaults) {
+  const std::string folder = files.file("config");
+  std::filesystem::create_directory(folder);
+  const std::string garbage = folder + "/garbage.ini";
+  write_file(garbage, std::string("\0\xFF[Vocabulor]\nmin=99\nmax=\nsource", 32));
+  const std::string directory = folder + "/directory.ini";
+  std::filesystem::create_directory(directory);
+  for (const std::string& file : {garbage, directory, folder + "/missing.ini"}) {
+    FakeControls controls;
+    MainDialogLogic dialog{controls};
+    dialog.keep_settings_in(folder, file);
+    dialog.on_init_dialog();
+    EXPECT_EQ(controls.text(kIdMinEdit), "4") << file;
+    EXPECT_EQ(controls.text(kIdMaxEdit), "10") << file;
+    EXPECT_EQ(controls.text(kIdSourcePath), "") << file;
+    EXPECT_TRUE(controls.checked(kIdStopNone)) << file;
+    EXPECT_TRUE(controls.boxes.empty()) << file;
   }
 }
 
