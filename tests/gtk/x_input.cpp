@@ -63,6 +63,22 @@ bool request_close(const std::string& title) {
   return true;
 }
 
+bool focus_window(const std::string& title) {
+  std::vector<unsigned long> ids = windows_titled(title);
+  if (ids.empty()) return false;
+  const std::string id = std::to_string(ids.front());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    xdotool("windowfocus " + id);
+    FILE* out = popen("xdotool getwindowfocus", "r");
+    unsigned long focused = 0;
+    const bool read = out != nullptr && fscanf(out, "%lu", &focused) == 1;
+    if (out != nullptr) pclose(out);
+    if (read && focused == ids.front()) return true;
+    std::system("sleep 0.05");
+  }
+  return false;
+}
+
 bool window_manager_running() {
   std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
   if (!display) return false;
