@@ -167,6 +167,7 @@ TEST_F(WinDialogTest, GoWritesTheDistinctWordsOfTheSource) {
          s.stop_words = 1;
          s.show_word_size = true;
        })},
+      {"counts", {kIdWordCount}, "4", "10", with([](RunSettings& s) { s.list_counts = true; })},
   };
   TempDir dir;
   std::string source = dir.file("source.txt");
@@ -192,6 +193,11 @@ TEST_F(WinDialogTest, GoWritesTheDistinctWordsOfTheSource) {
     EXPECT_FALSE(fresh.logic().running());
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(other, kIdStatusLine)));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(other, kIdProgress)));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(other, kIdOpenList)));
+    char status[128] = {};
+    GetDlgItemTextA(other, kIdStatusLine, status, sizeof status);
+    EXPECT_TRUE(std::string(status).starts_with("ASCII - ")) << status;
+    EXPECT_NE(std::string(status).find(" distinct words of "), std::string::npos) << status;
   }
 }
 
@@ -204,12 +210,11 @@ TEST_F(WinDialogTest, ARunLeavesTheDisabledControlsDisabled) {
   set_text(kIdOutputPath, dir.file("out.txt"));
   click(kIdGo);
   ASSERT_TRUE(boxes.empty());
-  for (int id : {kIdWordCount, kIdStopExternal, kIdMethodStrong, kIdMethodRigorously,
-                 kIdStopListPath, kIdStopListBrowse}) {
+  for (int id : {kIdMethodStrong, kIdMethodRigorously, kIdStopListPath, kIdStopListBrowse}) {
     EXPECT_FALSE(enabled(id)) << id;
   }
   for (int id : {kIdSourcePath, kIdOutputPath, kIdMinEdit, kIdMaxEdit, kIdGo, kIdWordSize,
-                 kIdStopInternal, kIdSourceBrowse}) {
+                 kIdStopInternal, kIdSourceBrowse, kIdWordCount, kIdStopExternal, kIdOpenList}) {
     EXPECT_TRUE(enabled(id)) << id;
   }
 }
@@ -252,13 +257,14 @@ TEST_F(WinDialogTest, APathOutsideTheCodePageIsUsedAsTyped) {
 struct FailureCase {
   bool source_exists;
   bool output_named;
-  const char* message;
+  const char* message;  // the box's first line
+  int focus;            // the control to correct
 };
 
 TEST_F(WinDialogTest, ARunThatFailsShowsItsMessageWithTheErrorIcon) {
   const FailureCase cases[] = {
-      {false, true, run_messages::kCantOpenSource},
-      {true, false, run_messages::kNoOutputName},
+      {false, true, run_messages::kCantOpenSource, kIdSourcePath},
+      {true, false, run_messages::kNoOutputName, kIdOutputPath},
   };
   TempDir dir;
   for (const FailureCase& c : cases) {
@@ -268,21 +274,27 @@ TEST_F(WinDialogTest, ARunThatFailsShowsItsMessageWithTheErrorIcon) {
     if (c.source_exists) write_file(source, kText);
     set_text(kIdSourcePath, source);
     set_text(kIdOutputPath, c.output_named ? dir.file("out.txt") : "");
+    SendMessageA(window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control(kIdGo)), TRUE);
     click(kIdGo);
     ASSERT_EQ(boxes.size(), 1u) << c.message;
-    EXPECT_EQ(boxes[0].text, c.message);
+    EXPECT_EQ(boxes[0].text.substr(0, boxes[0].text.find('\n')), c.message);
+    if (!c.source_exists) {
+      EXPECT_NE(boxes[0].text.find("\n\n" + source + "\n"), std::string::npos) << boxes[0].text;
+    }
+    EXPECT_EQ(focused(), c.focus);
     EXPECT_EQ(boxes[0].style & (MB_ICONMASK | MB_TYPEMASK), static_cast<UINT>(MB_ICONERROR | MB_OK));
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.txt")));
   }
 }
 
-// Escape during a run asks; Yes stops it with nothing written, No lets it end.
+// Escape during a run asks, No being the default answer; Yes stops it with
+// nothing written and ends the dialog, No lets it end and the dialog stays.
 TEST_F(WinDialogTest, EscapeDuringARunAsksWhetherToStop) {
   TempDir dir;
   std::string source = dir.file("source.txt");
   write_file(source, kText);
   set_text(kIdSourcePath, source);
-  for (int reply : {IDYES, IDNO}) {
+  for (int reply : {IDNO, IDYES}) {
     boxes.clear();
     answer = reply;
     std::string output = dir.file(reply == IDYES ? "stopped.txt" : "finished.txt");
@@ -293,11 +305,13 @@ TEST_F(WinDialogTest, EscapeDuringARunAsksWhetherToStop) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Stop the run?");
     EXPECT_EQ(boxes[0].style & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(boxes[0].style & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2));
     EXPECT_EQ(std::filesystem::exists(output), reply == IDNO);
     if (reply == IDNO) {
       EXPECT_EQ(read_file(output), reference_output(kText, RunSettings{}));
     }
-    EXPECT_FALSE(dialog.ended());
+    EXPECT_EQ(dialog.ended(), reply == IDYES);
+    EXPECT_FALSE(dialog.logic().source_is_open());
     EXPECT_TRUE(enabled(kIdGo));
   }
 }
