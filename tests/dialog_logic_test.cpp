@@ -14,6 +14,7 @@
 
 #include "ui/dialog/dialog_template.h"
 #include "ui/dialog/main_dialog_logic.h"
+#include "ui/dialog/run_report_text.h"
 #include "ui/dialog/settings_store.h"
 #include "dialog_rules.h"
 #include "fake_controls.h"

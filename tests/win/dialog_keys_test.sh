@@ -71,8 +71,19 @@ wait_for cmp -s "$work/output.txt" "$work/counted.txt" ||
 # Enter with "&External file" and no stop list: the prompt, then the focus
 # in the stop list's edit.
 xdotool key alt+e Return
-box() { xdotool search --name '^vocabulor$' >/dev/null 2>&1; }
+# The message box, captioned with the program's name in lower case (the
+# search ignores case; the dialog's caption is "Vocabulor").
+box() {
+  box=""
+  for id in $(xdotool search --onlyvisible --name '^vocabulor$' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = vocabulor ] && box=$id
+  done
+  [ -n "$box" ]
+}
+box_focused() { xdotool windowfocus "$box" 2>/dev/null; [ "$(xdotool getwindowfocus 2>/dev/null)" = "$box" ]; }
 wait_for box || fail "no prompt for the stop list"
+wait_for box_focused || fail "the prompt never had the keyboard focus"
+sleep 0.5
 xdotool key Return
 wait_for eval '! box' || fail "the prompt did not close"
 wait_for focus_dialog || fail "the dialog did not take the focus back"

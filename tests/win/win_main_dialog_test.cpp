@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <filesystem>
 #include <string>
@@ -333,6 +334,39 @@ TEST_F(WinDialogTest, TheCloseBoxEndsTheDialog) {
   SendMessageA(window(), WM_SYSCOMMAND, SC_CLOSE, 0);
   pump();
   EXPECT_TRUE(dialog.ended());
+}
+
+// A drop as the shell delivers one: a DROPFILES block with one wide name,
+// dropped at `at` in the dialog's client area.
+void drop(HWND dialog, POINT at, const std::wstring& name) {
+  const size_t bytes = sizeof(DROPFILES) + (name.size() + 2) * sizeof(wchar_t);
+  HGLOBAL block = GlobalAlloc(GHND, bytes);
+  ASSERT_NE(block, nullptr);
+  auto* files = static_cast<DROPFILES*>(GlobalLock(block));
+  files->pFiles = sizeof(DROPFILES);
+  files->pt = at;
+  files->fNC = FALSE;
+  files->fWide = TRUE;
+  name.copy(reinterpret_cast<wchar_t*>(files + 1), name.size());
+  GlobalUnlock(block);
+  SendMessageW(dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);  // frees the block
+}
+
+// A file dropped on Output goes there; anywhere else it is the source, and
+// an empty Output gets the proposed name beside it.
+TEST_F(WinDialogTest, ADroppedFileFillsSourceOrOutput) {
+  EXPECT_NE(GetWindowLongA(window(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+  RECT output{};
+  GetWindowRect(control(kIdOutputPath), &output);
+  MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&output), 2);
+  drop(window(), POINT{output.left + 4, output.top + 4}, L"C:\\lists\\list.txt");
+  EXPECT_EQ(text(kIdOutputPath), "C:\\lists\\list.txt");
+  EXPECT_EQ(text(kIdSourcePath), "");
+  set_text(kIdOutputPath, "");
+  drop(window(), POINT{4, 4}, L"C:\\texts\\b\u00f6ok.txt");
+  EXPECT_EQ(text(kIdSourcePath), "C:\\texts\\b\u00f6ok.txt");
+  EXPECT_EQ(text(kIdOutputPath), "C:\\texts\\b\u00f6ok-words.txt");
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 
 #include "support/open_document.h"
-#include "support/platform_files.h"
 #include "ui/dialog/control_ids.h"
 #include "ui/dialog/dialog_template.h"
+#include "ui/dialog/path_proposals.h"
+#include "ui/dialog/run_report_text.h"
 #include "ui/dialog/settings_store.h"
 
 namespace vocabulor {
@@ -21,57 +21,6 @@ constexpr uint32_t kItemsGrowBy = 32;
 bool is_edit(int id) {
   return id == kIdMinEdit || id == kIdMaxEdit || id == kIdSourcePath || id == kIdOutputPath ||
          id == kIdStopListPath;
-}
-
-// 106275 as "106,275".
-std::string with_thousands(uint64_t value) {
-  std::string digits = std::to_string(value);
-  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(static_cast<std::size_t>(at), 1, ',');
-  }
-  return digits;
-}
-
-std::string words(uint64_t count, const char* one, const char* many) {
-  return with_thousands(count) + (count == 1 ? one : many);
-}
-
-// "0.4 s", "12 s", "2 min 5 s".
-std::string duration(double seconds) {
-  char text[32];
-  if (seconds < 10) {
-    std::snprintf(text, sizeof text, "%.1f s", seconds);
-  } else if (seconds < 60) {
-    std::snprintf(text, sizeof text, "%.0f s", seconds);
-  } else {
-    const auto whole = static_cast<unsigned long>(seconds + 0.5);
-    std::snprintf(text, sizeof text, "%lu min %lu s", whole / 60, whole % 60);
-  }
-  return text;
-}
-
-// Where a path's folder ends: the last separator, or npos.
-size_t folder_end(const std::string& path) {
-  for (size_t i = path.size(); i-- > 0;) {
-    if (platform_is_separator(path[i])) return i;
-  }
-  return std::string::npos;
-}
-
-// The folder of a path ("" when it names none); the root keeps its separator.
-std::string folder_of(const std::string& path) {
-  const size_t end = folder_end(path);
-  if (end == std::string::npos) return std::string();
-  return path.substr(0, end == 0 ? 1 : end);
-}
-
-// "dir/book.txt" gives "dir/book-words.txt"; "notes" gives "notes-words.txt".
-std::string proposed_output(const std::string& source) {
-  const size_t end = folder_end(source);
-  const size_t name = end == std::string::npos ? 0 : end + 1;
-  size_t dot = source.rfind('.');
-  if (dot == std::string::npos || dot <= name) dot = source.size();
-  return source.substr(0, dot) + "-words.txt";
 }
 
 // The control where a failed run's cause is put right.
@@ -87,31 +36,6 @@ int control_to_correct(RunOutcome outcome) {
 }
 
 }  // namespace
-
-std::string finished_run_status(const RunStats& stats, double seconds) {
-  std::string line = words(stats.distinct_words, " distinct word", " distinct words") + " of " +
-                     with_thousands(stats.words_seen) + " - " + duration(seconds);
-  if (*stats.encoding != '\0') line = std::string(stats.encoding) + " - " + line;
-  return line;
-}
-
-std::string failed_run_status(const char* message, const char* cause) {
-  std::string line = message;
-  const size_t head = line.find("]: ");
-  if (line.rfind("Err: [", 0) == 0 && head != std::string::npos) line.erase(0, head + 3);
-  if (!line.empty() && line.back() == '.') line.pop_back();
-  if (cause != nullptr && *cause != '\0') line += std::string(" - ") + cause;
-  return line;
-}
-
-std::string failure_message(const RunFailureReport& report) {
-  std::string text = run_messages::with_cause(report.message, nullptr);
-  if (!report.file.empty()) text += "\n\n" + report.file;
-  if (report.cause != nullptr && *report.cause != '\0') {
-    text += (report.file.empty() ? "\n\n" : "\n") + run_messages::with_cause(report.cause, nullptr);
-  }
-  return text;
-}
 
 MainDialogLogic::MainDialogLogic(ControlAccess& access) : controls(access), engine(this) {}
 

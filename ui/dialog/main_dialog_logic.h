@@ -25,17 +25,6 @@ inline constexpr char kStoppedStatus[] = "Stopped.";
 inline constexpr char kNoStopListPrompt[] = "Please enter the stop list's file name.";
 inline constexpr char kCantOpenList[] = "Can't open the word list.";
 
-// The status line after a completed run: the encoding the sources were read
-// in, the distinct words, the words read and the time, as in
-// "UTF-8 - 106,275 distinct words of 1,482,113 - 0.4 s".
-std::string finished_run_status(const RunStats& stats, double seconds);
-// The status line after a failed run: the message without its "Err: [...]: "
-// head and its period, and the cause: "Can't open Src file - Is a directory".
-std::string failed_run_status(const char* message, const char* cause);
-// A failed run's message box: the run's message as its first line, then the
-// file and the cause, each on a line of its own when there is one.
-std::string failure_message(const RunFailureReport& report);
-
 // How a path reached an edit.
 enum class PathOrigin {
   Chooser,   // a file chooser: its folder is where the next one starts
