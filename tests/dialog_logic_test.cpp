@@ -360,6 +360,7 @@ TEST_F(DialogLogicTest, ABadValueEndsTheRunWithTheFocusOnIt) {
 
 struct StopCase {
   const char* name;
+  CancelWay way;
   bool answer_yes;
   RunOutcome outcome;
   const char* output;  // null: no output file
@@ -370,9 +371,10 @@ class DialogLogicStopTest : public DialogLogicTest,
                             public ::testing::WithParamInterface<StopCase> {};
 
 // Escape or the close box during a run: the question, and on Yes the run
-// stops with no message, no output and no temporary file, and the dialog
-// ends; on No the run goes on and the dialog stays. Go and further cancels
-// meanwhile are ignored.
+// stops with no message, no output and no temporary file, "Stopped." on the
+// status line, and the dialog ends when its window was being closed; on No
+// the run goes on and the dialog stays. Go and further cancels meanwhile
+// are ignored.
 TEST_P(DialogLogicStopTest, CancelDuringARunAsksToStopIt) {
   const StopCase& c = GetParam();
   name_files();
@@ -381,7 +383,7 @@ TEST_P(DialogLogicStopTest, CancelDuringARunAsksToStopIt) {
   bool go_ignored = false;
   fake.during_run = [&] {
     if (fake.progress == 0 || !fake.questions.empty()) return;  // once, in the word pass
-    dialog_stayed = !logic.on_cancel();
+    dialog_stayed = !logic.on_cancel(c.way);
     go_ignored = !logic.on_go().has_value();
   };
   fake.while_asking = [&] { EXPECT_FALSE(logic.on_cancel()); };
@@ -400,7 +402,8 @@ TEST_P(DialogLogicStopTest, CancelDuringARunAsksToStopIt) {
   EXPECT_FALSE(logic.running());
   EXPECT_FALSE(fake.busy);
   EXPECT_TRUE(fake.enabled(kIdGo));
-  EXPECT_EQ(fake.dialog_ends, c.answer_yes ? 1 : 0);
+  const bool ends = c.answer_yes && c.way == CancelWay::CloseWindow;
+  EXPECT_EQ(fake.dialog_ends, ends ? 1 : 0);
   EXPECT_FALSE(logic.source_is_open());
   EXPECT_EQ(fake.controls[kIdStatusLine].text.substr(0, 8), c.answer_yes ? "Stopped." : "ASCII - ");
 
@@ -412,8 +415,13 @@ TEST_P(DialogLogicStopTest, CancelDuringARunAsksToStopIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, DialogLogicStopTest,
-    ::testing::Values(StopCase{"Yes", true, RunOutcome::Cancelled, nullptr},
-                      StopCase{"No", false, RunOutcome::Completed, "Elephant\r\nelephant\r\n"}),
+    ::testing::Values(
+        StopCase{"EscapeYes", CancelWay::Escape, true, RunOutcome::Cancelled, nullptr},
+        StopCase{"EscapeNo", CancelWay::Escape, false, RunOutcome::Completed,
+                 "Elephant\r\nelephant\r\n"},
+        StopCase{"CloseYes", CancelWay::CloseWindow, true, RunOutcome::Cancelled, nullptr},
+        StopCase{"CloseNo", CancelWay::CloseWindow, false, RunOutcome::Completed,
+                 "Elephant\r\nelephant\r\n"}),
     case_name<StopCase>);
 
 // A run that ends without an output name leaves the source mapped; cancel

@@ -263,8 +263,9 @@ class StopRunTest : public DialogKeysTest, public ::testing::WithParamInterface<
 
 // During a run Enter and Alt+G do nothing, and Escape or the close box ask
 // "Stop the run?", No being the default answer. Yes stops it (no output, no
-// temporary file, no message) and ends the dialog; No lets it finish, and
-// the dialog stays open, ready for the next run.
+// temporary file, no message): after Escape the status line says
+// "Stopped.", the close box ends the dialog. No lets it finish. Unless it
+// ended, the dialog stays open, ready for the next run.
 TEST_P(StopRunTest, EscapeOrCloseDuringARunAsksToStopIt) {
   const StopCase& c = GetParam();
   TempDir dir;
@@ -281,6 +282,7 @@ TEST_P(StopRunTest, EscapeOrCloseDuringARunAsksToStopIt) {
   size_t temp_files = 0;
   bool ready = false;
   bool ended = false;
+  std::string status;
   int result = run_modal([&] {
     type(kIdSourcePath, dir.file("source.txt"));
     type(kIdOutputPath, output);
@@ -298,12 +300,13 @@ TEST_P(StopRunTest, EscapeOrCloseDuringARunAsksToStopIt) {
     output_after_stop = std::filesystem::exists(output);
     temp_files = std::distance(std::filesystem::directory_iterator(tmp),
                                std::filesystem::directory_iterator());
-    if (c.yes) {
+    if (c.yes && c.close_box) {
       ended = !dialog.IsModal();
       return;
     }
     ready = dialog.IsModal() && control(kIdGo)->IsEnabled() && !wxIsBusy() &&
             control(kIdStatusLine)->IsShown();
+    status = control(kIdStatusLine)->GetLabel().utf8_string();
     // Nothing held back from the run starts another now.
     std::filesystem::remove(output);
     settle();
@@ -312,19 +315,22 @@ TEST_P(StopRunTest, EscapeOrCloseDuringARunAsksToStopIt) {
     press("Return");
     dialog.EndModal(wxID_OK);
   });
-  EXPECT_EQ(result, c.yes ? wxID_CANCEL : wxID_OK);
+  EXPECT_EQ(result, c.yes && c.close_box ? wxID_CANCEL : wxID_OK);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Stop the run?");
   EXPECT_EQ(boxes[0].style & (wxYES_NO | wxICON_QUESTION | wxNO_DEFAULT),
             wxYES_NO | wxICON_QUESTION | wxNO_DEFAULT);
   EXPECT_EQ(output_after_stop, !c.yes);
   EXPECT_EQ(temp_files, 0u);
-  if (c.yes) {
+  if (c.yes && c.close_box) {
     EXPECT_TRUE(ended);
     EXPECT_FALSE(dialog.source_is_open());
     return;
   }
   EXPECT_TRUE(ready);
+  if (c.yes) {
+    EXPECT_EQ(status, "Stopped.");
+  }
   EXPECT_FALSE(output_came_back);
   EXPECT_EQ(read_file(output), source.output);
 }

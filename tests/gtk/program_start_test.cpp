@@ -67,7 +67,7 @@ class ProgramStartTest : public ::testing::Test {
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
     ASSERT_EQ(posix_spawn(&pid, VOCABULOR_GUI_PATH, nullptr, nullptr, argv.data(), envp.data()), 0);
-    ASSERT_TRUE(until([] { return focus_window("Vocabulor"); })) << "no dialog took the focus";
+    ASSERT_TRUE(until([&] { return focus_window("Vocabulor", pid); })) << "no dialog took the focus";
     std::this_thread::sleep_for(300ms);  // the toolkit hands the focus on to the first edit
   }
 

@@ -23,9 +23,12 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
-std::vector<unsigned long> windows_titled(const std::string& title) {
+// Of every process when `pid` is 0.
+std::vector<unsigned long> windows_titled(const std::string& title, long pid = 0) {
   std::vector<unsigned long> ids;
-  std::string command = "xdotool search --onlyvisible --name " + quoted("^" + title + "$");
+  std::string command = "xdotool search --onlyvisible ";
+  if (pid != 0) command += "--all --pid " + std::to_string(pid) + " ";
+  command += "--name " + quoted("^" + title + "$");
   FILE* out = popen(command.c_str(), "r");
   if (out == nullptr) return ids;
   unsigned long id = 0;
@@ -63,8 +66,8 @@ bool request_close(const std::string& title) {
   return true;
 }
 
-bool focus_window(const std::string& title) {
-  std::vector<unsigned long> ids = windows_titled(title);
+bool focus_window(const std::string& title, long pid) {
+  std::vector<unsigned long> ids = windows_titled(title, pid);
   if (ids.empty()) return false;
   const std::string id = std::to_string(ids.front());
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -288,20 +288,31 @@ TEST_F(WinDialogTest, ARunThatFailsShowsItsMessageWithTheErrorIcon) {
   }
 }
 
-// Escape during a run asks, No being the default answer; Yes stops it with
-// nothing written and ends the dialog, No lets it end and the dialog stays.
-TEST_F(WinDialogTest, EscapeDuringARunAsksWhetherToStop) {
+// Escape or the close box during a run asks, No being the default answer;
+// Yes stops it with nothing written ("Stopped." after Escape; the close box
+// ends the dialog), No lets it end. Unless closed, the dialog stays.
+TEST_F(WinDialogTest, EscapeOrCloseDuringARunAsksWhetherToStop) {
   TempDir dir;
   std::string source = dir.file("source.txt");
   write_file(source, kText);
   set_text(kIdSourcePath, source);
-  for (int reply : {IDNO, IDYES}) {
+  struct Case {
+    int reply;
+    bool close_box;
+  } const cases[] = {{IDNO, false}, {IDYES, false}, {IDNO, true}, {IDYES, true}};
+  for (const Case& c : cases) {
+    const int reply = c.reply;
+    SCOPED_TRACE(testing::Message() << (c.close_box ? "close box " : "Escape ") << reply);
     boxes.clear();
     answer = reply;
     std::string output = dir.file(reply == IDYES ? "stopped.txt" : "finished.txt");
     set_text(kIdOutputPath, output);
-    // Queued now, the key reaches the dialog once the run is under way.
-    PostMessageA(window(), WM_KEYDOWN, VK_ESCAPE, 1);
+    // Queued now, the input reaches the dialog once the run is under way.
+    if (c.close_box) {
+      PostMessageA(window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else {
+      PostMessageA(window(), WM_KEYDOWN, VK_ESCAPE, 1);
+    }
     SendMessageA(control(kIdGo), BM_CLICK, 0, 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Stop the run?");
@@ -311,9 +322,12 @@ TEST_F(WinDialogTest, EscapeDuringARunAsksWhetherToStop) {
     if (reply == IDNO) {
       EXPECT_EQ(read_file(output), reference_output(kText, RunSettings{}));
     }
-    EXPECT_EQ(dialog.ended(), reply == IDYES);
+    EXPECT_EQ(dialog.ended(), reply == IDYES && c.close_box);
     EXPECT_FALSE(dialog.logic().source_is_open());
     EXPECT_TRUE(enabled(kIdGo));
+    if (reply == IDYES && !c.close_box) {
+      EXPECT_EQ(text(kIdStatusLine), "Stopped.");
+    }
   }
 }
 

@@ -214,7 +214,7 @@ void MainDialogLogic::on_open_list() {
                        BoxKind::Error);
 }
 
-bool MainDialogLogic::on_cancel() {
+bool MainDialogLogic::on_cancel(CancelWay way) {
   if (!running_) {
     keep_settings();
     release_resources();
@@ -224,7 +224,7 @@ bool MainDialogLogic::on_cancel() {
     asking_to_stop = true;
     if (controls.ask_yes_no(kStopRunQuestion)) {
       cancel.request();
-      close_after_run = true;
+      close_after_run = way == CancelWay::CloseWindow;
     }
     asking_to_stop = false;
   }

@@ -25,6 +25,10 @@ inline constexpr char kStoppedStatus[] = "Stopped.";
 inline constexpr char kNoStopListPrompt[] = "Please enter the stop list's file name.";
 inline constexpr char kCantOpenList[] = "Can't open the word list.";
 
+// How the user cancels: Escape, or closing the window (the close box, the
+// system menu's Close).
+enum class CancelWay { Escape, CloseWindow };
+
 // How a path reached an edit.
 enum class PathOrigin {
   Chooser,   // a file chooser: its folder is where the next one starts
@@ -89,10 +93,11 @@ class MainDialogLogic : public RunView {
 
   // Escape, the close box or the system menu's Close. During a run: asks
   // "Stop the run?" (No is the default); on Yes the run stops at its next
-  // word and the dialog then ends (end_dialog) as soon as it has; false.
-  // Otherwise: keeps the settings, releases what a run left open and
-  // returns true; the toolkit then ends the modal loop.
-  bool on_cancel();
+  // word, and when the window was being closed the dialog then ends
+  // (end_dialog) as soon as it has; false. Otherwise: keeps the settings,
+  // releases what a run left open and returns true; the toolkit then ends
+  // the modal loop.
+  bool on_cancel(CancelWay way = CancelWay::Escape);
 
   // Closes the source view and frees every item of `items`.
   void release_resources();

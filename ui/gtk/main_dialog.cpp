@@ -192,7 +192,7 @@ void MainDialog::sync_spin(int edit_id) {
 void MainDialog::OnCharHook(wxKeyEvent& event) {
   int key = event.GetKeyCode();
   if (key == WXK_ESCAPE) {
-    OnCancel();
+    OnCancel(CancelWay::Escape);
     return;
   }
   // Enter presses the default button, unless a button has the focus: that
@@ -207,11 +207,11 @@ void MainDialog::OnCharHook(wxKeyEvent& event) {
 
 void MainDialog::OnClose(wxCloseEvent& event) {
   if (logic.running() && event.CanVeto()) event.Veto();
-  OnCancel();
+  OnCancel(CancelWay::CloseWindow);
 }
 
-void MainDialog::OnCancel() {
-  if (logic.on_cancel()) EndDialog(wxID_CANCEL);
+void MainDialog::OnCancel(CancelWay way) {
+  if (logic.on_cancel(way)) EndDialog(wxID_CANCEL);
 }
 
 int MainDialog::show_box(const wxString& text, long style) {

@@ -83,7 +83,7 @@ class MainDialog : public wxDialog, private ControlAccess {
   void OnClose(wxCloseEvent& event);
   // Escape and the close box: during a run the question to stop it; else
   // release, then end the modal loop.
-  void OnCancel();
+  void OnCancel(CancelWay way);
 
   // Moves the spin button beside `edit_id` to the edit's number when it is
   // within the spin's range.

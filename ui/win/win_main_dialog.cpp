@@ -41,7 +41,7 @@ WinMainDialog::WinMainDialog(HINSTANCE module)
     : instance(module),
       icon(load_icon(module, SM_CXICON)),
       small_icon(load_icon(module, SM_CXSMICON)) {
-  controls.set_escape_handler([this] { OnCancel(); });
+  controls.set_escape_handler([this] { OnCancel(CancelWay::Escape); });
   controls.set_end_handler([this] { end(); });
 }
 
@@ -157,7 +157,9 @@ void WinMainDialog::OnCommand(int id, int code) {
       OnBtnBrowse(kIdOutputPath);
       break;
     case IDCANCEL:
-      OnCancel();
+      // During a run Escape comes through the escape handler; this is the
+      // close box or the system menu. When idle the two are alike.
+      OnCancel(CancelWay::CloseWindow);
       break;
     default:  // the controls without behaviour, and IDOK: nothing to do
       break;
@@ -176,8 +178,8 @@ void WinMainDialog::OnBtnBrowse(int edit_id) {
   if (path) dialog_logic.on_path_chosen(edit_id, *path);
 }
 
-void WinMainDialog::OnCancel() {
-  if (dialog_logic.on_cancel()) end();  // else a run asked to stop, or goes on
+void WinMainDialog::OnCancel(CancelWay way) {
+  if (dialog_logic.on_cancel(way)) end();  // else a run asked to stop, or goes on
 }
 
 void WinMainDialog::end() {

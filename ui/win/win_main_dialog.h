@@ -59,7 +59,7 @@ class WinMainDialog {
   void OnBtnBrowse(int edit_id);
   void OnDropFiles(HDROP drop);
   // Escape, the close box, the system menu's Close.
-  void OnCancel();
+  void OnCancel(CancelWay way);
   // Ends the modal loop, or hides a dialog without one.
   void end();
 
