@@ -302,7 +302,7 @@ TEST_F(WinDialogTest, EscapeOrCloseDuringARunAsksWhetherToStop) {
   } const cases[] = {{IDNO, false}, {IDYES, false}, {IDNO, true}, {IDYES, true}};
   for (const Case& c : cases) {
     const int reply = c.reply;
-    SCOPED_TRACE(testing::Message() << (c.close_box ? "close box " : "Escape ") << reply);
+    SCOPED_TRACE(::testing::Message() << (c.close_box ? "close box " : "Escape ") << reply);
     boxes.clear();
     answer = reply;
     std::string output = dir.file(reply == IDYES ? "stopped.txt" : "finished.txt");
