@@ -283,16 +283,26 @@ TEST(FailedRunStatusTest, KeepsTheMessageWithoutItsHeadAndAddsTheCause) {
   EXPECT_EQ(failed_run_status("Err: [OnBtnGo]: Out of memory.", nullptr), "Out of memory");
 }
 
+// The system's wording of a cause differs between platforms; the run's own
+// causes are exact.
+constexpr const char* kSystemCause = nullptr;
+
 struct FailureCase {
   const char* name;
   const char* source;  // its text; null: no source file
   const char* output;  // in the fixture's directory; "" for none
   const char* message;  // the box's first line
-  const char* cause;    // the box's last line, without its period; "" for none
+  const char* cause;    // without its period; "" for none, kSystemCause for the system's
   int focus;
-  const char* status;
+  const char* status;   // the status line up to the cause
   friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
+
+// The cause at the end of a failed run's status line, after " - ".
+std::string status_cause(const std::string& status) {
+  const size_t dash = status.find(" - ");
+  return dash == std::string::npos ? std::string() : status.substr(dash + 3);
+}
 
 class DialogLogicFailureTest : public DialogLogicTest,
                                public ::testing::WithParamInterface<FailureCase> {};
@@ -315,14 +325,18 @@ TEST_P(DialogLogicFailureTest, AFailedRunSaysWhyAndWhere) {
   const std::string& text = fake.boxes[0].text;
   EXPECT_EQ(fake.boxes[0].kind, BoxKind::Error);
   EXPECT_EQ(text.substr(0, text.find('\n')), c.message);
-  if (*c.cause != '\0') {
+  const std::string& status = fake.controls[kIdStatusLine].text;
+  EXPECT_EQ(status.substr(0, std::string(c.status).size()), c.status);
+  const std::string cause = status_cause(status);
+  if (c.cause == kSystemCause || *c.cause != '\0') {
+    EXPECT_EQ(cause, c.cause == kSystemCause ? cause : c.cause);
+    EXPECT_FALSE(cause.empty());
     const std::string file = c.focus == kIdSourcePath ? source : output;
-    EXPECT_NE(text.find("\n\n" + file + "\n"), std::string::npos) << text;
-    EXPECT_TRUE(text.ends_with("\n" + std::string(c.cause) + ".")) << text;
+    EXPECT_EQ(text, std::string(c.message) + "\n\n" + file + "\n" + cause + ".");
   } else {
     EXPECT_EQ(text, c.message);
+    EXPECT_EQ(status, c.status);
   }
-  EXPECT_EQ(fake.controls[kIdStatusLine].text, c.status);
   EXPECT_EQ(fake.focus_id, c.focus);
   EXPECT_FALSE(fake.controls[kIdOpenList].shown);
   EXPECT_FALSE(logic.running());
@@ -332,15 +346,14 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, DialogLogicFailureTest,
     ::testing::Values(
         FailureCase{"MissingSource", nullptr, "out.txt", "Err: [OnBtnSrc]: Can't open Src file.",
-                    "No such file or directory", kIdSourcePath,
-                    "Can't open Src file - No such file or directory"},
+                    kSystemCause, kIdSourcePath, "Can't open Src file - "},
         FailureCase{"EmptySource", "", "out.txt", "Err: [OnBtnSrc]: Can't open Src file.",
-                    "The file is empty", kIdSourcePath, "Can't open Src file - The file is empty"},
+                    "The file is empty", kIdSourcePath, "Can't open Src file - "},
         FailureCase{"NoOutputName", kSentence, "", "Err: [OnBtnGo]: Gimme Out file name.", "",
                     kIdOutputPath, "Gimme Out file name"},
         FailureCase{"OutputInAMissingFolder", kSentence, "missing/out.txt",
-                    "Err: [OnBtnGo]: Can't create Out file.", "No such file or directory",
-                    kIdOutputPath, "Can't create Out file - No such file or directory"}),
+                    "Err: [OnBtnGo]: Can't create Out file.", kSystemCause, kIdOutputPath,
+                    "Can't create Out file - "}),
     case_name<FailureCase>);
 
 // A bad value met by the run's reading: the prompt, no output, and the focus
@@ -510,10 +523,13 @@ TEST_F(DialogLogicTest, AnUnreadableStopListPutsTheFocusOnIt) {
   fake.focus(kIdGo);
   EXPECT_EQ(logic.on_go(), RunOutcome::StopFileFailed);
   ASSERT_EQ(fake.boxes.size(), 1u);
-  EXPECT_EQ(fake.boxes[0].text, "Err: [OnBtnGo]: Can't read stop-word file.\n\n" + stop +
-                                    "\nNo such file or directory.");
+  const std::string& status = fake.controls[kIdStatusLine].text;
+  const std::string cause = status_cause(status);
+  EXPECT_EQ(status, "Can't read stop-word file - " + cause);
+  EXPECT_FALSE(cause.empty());
+  EXPECT_EQ(fake.boxes[0].text,
+            "Err: [OnBtnGo]: Can't read stop-word file.\n\n" + stop + "\n" + cause + ".");
   EXPECT_EQ(fake.focus_id, kIdStopListPath);
-  EXPECT_EQ(fake.controls[kIdStatusLine].text, "Can't read stop-word file - No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(files.output()));
 }
 

@@ -35,18 +35,19 @@ enum class PathOrigin {
   Dropped,   // dropped on the dialog
   Argument,  // the program's file argument
 };
+
 class MainDialogLogic : public RunView {
  public:
   explicit MainDialogLogic(ControlAccess& controls);
+  ~MainDialogLogic() override;
+  MainDialogLogic(const MainDialogLogic&) = delete;
+  MainDialogLogic& operator=(const MainDialogLogic&) = delete;
 
   // Before on_init_dialog: the dialog starts with the settings kept in `file`
   // (the defaults when it gives none) and keeps them there when it ends and
   // after each completed run; `folder` is made when missing. Without this
   // call nothing is read or kept.
   void keep_settings_in(const std::string& folder, const std::string& file);
-  ~MainDialogLogic() override;
-  MainDialogLogic(const MainDialogLogic&) = delete;
-  MainDialogLogic& operator=(const MainDialogLogic&) = delete;
 
   // Once the controls exist: sets the spin buttons' range to the word
   // lengths allowed, writes the settings into the controls (by default Min
@@ -71,8 +72,8 @@ class MainDialogLogic : public RunView {
   // text selected); false then. Writing always succeeds.
   bool update_data(SettingsExchange::Direction direction);
 
-  // "&Unconcern": enables "Word &count" (the one method that lists words
-  // counts them too). The stop-word radios: the stop-list path and its
+  // "&Unconcern": enables "Word &count" (the one method that lists words,
+  // and so the one that can count them). The stop-word radios: the stop-list path and its
   // button are enabled with "&External file" and disabled with the others.
   // Each reads the settings and writes them back; after a failed reading only
   // the settings read before the failing one are written back, so nothing
@@ -83,7 +84,7 @@ class MainDialogLogic : public RunView {
   // "&Go !": one extraction run; nullopt (and nothing done) while a run is
   // going. The status line shows its first text while the run goes, and
   // then what came of it: finished_run_status, "Stopped." or
-  // failed_run_status. A completed run shows "&Open". A failure puts the
+  // failed_run_status (run_report_text.h). A completed run shows "&Open". A failure puts the
   // focus on the path to correct (Source, Output, Stop list).
   std::optional<RunOutcome> on_go();
 
@@ -129,6 +130,8 @@ class MainDialogLogic : public RunView {
   void focus_when_enabled(int id, bool select);
   // What a run ended with, on the status line and "&Open".
   void show_run_result(RunOutcome outcome, const RunStats& stats, double seconds);
+  // Writes the settings as the controls hold them (a quiet reading: a bad
+  // value keeps the one before) to the settings file, when there is one.
   void keep_settings();
 
   ControlAccess& controls;
