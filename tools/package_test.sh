@@ -20,6 +20,7 @@ echo "package: $deb"
 
 # Debian's own checks: an error or a warning fails the test; the
 # informational tags are shown.
+command -v lintian >/dev/null || { echo "no lintian to check the package with"; exit 1; }
 lintian --fail-on error,warning --display-info "$deb" ||
   { echo "lintian found errors or warnings in the package (see above)"; exit 1; }
 echo "lintian: no errors, no warnings"
