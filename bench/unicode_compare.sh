@@ -2,12 +2,15 @@
 # Times decoded runs of vocabulor-cli side by side, in rounds, and prints the
 # median elapsed time, processor time and peak memory of each command and the
 # medians of the per-round ratios:
-#   multi  about 66 MB of generated multilingual UTF-8 prose (German, Russian,
-#          Spanish, Italian, Greek words with accents, typographic apostrophes
-#          and hyphens): the detected encoding (auto) against --encoding ascii
+#   multi  about 66 MB of generated multilingual UTF-8 prose (a vocabulary of
+#          150,000 words built from German, Russian, Spanish, Italian and Greek
+#          syllables, drawn by Zipf's law; typographic apostrophes and
+#          hyphens): the detected encoding (auto) against --encoding ascii
 #          on the same file, and against the pipeline
 #            rg -o '[\p{L}\p{M}'’‐-]+' | gawk 'length in limits && !seen[$0]++'
-#          (the same word characters, lengths in characters, no folding)
+#          (the same word characters, lengths in characters, no folding), and
+#          against --encoding ascii on the same text with each character past
+#          ASCII written as the letter q (the same words: the cost of decoding)
 #   ascii  about 66 MB of ASCII prose: --encoding utf-8 against --encoding ascii
 # All outputs of a case are checked to hold the same lines first.
 # usage: bench/unicode_compare.sh [multi|ascii ...]   (default: both)
@@ -31,24 +34,41 @@ import random, sys
 kind, path = sys.argv[1], sys.argv[2]
 rng = random.Random(22)
 if kind == "multi":
-    stems = ("Universität Gespräch Straße verläßt Mädchen schön größer Bücher übermorgen "
-             "Москва книга словарь человек говорить хорошо завтра дерево слово "
-             "canción niño mañana corazón pequeño árbol después también "
-             "città perché però università felicità così virtù "
-             "ελληνικά γλώσσα θάλασσα άνθρωπος").split()
-    joiners = ["", "", "", "’s", "‐Haus", "-", "'"]
+    # A vocabulary of some 150,000 words made of each language's syllables,
+    # drawn with Zipf's law as words are in prose: a few very common, most rare.
+    alphabets = {
+        "de": "ver ge be ein ung keit lich sch ä ö ü ß stra tz ach isch aus über größ mäd".split(),
+        "ru": "ра по ко на ли ст во ни ов ен то ка ре жи щи ё ый ть".split(),
+        "es": "ca ña ni ón ción ma te ri da lo mi za ía é ú cor bre".split(),
+        "it": "ci tà per ché re no si bi le gio vi zio ò sta gli".split(),
+        "el": "θά λα σσα άν θρω πος γλώ σσα ελ λη νι κά".split(),
+    }
+    vocabulary = set()
+    languages = list(alphabets.values())
+    while len(vocabulary) < 150000:
+        syllables = rng.choice(languages)
+        vocabulary.add("".join(rng.choice(syllables) for _ in range(rng.randint(2, 5))))
+    stems = sorted(vocabulary)
+    rng.shuffle(stems)
+    joiners = ["", "", "", "", "", "", "’s", "‐Haus", "-", "'"]
 else:
     stems = ("the quick brown fox jumps over lazy dog while engineers build reliable "
              "tools that read large text files and write distinct words in order").split()
     joiners = ["", "", "", "'s", "-like", "_x"]
+weights = [1.0 / (rank + 1) for rank in range(len(stems))]
+cumulative = []
+total = 0.0
+for w in weights:
+    total += w
+    cumulative.append(total)
 out = []
 size = 0
 target = 66 * 1000 * 1000
 while size < target:
     words = []
-    for _ in range(12):
-        w = rng.choice(stems) + rng.choice(joiners)
-        if rng.random() < 0.3:
+    for stem in rng.choices(stems, cum_weights=cumulative, k=12):
+        w = stem + rng.choice(joiners)
+        if kind != "multi" and rng.random() < 0.3:
             w += str(rng.randrange(1000))  # digits separate: many distinct words
             w += rng.choice(stems)
         if rng.random() < 0.1:
@@ -98,15 +118,21 @@ case_multi() {
   pipeline "$src" "$work/multi.pipe"
   cmp -s <(sort "$work/multi.cmp") <(sort "$work/multi.pipe") ||
     { echo "multi: vocabulor-cli and the pipeline disagree" >&2; return 1; }
+  # The same text with each character past ASCII written as one ASCII letter:
+  # the same words, as the byte rules read them, for the cost of decoding.
+  local letters="$work/multi-letters.txt"
+  [ -s "$letters" ] || LC_ALL=C.UTF-8 sed 's/[^\x00-\x7F]/q/g' "$src" >"$letters"
   echo "multi: $(wc -c <"$src") bytes, $(wc -l <"$work/multi.auto") distinct words (auto)," \
-       "$("$cli" --quiet --lf --encoding ascii "$src" - | wc -l) with --encoding ascii"
-  rm -f "$work"/{auto,ascii,pipeline}.times
+       "$("$cli" --quiet --lf --encoding ascii "$src" - | wc -l) with --encoding ascii," \
+       "$("$cli" --quiet --lf --encoding ascii "$letters" - | wc -l) in the text of ASCII letters"
+  rm -f "$work"/{auto,ascii,letters,pipeline}.times
   for _ in $(seq "$runs"); do
     LABEL=auto measure "$cli" --quiet --lf "$src" "$work/out"
     LABEL=ascii measure "$cli" --quiet --lf --encoding ascii "$src" "$work/out"
+    LABEL=letters measure "$cli" --quiet --lf --encoding ascii "$letters" "$work/out"
     LABEL=pipeline measure bash -c 'pipeline "$0" "$1"' "$src" "$work/out"
   done
-  report auto ascii pipeline
+  report auto ascii letters pipeline
 }
 
 case_ascii() {

@@ -196,7 +196,10 @@ struct PassTotals {
     words_kept += pass.words_kept;
     words_new += pass.words_new;
     pass.words_seen = pass.words_kept = pass.words_new = 0;
-    if (pass.unicode_scanner != nullptr) invalid_sequences += pass.unicode_scanner->invalid_sequences();
+    read_in(pass.encoding_read);
+    if (pass.encoding_read != TextEncoding::Ascii) {
+      invalid_sequences += pass.unicode_scanner->invalid_sequences();
+    }
   }
   void read_in(TextEncoding read) {
     const char* name = encoding_name(read);
@@ -208,39 +211,20 @@ struct PassTotals {
   }
 };
 
-// Decides how the open source is read and begins its scan: the byte scanner
-// for Ascii, as it always read, the decoding one (made at the first decoded
-// source of the run) for the rest.
-bool begin_source(RunObjects objects, RunView& view, const RunSettings& settings, WordPass& pass,
-                  std::unique_ptr<UnicodeWordScanner>& unicode, PassTotals& totals) {
-  const SourceView& source = objects.source_view;
-  const TextEncoding read =
-      resolve_encoding(settings.encoding, source.base(), clamp_to_32_bits(source.size()));
-  totals.read_in(read);
-  pass.unicode_scanner = nullptr;
-  if (read == TextEncoding::Ascii) {
-    objects.scanner.begin(source, &view);
-    return true;
-  }
-  if (!unicode) unicode.reset(new (std::nothrow) UnicodeWordScanner);
-  if (!unicode) return false;
-  unicode->begin(source, read, &view);
-  unicode->word_roles =
-      unicode_word_roles(settings.break_apostrophe, settings.break_hyphen, settings.break_underscore);
-  pass.unicode_scanner = unicode.get();
-  return true;
-}
-
 // Runs the word pass over every source in turn, into one index.
 RunFailure pass_all_sources(RunObjects objects, RunView& view, const RunSettings& settings,
                             RunSources& sources, WordPass& pass, PassTotals& totals) {
+  // The decoding scanner, unless every source is read as bytes.
   std::unique_ptr<UnicodeWordScanner> unicode;
+  if (settings.encoding != SourceEncoding::Ascii) {
+    unicode.reset(new (std::nothrow) UnicodeWordScanner);
+    if (!unicode) return RunFailure{RunStep::OpenIndex, Status::failure(StatusCode::NoMemory, "Out of memory")};
+  }
+  pass.unicode_scanner = unicode.get();
+  pass.progress = &view;
   for (size_t i = 0; i < sources.count() && !pass.failure.failed(); ++i) {
     if (i > 0 && !sources.open(i, objects.source_view)) {
       return RunFailure{RunStep::OpenSources, sources.status()};
-    }
-    if (!begin_source(objects, view, settings, pass, unicode, totals)) {
-      return RunFailure{RunStep::OpenIndex, Status::failure(StatusCode::NoMemory, "Out of memory")};
     }
     run_word_pass(pass);
     totals.take(pass);

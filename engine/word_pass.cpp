@@ -123,11 +123,26 @@ void pass_words(WordPass& pass, Words words) {
 
 void word_pass_body(void* context) {
   WordPass& pass = *static_cast<WordPass*>(context);
-  if (pass.unicode_scanner != nullptr) {
-    pass_words(pass, UnicodeWords{*pass.unicode_scanner});
-  } else {
-    pass_words(pass, ByteWords{pass.scanner});
+  const RunSettings& settings = pass.settings;
+  const SourceView& source = pass.source_view;
+  pass.encoding_read = resolve_view_encoding(settings.encoding, source);
+  if (pass.list_is_unicode && settings.encoding == SourceEncoding::Auto &&
+      pass.encoding_read == TextEncoding::Ascii) {
+    pass.encoding_read = TextEncoding::Windows1252;
   }
+  // The byte scanner reads ASCII as it always read; the decoding one the rest.
+  if (pass.encoding_read == TextEncoding::Ascii || pass.unicode_scanner == nullptr) {
+    pass.encoding_read = TextEncoding::Ascii;
+    pass.scanner.begin(source, pass.progress);
+    pass_words(pass, ByteWords{pass.scanner});
+    return;
+  }
+  pass.list_is_unicode = true;
+  UnicodeWordScanner& decoder = *pass.unicode_scanner;
+  decoder.begin(source, pass.encoding_read, pass.progress);
+  decoder.word_roles =
+      unicode_word_roles(settings.break_apostrophe, settings.break_hyphen, settings.break_underscore);
+  pass_words(pass, UnicodeWords{decoder});
 }
 
 }  // namespace

@@ -30,9 +30,18 @@ struct WordPass {
   // Counting: each kept word adds one to its key's value in the index, and
   // new words go to the spool instead of the output.
   WordSpool* spool = nullptr;
-  // A decoded source's scanner, begun on source_view; null when the source is
-  // read byte by byte with `scanner`.
+  // Where the scans report progress.
+  ProgressSink* progress = nullptr;
+  // The scanner of decoded sources; null when the run reads every source
+  // byte by byte with `scanner`.
   UnicodeWordScanner* unicode_scanner = nullptr;
+  // How the pass read its source: settings.encoding resolved for the source
+  // at the start of the pass, under the mapping guard, since detection reads it.
+  TextEncoding encoding_read = TextEncoding::Ascii;
+  // Set once a source of the run was decoded: the list is UTF-8 from then on,
+  // and a later source that detection gives to the byte rules is read as
+  // Windows-1252 (the same words where it is plain ASCII).
+  bool list_is_unicode = false;
   // Why the pass stopped short; none when it read the whole source.
   RunFailure failure{};
   uint64_t words_seen = 0;
@@ -40,7 +49,8 @@ struct WordPass {
   uint64_t words_new = 0;
 };
 
-// Walks every word of the scan: length filter, stop words, key, index, and a
+// Resolves the source's encoding, begins the scan that reads it, and walks
+// every word: length filter, stop words, key, index, and a
 // line in the output for each word the index takes as new. A failure stops the
 // pass and is left in pass.failure. A byte scan's word is as long as its
 // bytes and lower-cased in ASCII; a decoded one is as long as its code points

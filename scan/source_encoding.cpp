@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "support/platform_files.h"
 
 namespace vocabulor {
 namespace {
@@ -114,29 +115,63 @@ constexpr std::array<uint8_t, kStates * kClasses> kTransitions = make_transition
 
 }  // namespace
 
-TextEncoding detect_encoding(const uint8_t* bytes, uint32_t size) {
-  if (has_utf8_mark(bytes, size)) return TextEncoding::Utf8;
-  TextEncoding order = TextEncoding::Ascii;
-  if (utf16_mark(bytes, size, order)) return order;
-  uint8_t state = Accept;
-  uint8_t seen = 0;
+bool EncodingDetector::feed(const uint8_t* bytes, uint32_t size) {
+  for (uint32_t i = 0; i < size && head_length_ < sizeof head_; ++i) head_[head_length_++] = bytes[i];
+  uint8_t state = state_;
+  uint8_t seen = seen_;
   uint32_t at = 0;
-  while (at < size) {
+  while (at < size && !rejected_) {
     if (state == Accept) {
       at = skip_ascii(bytes, size, at);
       if (at == size) break;
     }
     // 64 bytes through the machine, then a look at whether it has failed.
     const uint32_t end = size - at > 64 ? at + 64 : size;
-    for (; at < end; ++at) {
-      seen |= bytes[at];
-      state = kTransitions[state * kClasses + kByteClasses[bytes[at]]];
+    while (at < end) {
+      const uint8_t byte = bytes[at];
+      // ASCII and well-formed two-byte sequences (most letters of Latin,
+      // Greek and Cyrillic text) between sequences pass without the table.
+      if (state == Accept && byte < 0x80) {
+        ++at;
+        continue;
+      }
+      if (state == Accept && byte >= 0xC2 && byte <= 0xDF && size - at >= 2 &&
+          (bytes[at + 1] & 0xC0) == 0x80) {
+        seen |= 0x80;
+        at += 2;
+        continue;
+      }
+      seen |= byte;
+      state = kTransitions[state * kClasses + kByteClasses[byte]];
+      ++at;
     }
-    if (state == Reject) return TextEncoding::Ascii;
+    rejected_ = state == Reject;
   }
+  state_ = state;
+  seen_ = seen;
+  return !settled();
+}
+
+bool EncodingDetector::settled() const {
+  TextEncoding order = TextEncoding::Ascii;
+  const bool marked = has_utf8_mark(head_, head_length_) || utf16_mark(head_, head_length_, order);
+  // Three bytes decide whether there is a mark.
+  return marked || (rejected_ && head_length_ == sizeof head_);
+}
+
+TextEncoding EncodingDetector::result() const {
+  if (has_utf8_mark(head_, head_length_)) return TextEncoding::Utf8;
+  TextEncoding order = TextEncoding::Ascii;
+  if (utf16_mark(head_, head_length_, order)) return order;
   // A sequence cut short by the end is invalid too.
-  if (state != Accept) return TextEncoding::Ascii;
-  return (seen & 0x80) != 0 ? TextEncoding::Utf8 : TextEncoding::Ascii;
+  if (rejected_ || state_ != Accept) return TextEncoding::Ascii;
+  return (seen_ & 0x80) != 0 ? TextEncoding::Utf8 : TextEncoding::Ascii;
+}
+
+TextEncoding detect_encoding(const uint8_t* bytes, uint32_t size) {
+  EncodingDetector detector;
+  detector.feed(bytes, size);
+  return detector.result();
 }
 
 TextEncoding resolve_encoding(SourceEncoding requested, const uint8_t* bytes, uint32_t size) {
@@ -156,6 +191,24 @@ TextEncoding resolve_encoding(SourceEncoding requested, const uint8_t* bytes, ui
       return TextEncoding::Windows1252;
   }
   return TextEncoding::Ascii;
+}
+
+TextEncoding resolve_view_encoding(SourceEncoding requested, const SourceView& view) {
+  const uint8_t* base = view.base();
+  const uint32_t size = view.size();
+  if (requested != SourceEncoding::Auto) return resolve_encoding(requested, base, size);
+  // The scanners' release step: what detection reads leaves memory as the
+  // scan's own reading will.
+  constexpr uint32_t kPiece = 8u << 20;
+  EncodingDetector detector;
+  for (uint32_t at = 0; at < size; at += kPiece) {
+    const uint32_t length = size - at < kPiece ? size - at : kPiece;
+    const bool more = detector.feed(base + at, length);
+    // A source of one piece stays: its scan follows at once.
+    if (size > kPiece) platform_release_range(base, at, length);
+    if (!more) break;
+  }
+  return detector.result();
 }
 
 uint32_t byte_order_mark_length(TextEncoding encoding, const uint8_t* bytes, uint32_t size) {

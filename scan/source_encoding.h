@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "scan/source_view.h"
+
 namespace vocabulor {
 
 // The encoding asked for. Auto detects it; Utf16 takes the byte order from
@@ -15,6 +17,28 @@ enum class SourceEncoding : uint8_t { Auto, Ascii, Utf8, Utf16, Windows1252 };
 // The encoding a scan reads. Ascii is the byte rules of WordScanner: the
 // source is not decoded at all.
 enum class TextEncoding : uint8_t { Ascii, Utf8, Utf16LE, Utf16BE, Windows1252 };
+
+// Detects the encoding of a source whose bytes arrive in order, piece by
+// piece, by the rule of detect_encoding, so that a source need not be whole
+// in memory to be detected.
+class EncodingDetector {
+ public:
+  // Takes the next bytes of the source. False once the answer is settled
+  // (a byte-order mark, or a byte that is not UTF-8): later bytes would not
+  // change it and need not be fed.
+  bool feed(const uint8_t* bytes, uint32_t size);
+  // The encoding of the bytes fed so far, taken as the whole source.
+  TextEncoding result() const;
+
+ private:
+  bool settled() const;
+
+  uint8_t head_[3] = {};  // the source's first bytes, for a byte-order mark
+  uint32_t head_length_ = 0;
+  uint8_t state_ = 0;     // of the UTF-8 validation: 0 between sequences
+  uint8_t seen_ = 0;      // every byte fed, or-ed: bit 7 set past ASCII
+  bool rejected_ = false;
+};
 
 // The encoding of bytes[0..size): a UTF-8 byte-order mark gives Utf8, a
 // UTF-16 one (FF FE or FE FF) Utf16LE or Utf16BE; without a mark, Utf8 when
@@ -26,6 +50,13 @@ TextEncoding detect_encoding(const uint8_t* bytes, uint32_t size);
 // `requested` fixed for bytes[0..size): Auto as detect_encoding; Utf16 as the
 // byte-order mark says, little-endian without one; the others as they are.
 TextEncoding resolve_encoding(SourceEncoding requested, const uint8_t* bytes, uint32_t size);
+
+// `requested` fixed for the open `view`, as resolve_encoding does for its
+// bytes. Detection reads the view a piece at a time and lets each piece leave
+// memory once read, as a scan does, so that a large source is never resident
+// whole; it stops at the first piece that settles the answer. A read of the
+// view can fault if its file shrinks: call it under the mapping guard.
+TextEncoding resolve_view_encoding(SourceEncoding requested, const SourceView& view);
 
 // How many leading bytes of bytes[0..size) are the byte-order mark of
 // `encoding` (3 for UTF-8, 2 for UTF-16), or 0 when there is none.

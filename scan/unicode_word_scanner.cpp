@@ -1,10 +1,11 @@
 #include "scan/unicode_word_scanner.h"
 
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <span>
 
-#include "support/platform_files.h"
+#include "scan/word_copy.h"
 
 namespace vocabulor {
 namespace {
@@ -98,27 +99,23 @@ inline bool UnicodeWordScanner::is_word_char(char32_t c) const {
 
 void UnicodeWordScanner::begin(const SourceView& view, TextEncoding encoding, ProgressSink* progress) {
   view_ = &view;
-  progress_ = progress;
   base_ = view.base();
   size_ = view.size();
   encoding_ = encoding;
-  position_ = byte_order_mark_length(encoding, base_, size_);
-  last_reported_ = 0;
-  step_ = size_ / 128 + 1;
-  next_report_ = static_cast<uint64_t>(step_) + 1;
-  released_ = 0;
   word_start_ = nullptr;
   invalid_ = 0;
   bmp_ = &bmp_bits();
   roles_ready_ = false;
-  if (progress_ != nullptr) progress_->set_range(0, size_);
+  block_ready_ = false;
+  progress_.begin(base_, size_, byte_order_mark_length(encoding, base_, size_), progress);
 }
 
 uint32_t UnicodeWordScanner::next_word() {
-  if (view_ == nullptr || !view_->is_open() || position_ >= size_) return end_of_scan();
+  if (view_ == nullptr || !view_->is_open() || progress_.position() >= size_) return end_of_scan();
   if (!roles_ready_) {
     roles_ = word_roles;
     for (char32_t c = 0; c < 128; ++c) ascii_word_[c] = is_unicode_word_char(c, roles_) ? 1 : 0;
+    prepare_classifiers();
     roles_ready_ = true;
   }
   switch (encoding_) {
@@ -142,13 +139,17 @@ uint32_t UnicodeWordScanner::scan_word() {
   // look-up and no decoding.
   constexpr bool kAsciiBytes = Encoding == TextEncoding::Utf8 || Encoding == TextEncoding::Ascii ||
                                Encoding == TextEncoding::Windows1252;
+  if constexpr (kAsciiBytes) {
+    uint32_t length = 0;
+    if (next_ascii_word(length)) return length;
+  }
   // Locals, since every byte stored to `word` might otherwise alias them.
   const uint8_t* const base = base_;
   const uint32_t size = size_;
-  uint32_t at = position_;
+  uint32_t at = progress_.position();
   for (;;) {
     if (at >= size) {
-      advance_to(size);
+      progress_.advance_to(size);
       return end_of_scan();
     }
     if (kAsciiBytes && base[at] < 0x80) {
@@ -163,7 +164,7 @@ uint32_t UnicodeWordScanner::scan_word() {
       at += step.length;
     }
     // A long run of separators passes here without returning a word.
-    if (at - released_ >= kReleaseStep) release_before(at);
+    progress_.passing(at);
   }
   const uint32_t start = at;
   uint32_t length = 0;
@@ -200,8 +201,82 @@ uint32_t UnicodeWordScanner::scan_word() {
   if (length < dirty) std::memset(word + length, 0, dirty - length);
   word_length_ = length;
   word_start_ = base + start;
-  advance_to(at);
+  progress_.advance_to(at);
   return length;
+}
+
+void UnicodeWordScanner::prepare_classifiers() {
+  WordCharTable candidates{};
+  for (int byte = 1; byte < 256; ++byte) {
+    // Under Ascii a byte past ASCII only separates.
+    const bool candidate = byte < 0x80 ? ascii_word_[byte] != 0 : encoding_ != TextEncoding::Ascii;
+    if (candidate) candidates[byte] = static_cast<uint8_t>(byte);
+  }
+  candidate_bytes_.prepare(candidates);
+}
+
+void UnicodeWordScanner::load_block(uint32_t from) {
+  block_ = from - from % kBlock;
+  const uint8_t* bytes = base_ + block_;
+  const uint32_t count = size_ - block_;
+  candidates_ = candidate_bytes_.classify(bytes, count) & (~uint64_t{0} << (from - block_));
+  if (count >= kBlock) {
+    high_ = high_bytes_of_block(bytes);
+  } else {
+    high_ = 0;
+    for (uint32_t i = 0; i < count; ++i) high_ |= uint64_t{bytes[i] >= 0x80} << i;
+  }
+}
+
+bool UnicodeWordScanner::next_ascii_word(uint32_t& length) {
+  if (!block_ready_) {
+    load_block(progress_.position());
+    block_ready_ = true;
+  }
+  while (candidates_ == 0) {
+    if (size_ - block_ <= kBlock) {
+      progress_.advance_to(size_);
+      length = end_of_scan();
+      return true;
+    }
+    // A long run of separators passes here without returning a word.
+    progress_.passing(block_ + kBlock);
+    load_block(block_ + kBlock);
+  }
+  const auto first = static_cast<uint32_t>(std::countr_zero(candidates_));
+  const uint32_t start = block_ + first;
+  uint32_t end = take_ascii_run(first);
+  if (end == kBlock && size_ - block_ > kBlock) {
+    // The run reaches the block's end: follow it into the next block once.
+    load_block(block_ + kBlock);
+    end = take_ascii_run(0);
+    if (end == kBlock) end = kNotAscii;
+  }
+  if (end == kNotAscii) {
+    // A run that holds bytes past ASCII, or a long one: decoded.
+    block_ready_ = false;
+    progress_.advance_to(start);
+    return false;
+  }
+  const uint8_t* source = base_ + start;
+  const uint32_t run = block_ + end - start;
+  copy_word_bytes(source, run, size_ - start, word, word_length_);
+  word_length_ = run;
+  code_points_ = run;
+  word_start_ = source;
+  progress_.advance_to(start + run);
+  length = run;
+  return true;
+}
+
+uint32_t UnicodeWordScanner::take_ascii_run(uint32_t first) {
+  // The zeros shifted in at the top stop the run at the block's end.
+  const auto run = static_cast<uint32_t>(std::countr_zero(~(candidates_ >> first)));
+  const uint32_t end = first + run;
+  const uint64_t before_end = end == kBlock ? ~uint64_t{0} : ~(~uint64_t{0} << end);
+  if ((high_ & before_end & (~uint64_t{0} << first)) != 0) return kNotAscii;
+  candidates_ &= ~before_end;
+  return end;
 }
 
 void UnicodeWordScanner::normalize_word(uint32_t count, uint32_t& length) {
@@ -230,20 +305,6 @@ uint32_t UnicodeWordScanner::end_of_scan() {
   return 0;
 }
 
-void UnicodeWordScanner::release_before(uint32_t offset) {
-  const uint32_t through = offset & ~(kReleaseStep - 1);
-  if (through <= released_) return;
-  platform_release_range(base_, released_, through - released_);
-  released_ = through;
-}
-
-void UnicodeWordScanner::report_through(uint32_t target) {
-  while (next_report_ <= target) {
-    last_reported_ = static_cast<uint32_t>(next_report_);
-    if (progress_ != nullptr) progress_->set_position(last_reported_);
-    next_report_ += static_cast<uint64_t>(step_) + 1;
-  }
-}
 
 FoldedWord fold_utf8_word(const char* word, uint32_t length, char* out) {
   assert(length <= kMaxWordLength);

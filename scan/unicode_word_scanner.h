@@ -9,9 +9,11 @@
 #include <cstdint>
 
 #include "scan/progress_sink.h"
+#include "scan/scan_progress.h"
 #include "scan/source_encoding.h"
 #include "scan/source_view.h"
 #include "scan/unicode_text.h"
+#include "scan/word_chars.h"
 #include "scan/word_scanner.h"
 
 namespace vocabulor {
@@ -54,40 +56,40 @@ class UnicodeWordScanner {
   TextEncoding encoding() const { return encoding_; }
 
   // Index of the next byte to examine; the bytes before it are done with.
-  uint32_t position() const { return position_; }
+  uint32_t position() const { return progress_.position(); }
   // The last word's first byte in the view, or null before the first word.
   const uint8_t* word_start() const { return word_start_; }
 
  private:
-  // As in WordScanner: what the scan has passed leaves memory in steps of
-  // this size, within words and separators alike.
-  static constexpr uint32_t kReleaseStep = 8u << 20;
+
+  static constexpr uint32_t kBlock = 64;
 
   template <TextEncoding Encoding>
   uint32_t scan_word();
+  // The fast path of the encodings whose ASCII bytes stand for themselves:
+  // finds the next word through 64-byte blocks and hands it out when it is
+  // ASCII alone and ends inside its block (true, `length` set; also true at
+  // the end of the source). False leaves the position at the next byte that may
+  // start a word, for the decoding loop.
+  bool next_ascii_word(uint32_t& length);
+  void load_block(uint32_t from);
+  // Takes the run of candidates that starts at bit `first` of the block out of
+  // candidates_ and returns the bit after it, or kNotAscii (taking nothing)
+  // when the run holds a byte past ASCII.
+  uint32_t take_ascii_run(uint32_t first);
+  static constexpr uint32_t kNotAscii = ~uint32_t{0};
+  void prepare_classifiers();
   bool is_word_char(char32_t c) const;
   // Replaces the piece of `count` code points in word[0..length) by its NFC
   // when that fits, updating length and code_points_.
   void normalize_word(uint32_t count, uint32_t& length);
   uint32_t end_of_scan();
-  void advance_to(uint32_t target) {
-    position_ = target;
-    if (target >= next_report_) report_through(target);
-    if (target - released_ >= kReleaseStep) release_before(target);
-  }
-  void release_before(uint32_t offset);
-  void report_through(uint32_t target);
 
   const SourceView* view_ = nullptr;
-  ProgressSink* progress_ = nullptr;
   const uint8_t* base_ = nullptr;
   TextEncoding encoding_ = TextEncoding::Utf8;
   uint32_t size_ = 0;
-  uint32_t position_ = 0;
-  uint32_t last_reported_ = 0;
-  uint32_t step_ = 1;
-  uint64_t next_report_ = 2;
-  uint32_t released_ = 0;
+  ScanProgress progress_;
   const uint8_t* word_start_ = nullptr;
   uint32_t word_length_ = 0;
   uint32_t code_points_ = 0;
@@ -98,6 +100,14 @@ class UnicodeWordScanner {
   bool roles_ready_ = false;
   UnicodeRoleSet roles_ = 0;
   uint8_t ascii_word_[128] = {};
+  // Block state of next_ascii_word: `candidates_` marks the bytes of the
+  // block at `block_`, at or past the position, that are ASCII word bytes or not
+  // ASCII at all; `high_` the bytes that are not ASCII.
+  WordByteClassifier candidate_bytes_;
+  bool block_ready_ = false;
+  uint32_t block_ = 0;
+  uint64_t candidates_ = 0;
+  uint64_t high_ = 0;
   // Bit tables of the Basic Multilingual Plane shared by all scanners
   // (scan/unicode_word_scanner.cpp); set by begin.
   const detail::ScannerBmpBits* bmp_ = nullptr;

@@ -1,23 +1,15 @@
 #include "scan/word_scanner.h"
 
-#include "support/platform_files.h"
-
 namespace vocabulor {
 
 void WordScanner::begin(const SourceView& view, ProgressSink* progress) {
   view_ = &view;
-  progress_ = progress;
   base_ = view.base();
   size_ = view.size();
-  position_ = 0;
-  last_reported_ = 0;
-  step_ = size_ / 128 + 1;
-  next_report_ = static_cast<uint64_t>(step_) + 1;
-  released_ = 0;
   word_start_ = nullptr;
   // The table may still change before the first word; blocks start then.
   blocks_ready_ = false;
-  if (progress_ != nullptr) progress_->set_range(0, size_);
+  progress_.begin(base_, size_, 0, progress);
 }
 
 uint32_t WordScanner::end_of_scan() {
@@ -28,8 +20,9 @@ uint32_t WordScanner::end_of_scan() {
 
 void WordScanner::start_blocks() {
   classifier_.prepare(table);
-  block_ = position_ - position_ % kBlock;
-  bits_ = classify_block(block_) & (~uint64_t{0} << (position_ - block_));
+  const uint32_t position = progress_.position();
+  block_ = position - position % kBlock;
+  bits_ = classify_block(block_) & (~uint64_t{0} << (position - block_));
   blocks_ready_ = true;
 }
 
@@ -42,7 +35,7 @@ bool WordScanner::next_block_with_word() {
     if (size_ - block_ <= kBlock) return false;
     block_ += kBlock;
     // A long run of separators passes here without returning a word.
-    if (block_ - released_ >= kReleaseStep) release_before(block_);
+    progress_.passing(block_);
     bits_ = classify_block(block_);
   } while (bits_ == 0);
   return true;
@@ -68,23 +61,6 @@ uint32_t WordScanner::follow_word(uint32_t start, uint32_t end) {
     bits_ = classify_block(block_) & (~uint64_t{0} << (end - block_));
   }
   return end;
-}
-
-void WordScanner::release_before(uint32_t offset) {
-  const uint32_t through = offset & ~(kReleaseStep - 1);
-  if (through <= released_) return;
-  platform_release_range(base_, released_, through - released_);
-  released_ = through;
-}
-
-void WordScanner::report_through(uint32_t target) {
-  // Moving one byte at a time, the bar would move each time position reached
-  // last_reported + step + 1; report exactly those positions.
-  while (next_report_ <= target) {
-    last_reported_ = static_cast<uint32_t>(next_report_);
-    if (progress_ != nullptr) progress_->set_position(last_reported_);
-    next_report_ += static_cast<uint64_t>(step_) + 1;
-  }
 }
 
 }  // namespace vocabulor

@@ -9,8 +9,10 @@
 #include <cstring>
 
 #include "scan/progress_sink.h"
+#include "scan/scan_progress.h"
 #include "scan/source_view.h"
 #include "scan/word_chars.h"
+#include "scan/word_copy.h"
 
 namespace vocabulor {
 
@@ -37,16 +39,12 @@ class WordScanner {
   uint32_t next_word();
 
   // Index of the next byte to examine; the bytes before it are done with.
-  uint32_t position() const { return position_; }
+  uint32_t position() const { return progress_.position(); }
   // The last word's first byte in the view, or null before the first word.
   const uint8_t* word_start() const { return word_start_; }
 
  private:
   static constexpr uint32_t kBlock = 64;
-  // The scan reads the source once, front to back: what it has passed may
-  // leave memory in steps of this size, within words and separators alike,
-  // so that the resident part of any source stays small.
-  static constexpr uint32_t kReleaseStep = 8u << 20;
 
   // Zeros what is left of the last word; returns 0.
   uint32_t end_of_scan();
@@ -60,34 +58,18 @@ class WordScanner {
   // the next blocks up to the 256-byte cut; leaves the block state after it.
   uint32_t follow_word(uint32_t start, uint32_t end);
   void copy_word(uint32_t start, uint32_t length);
-  void advance_to(uint32_t target) {
-    position_ = target;
-    if (target >= next_report_) report_through(target);
-    if (target - released_ >= kReleaseStep) release_before(target);
-  }
-  // Lets the source bytes before `offset` (down to a whole step) leave memory.
-  void release_before(uint32_t offset);
-  void report_through(uint32_t target);
 
   const SourceView* view_ = nullptr;
-  ProgressSink* progress_ = nullptr;
   const uint8_t* base_ = nullptr;
   uint32_t size_ = 0;
-  uint32_t position_ = 0;
-  uint32_t last_reported_ = 0;
-  uint32_t step_ = 1;
-  // last_reported + step + 1: the first position that moves the bar. Kept in
-  // 64 bits since it may lie past 4 GiB near the end of a large source.
-  uint64_t next_report_ = 2;
-  // The source bytes before this offset have been released.
-  uint32_t released_ = 0;
+  ScanProgress progress_;
   const uint8_t* word_start_ = nullptr;
   // Bytes of `word` that may be non-zero.
   uint32_t word_length_ = 0;
 
   // Block state: the scan looks at the source 64 bytes at a time. `bits_`
   // marks the word bytes of the block at offset `block_` that lie at or past
-  // `position_`.
+  // the position.
   WordByteClassifier classifier_;
   bool blocks_ready_ = false;
   uint32_t block_ = 0;
@@ -97,10 +79,10 @@ class WordScanner {
 // Inline so that the caller's loop keeps the common case, a word inside one
 // block, free of calls.
 inline uint32_t WordScanner::next_word() {
-  if (view_ == nullptr || !view_->is_open() || position_ >= size_) return end_of_scan();
+  if (view_ == nullptr || !view_->is_open() || progress_.position() >= size_) return end_of_scan();
   if (!blocks_ready_) start_blocks();
   if (bits_ == 0 && !next_block_with_word()) {
-    advance_to(size_);
+    progress_.advance_to(size_);
     return end_of_scan();
   }
   const auto first = static_cast<uint32_t>(std::countr_zero(bits_));
@@ -115,35 +97,13 @@ inline uint32_t WordScanner::next_word() {
   }
   const uint32_t length = end - start;
   copy_word(start, length);
-  advance_to(end);
+  progress_.advance_to(end);
   return length;
 }
 
 inline void WordScanner::copy_word(uint32_t start, uint32_t length) {
-  const uint8_t* source = base_ + start;
-  word_start_ = source;
-  if (length <= 32 && size_ - start >= 32) {
-    // Copy 32 bytes and zero those past the word: no call, no branch on the
-    // length. kKeep + 32 - length starts with `length` bytes of 0xFF.
-    static constexpr auto kKeep = [] {
-      struct { uint8_t bytes[64]; } keep{};
-      for (int i = 0; i < 32; ++i) keep.bytes[i] = 0xFF;
-      return keep;
-    }();
-    const uint8_t* keep = kKeep.bytes + 32 - length;
-    for (int i = 0; i < 32; i += 8) {
-      uint64_t chunk;
-      uint64_t mask;
-      std::memcpy(&chunk, source + i, 8);
-      std::memcpy(&mask, keep + i, 8);
-      chunk &= mask;
-      std::memcpy(word + i, &chunk, 8);
-    }
-    if (word_length_ > 32) std::memset(word + 32, 0, word_length_ - 32);
-  } else {
-    std::memcpy(word, source, length);
-    if (length < word_length_) std::memset(word + length, 0, word_length_ - length);
-  }
+  word_start_ = base_ + start;
+  copy_word_bytes(word_start_, length, size_ - start, word, word_length_);
   word_length_ = length;
 }
 

@@ -418,5 +418,23 @@ TEST_F(CliTest, StatsNameTheEncodingAndCountInvalidSequences) {
   EXPECT_NE(r.err.find("encoding        mixed\n"), std::string::npos) << r.err;
 }
 
+// After a decoded source the list is UTF-8: a later source that is not UTF-8
+// is read as Windows-1252, its joiners and letters decoded; a plain ASCII one
+// gives the words it always gives. Before any decoded source, the byte rules.
+TEST_F(CliTest, SourcesAfterADecodedOneKeepTheListUtf8) {
+  const std::string utf8 = dir_.file("utf8.txt");
+  const std::string latin = dir_.file("latin.txt");
+  const std::string plain = dir_.file("plain.txt");
+  write_file(utf8, "na\xC3\xAFve");
+  write_file(latin, "don\x92t caf\xE9s");
+  write_file(plain, "plain words");
+  CliResult r = cli({"--lf", "-o", "-", utf8, latin, plain});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "na\xC3\xAFve\ndon\xE2\x80\x99t\ncaf\xC3\xA9s\nplain\nwords\n");
+  r = cli({"--lf", "-o", "-", latin, utf8});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "don\x92t\nna\xC3\xAFve\n");
+}
+
 }  // namespace
 }  // namespace vocabulor

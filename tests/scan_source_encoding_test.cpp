@@ -10,6 +10,7 @@
 #include <string>
 
 #include "scan/unicode_text.h"
+#include "temp_dir.h"
 
 namespace vocabulor {
 namespace {
@@ -48,7 +49,54 @@ TEST_P(DetectTest, NamesTheEncoding) {
                encoding_name(c.expected));
 }
 
+// Fed in two pieces, split anywhere (in a mark, inside a sequence), or a
+// byte at a time, the detector answers as for the whole source.
+TEST_P(DetectTest, AnswersAlikeWhenFedInPieces) {
+  const DetectCase& c = GetParam();
+  for (uint32_t split = 0; split <= size_of(c.bytes); ++split) {
+    EncodingDetector detector;
+    if (detector.feed(bytes_of(c.bytes), split)) {
+      detector.feed(bytes_of(c.bytes) + split, size_of(c.bytes) - split);
+    }
+    EXPECT_STREQ(encoding_name(detector.result()), encoding_name(c.expected)) << "split " << split;
+  }
+  EncodingDetector bytewise;
+  for (char byte : c.bytes) {
+    if (!bytewise.feed(reinterpret_cast<const uint8_t*>(&byte), 1)) break;
+  }
+  EXPECT_STREQ(encoding_name(bytewise.result()), encoding_name(c.expected));
+}
+
 const std::string kAsciiPage(100, 'a');
+
+// A view is detected a piece of some megabytes at a time: what decides may
+// lie pieces past the first multi-byte sequence.
+TEST(ResolveViewTest, DecidesFromEveryPiece) {
+  const std::string megabytes(17u << 20, 'a');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    SourceEncoding requested;
+    TextEncoding expected;
+  } cases[] = {
+      {"Utf8InFirstPieceStrayByteInLast", "\xC3\xA9" + megabytes + "\xFF", SourceEncoding::Auto,
+       TextEncoding::Ascii},
+      {"Utf8OnlyInLastPiece", megabytes + "\xC3\xA9", SourceEncoding::Auto, TextEncoding::Utf8},
+      {"CutShortAtTheEnd", "\xC3\xA9" + megabytes + "\xC3", SourceEncoding::Auto, TextEncoding::Ascii},
+      {"Utf16WithoutMark", megabytes, SourceEncoding::Utf16, TextEncoding::Utf16LE},
+  };
+  testing::TempDir dir;
+  for (const Case& c : cases) {
+    const std::string path = dir.file(c.name);
+    testing::write_file(path, c.bytes);
+    SourceView view;
+    ASSERT_TRUE(view.open(path.c_str())) << c.name;
+    EXPECT_STREQ(encoding_name(resolve_view_encoding(c.requested, view)), encoding_name(c.expected))
+        << c.name;
+    // Released pages read back from the file.
+    EXPECT_EQ(view.base()[view.size() - 1], static_cast<uint8_t>(c.bytes.back())) << c.name;
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, DetectTest,

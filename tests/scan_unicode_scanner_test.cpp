@@ -521,6 +521,18 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"CutShortAtEnd", "ab\xE6\x97", TextEncoding::Utf8, {{"ab", 2}}, 1},
         EdgeCase{"Windows1252Joiners", "don\x92t x\x96y", TextEncoding::Windows1252,
                  {{"don’t", 5}, {"x–y", 3}}, 0},
+        // ASCII words are found 64 bytes at a time: words across and at the
+        // edges of those blocks, and a letter past ASCII at a block's start.
+        EdgeCase{"AsciiWordAcrossBlocks", std::string(60, ' ') + "abcdefgh ij", TextEncoding::Utf8,
+                 {{"abcdefgh", 8}, {"ij", 2}}, 0},
+        EdgeCase{"AsciiWordEndsTheFirstBlock", std::string(61, '.') + "abc" + "été x",
+                 TextEncoding::Utf8, {{"abcété", 6}, {"x", 1}}, 0},
+        EdgeCase{"AsciiWordFillsTheSource", times("ab", 32), TextEncoding::Utf8,
+                 {{times("ab", 32), 64}}, 0},
+        EdgeCase{"AsciiRunPast256", times("x", 300) + " y", TextEncoding::Utf8,
+                 {{times("x", 256), 256}, {times("x", 44), 44}, {"y", 1}}, 0},
+        EdgeCase{"InvalidAfterLongSeparators", std::string(100, ' ') + "\xFF" "ab", TextEncoding::Utf8,
+                 {{"ab", 2}}, 1},
         EdgeCase{"AsciiHighBytesSeparate", "caf\xC3\xA9s", TextEncoding::Ascii,
                  {{"caf", 3}, {"s", 1}}, 0}),
     case_name<EdgeCase>);
