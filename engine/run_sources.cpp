@@ -13,7 +13,7 @@ constexpr uint64_t kUnknownSize = HandleReader::kUnknownSize;
 
 uint64_t platform_largest_mapping() { return sizeof(void*) >= 8 ? UINT64_MAX : kLargestMappingOn32Bit; }
 
-Status empty_source() { return Status::failure(StatusCode::EmptyFile, "The source is empty"); }
+Status empty_source() { return Status::failure(StatusCode::EmptyFile, "The file is empty"); }
 
 Status input_closed() { return Status::failure(StatusCode::Failed, "Standard input is closed"); }
 
