@@ -99,8 +99,8 @@ class BenchSource {
 
 class CountingProgress : public vocabulor::ProgressSink {
  public:
-  void set_range(uint32_t, uint32_t) override {}
-  void set_position(uint32_t) override { ++reports; }
+  void set_range(uint64_t, uint64_t) override {}
+  void set_position(uint64_t) override { ++reports; }
   uint32_t reports = 0;
 };
 

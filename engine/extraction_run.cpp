@@ -188,6 +188,7 @@ struct PassTotals {
   uint64_t words_kept = 0;
   uint64_t words_new = 0;
   uint64_t invalid_sequences = 0;
+  uint64_t bytes_read = 0;
   const char* encoding = "";
 
   // Adds what the pass counted and starts its counts again.
@@ -196,7 +197,10 @@ struct PassTotals {
     words_kept += pass.words_kept;
     words_new += pass.words_new;
     pass.words_seen = pass.words_kept = pass.words_new = 0;
-    read_in(pass.encoding_read);
+    const uint64_t bytes = pass.source->bytes_read();
+    bytes_read += bytes;
+    // An empty source was read in no encoding.
+    if (bytes > 0) read_in(pass.encoding_read);
     if (pass.encoding_read != TextEncoding::Ascii) {
       invalid_sequences += pass.unicode_scanner->invalid_sequences();
     }
@@ -224,10 +228,14 @@ RunFailure pass_all_sources(RunObjects objects, RunView& view, const RunSettings
   pass.progress = &view;
   for (size_t i = 0; i < sources.count() && !pass.failure.failed(); ++i) {
     if (i > 0 && !sources.open(i, objects.source_view)) {
-      return RunFailure{RunStep::OpenSources, sources.status()};
+      return RunFailure{sources.read_failed() ? RunStep::ReadStream : RunStep::OpenSources, sources.status()};
     }
+    pass.source = &sources.blocks();
     run_word_pass(pass);
     totals.take(pass);
+  }
+  if (pass.failure.step == RunStep::ReadStream) {
+    return RunFailure{RunStep::ReadStream, sources.named(pass.failure.cause)};
   }
   return pass.failure;
 }
@@ -241,8 +249,10 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
   RunCleanup cleanup(objects, output, temp);
   const Status made = make_temp_files(settings.list_counts, temp);
   if (!made.ok()) return RunFailure{RunStep::MakeTempFiles, made};
+  // A source whose size is not known may be of any size.
+  const uint64_t sized = sources.total_size() != 0 ? sources.total_size() : UINT64_MAX;
   const CacheShares shares =
-      share_memory_budget(limits, clamp_to_32_bits(sources.total_size()), stop_words.memory_bytes());
+      share_memory_budget(limits, clamp_to_32_bits(sized), stop_words.memory_bytes());
   // The index is made on the handle of the file just created, never on a name,
   // and refuses a file that holds anything: the run always starts empty.
   if (!objects.index.create_index(make_index_config(shares.index_cache_slots), temp.index.release())) {
@@ -256,7 +266,7 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
   if (!batch.reserve(shares.batch_words)) {
     return RunFailure{RunStep::OpenIndex, Status::failure(StatusCode::NoMemory, "Out of memory")};
   }
-  WordPass pass{settings, objects.source_view, objects.scanner, stop_words.tree(),
+  WordPass pass{settings, objects.scanner, stop_words.tree(),
                 objects.index, output.stream, known_keys, batch, objects.cancel, temp.spool.get()};
   PassTotals totals;
   RunFailure failure;
@@ -268,7 +278,7 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
                                   output.stream, objects.cancel);
   }
   if (objects.stats != nullptr) {
-    *objects.stats = RunStats{sources.total_size(), totals.words_seen, totals.words_kept,
+    *objects.stats = RunStats{totals.bytes_read, totals.words_seen, totals.words_kept,
                               totals.words_new,
                               objects.index.cache_memory_used() + known_keys.memory_in_use() +
                                   stop_words.memory_bytes(),
@@ -283,11 +293,13 @@ RunFailure run_steps(RunObjects objects, RunView& view, const RunLimits& limits,
   objects.scanner.table = DefaultWordChars;
   if (!view.read_settings(settings)) return RunFailure{RunStep::ReadSettings, Status()};
   if (objects.source_view.is_open()) objects.source_view.close();
-  RunSources sources(settings);
+  RunSources sources(settings, limits);
   if (!sources.prepare(objects.source_view, objects.cancel)) {
-    return RunFailure{sources.cancelled() ? RunStep::Cancel : RunStep::OpenSources, sources.status()};
+    const RunStep step = sources.cancelled()     ? RunStep::Cancel
+                         : sources.read_failed() ? RunStep::ReadStream
+                                                 : RunStep::OpenSources;
+    return RunFailure{step, sources.status()};
   }
-  objects.scanner.begin(objects.source_view, &view);
   apply_word_breaks(objects.scanner.table, settings.break_apostrophe, settings.break_hyphen,
                     settings.break_underscore);
   if (settings.output_path.empty()) return RunFailure{RunStep::NameOutput, Status()};
@@ -323,6 +335,7 @@ StepReport report_of(RunStep step) {
     case RunStep::InsertWords: return {RunOutcome::IndexFailed, m::kInsertFailed};
     case RunStep::WriteTempFile: return {RunOutcome::TempWriteFailed, m::kCantWriteTempFile};
     case RunStep::ReadSource: return {RunOutcome::SourceChanged, m::kSourceChanged};
+    case RunStep::ReadStream: return {RunOutcome::SourceUnreadable, m::kCantReadSource};
     case RunStep::WriteOutput: return {RunOutcome::OutputFailed, m::kCantWriteOutput};
     case RunStep::Cancel: return {RunOutcome::Cancelled, nullptr};
   }

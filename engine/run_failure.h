@@ -22,6 +22,7 @@ enum class RunStep : uint8_t {
   InsertWords,
   WriteTempFile,
   ReadSource,     // the source changed under the mapping
+  ReadStream,     // a source's bytes could not be read (a stream, gzip data)
   WriteOutput,
   Cancel,         // stopped on request; no message
 };

@@ -16,6 +16,19 @@ struct RunLimits {
   // sized from the source.
   uint64_t memory_budget = 0;
   uint32_t max_batch_words = UINT32_MAX;  // words offered to the index together
+
+  // How sources are read; they change the speed, never the list. The most
+  // bytes one read of a stream asks for (0: 1 MiB); the window a mapped
+  // source is scanned in (0: 1 GiB; at least 2 KiB); the largest file that
+  // is mapped rather than read as a stream (0: the platform's,
+  // kLargestMappingOn32Bit in a 32-bit process, any size in a 64-bit one).
+  uint32_t stream_block = 0;
+  uint32_t mapped_window = 0;
+  uint64_t largest_mapping = 0;
 };
+
+// A 32-bit process maps a file whole only up to this size: a larger one would
+// not find room in its address space, and is read as a stream instead.
+inline constexpr uint64_t kLargestMappingOn32Bit = uint64_t{1} << 30;
 
 }  // namespace vocabulor

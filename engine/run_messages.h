@@ -18,6 +18,7 @@ inline constexpr char kCantReadStopFile[] = "Err: [OnBtnGo]: Can't read stop-wor
 inline constexpr char kCantWriteTempFile[] = "Err: [OnBtnGo]: Can't write temp file";
 inline constexpr char kOutOfMemory[] = "Err: [OnBtnGo]: Out of memory.";
 inline constexpr char kSourceChanged[] = "Err: [OnBtnGo]: Src file changed while reading";
+inline constexpr char kCantReadSource[] = "Err: [OnBtnGo]: Can't read Src file";
 
 // One line: the message, its cause in parentheses (when there is one) and a
 // final period, e.g. "Err: [OnBtnGo]: Can't create Out file (Permission

@@ -13,6 +13,7 @@ enum class RunOutcome {
   TempFailed,        // temporary directory or files could not be made
   IndexFailed,       // index could not be opened, or an insert failed
   SourceChanged,     // the source shrank under the mapping
+  SourceUnreadable,  // a source's bytes could not be read: a stream failed, gzip data is damaged
   Cancelled,         // stopped on request: no message, no output file, no temporary file
   StopFileFailed,    // the stop-word file could not be read
   TempWriteFailed,   // a temporary file could not be written or read back

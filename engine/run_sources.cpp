@@ -1,25 +1,50 @@
 #include "engine/run_sources.h"
 
-#include <memory>
 #include <new>
 #include <utility>
 
-#include "support/temp_file.h"
+#include "support/mapping_guard.h"
 #include "support/process_streams.h"
 
 namespace vocabulor {
 namespace {
 
-constexpr uint32_t kCopyChunk = 1u << 20;
-// A source is scanned with 32-bit positions.
-constexpr uint64_t kLargestSource = 0xFFFFFFFFull;
+constexpr uint64_t kUnknownSize = HandleReader::kUnknownSize;
+
+uint64_t platform_largest_mapping() { return sizeof(void*) >= 8 ? UINT64_MAX : kLargestMappingOn32Bit; }
+
+Status empty_source() { return Status::failure(StatusCode::EmptyFile, "The file is empty"); }
+
+Status input_closed() { return Status::failure(StatusCode::Failed, "Standard input is closed"); }
+
+void start_stream(void* stream) { static_cast<StreamBlocks*>(stream)->start(); }
+
+// Reads the first window; one read from a mapping runs under the mapping
+// guard, as the scan's reads do.
+Status start_blocks(StreamBlocks& stream, const uint8_t* mapped, uint64_t mapped_size) {
+  stream.read_from_mapping(mapped, mapped_size);
+  if (!run_guarding_mapping(mapped, mapped_size, start_stream, &stream)) {
+    return Status::failure(StatusCode::Failed, "The file shrank while it was read");
+  }
+  return stream.status();
+}
+
+// A regular file on standard input at its start is read as that file.
+bool input_is_whole_file(FileHandle input) {
+  uint64_t position = 1;
+  return is_regular_file(input) && platform_seek(input, 0, SeekOrigin::Current, &position).ok() &&
+         position == 0;
+}
 
 }  // namespace
 
-RunSources::RunSources(const RunSettings& settings) {
+RunSources::RunSources(const RunSettings& settings, const RunLimits& limits) {
   names_.push_back(settings.source_path);
   names_.insert(names_.end(), settings.more_sources.begin(), settings.more_sources.end());
-  drop_empty_ = settings.empty_source_adds_nothing;
+  empty_adds_nothing_ = settings.empty_source_adds_nothing;
+  stream_block_ = limits.stream_block;
+  mapped_window_ = limits.mapped_window;
+  largest_mapping_ = limits.largest_mapping != 0 ? limits.largest_mapping : platform_largest_mapping();
   if (!settings.dash_is_standard_stream) return;
   for (size_t i = 0; i < names_.size(); ++i) {
     if (names_[i] == "-") input_at_ = i;
@@ -32,7 +57,7 @@ std::string RunSources::display_name(size_t i) const {
 
 bool RunSources::fail(size_t i, const Status& cause) {
   failed_ = i;
-  if (!names_in_messages()) {
+  if (!names_in_messages() && !read_failed_) {
     status_ = cause;
   } else {
     const std::string text = display_name(i) + ": " + cause.text();
@@ -41,7 +66,13 @@ bool RunSources::fail(size_t i, const Status& cause) {
   return false;
 }
 
+Status RunSources::named(const Status& cause) const {
+  const std::string text = display_name(current_) + ": " + cause.text();
+  return Status::failure(cause.code(), text.c_str(), cause.system_code());
+}
+
 bool RunSources::prepare(SourceView& view, const CancelRequest* cancel) {
+  cancel_ = cancel;
   identities_.clear();
   for (size_t i = 0; i < names_.size(); ++i) {
     FileIdentity file;
@@ -49,121 +80,173 @@ bool RunSources::prepare(SourceView& view, const CancelRequest* cancel) {
                                         : path_identity(names_[i].c_str(), &file);
     if (known.ok()) identities_.push_back(Identity{file, display_name(i)});
   }
-  copies_.clear();
-  copies_.resize(names_.size());
-  for (size_t i = 0; i < names_.size(); ++i) {
-    Status status;
-    if (i == input_at_) {
-      status = take_standard_input(cancel);
-    } else if (is_stream_path(names_[i].c_str())) {
-      status = take_stream(i, cancel);
-    }
+  streams_.clear();
+  streams_.resize(names_.size());
+  if (names_.empty()) return true;
+  // The first source opens for reading at once; the others are checked.
+  const Status opened = open_into(0, view);
+  if (cancelled_) return false;
+  if (!opened.ok()) return fail(0, opened);
+  bool sizes_known = opened_size_ != kUnknownSize;
+  total_size_ = sizes_known ? opened_size_ : 0;
+  for (size_t i = 1; i < names_.size(); ++i) {
+    uint64_t size = kUnknownSize;
+    const Status status = check(i, &size);
     if (cancelled_) return false;
     if (!status.ok()) return fail(i, status);
+    if (size == kUnknownSize) sizes_known = false; else total_size_ += size;
   }
-  if (drop_empty_) drop_empty_sources();
-  total_size_ = 0;
-  if (names_.empty()) return true;
-  if (!open_into(0, view)) return fail(0, view.status());
-  total_size_ += view.size();
-  SourceView check;
-  for (size_t i = 1; i < names_.size(); ++i) {
-    if (copies_[i].valid()) {
-      uint64_t size = 0;
-      const Status sized = platform_size(copies_[i].get(), &size);
-      if (!sized.ok()) return fail(i, sized);
-      total_size_ += size;
-      continue;
-    }
-    if (!check.open(names_[i].c_str())) return fail(i, check.status());
-    total_size_ += check.size();
-    check.close();
-  }
+  if (!sizes_known) total_size_ = 0;
   return true;
 }
 
-bool RunSources::open(size_t i, SourceView& view) {
-  view.close();
-  return open_into(i, view) || fail(i, view.status());
-}
-
-bool RunSources::open_into(size_t i, SourceView& view) {
-  if (!copies_[i].valid()) return view.open(names_[i].c_str());
-  return view.adopt(copies_[i].release());
-}
-
-// Every source read into a copy that holds nothing goes: it adds no word.
-// Only copies can be empty, since a file without a size is read as a stream.
-void RunSources::drop_empty_sources() {
-  for (size_t i = names_.size(); i > 0; --i) {
-    uint64_t size = 1;
-    if (!copies_[i - 1].valid() || !platform_size(copies_[i - 1].get(), &size).ok() || size > 0) continue;
-    names_.erase(names_.begin() + static_cast<std::ptrdiff_t>(i - 1));
-    copies_.erase(copies_.begin() + static_cast<std::ptrdiff_t>(i - 1));
-    if (input_at_ == i - 1) {
-      input_at_ = SIZE_MAX;
-    } else if (input_at_ != SIZE_MAX && input_at_ > i - 1) {
-      --input_at_;
-    }
+// What can be known of source i before the output is made, without reading
+// a stream: whether it opens, and its size (kUnknownSize for a stream; a
+// file's own size, gzip data or not).
+Status RunSources::check(size_t i, uint64_t* size) {
+  if (i == input_at_) {
+    const FileHandle input = standard_input();
+    if (input == kInvalidFile) return input_closed();
+    if (input_is_whole_file(input)) return platform_size(input, size);
+    return Status();
   }
-}
-
-// A FIFO, a device or a file without a size is read to its end into a
-// temporary file, as a pipe on standard input is.
-Status RunSources::take_stream(size_t i, const CancelRequest* cancel) {
-  FileHandle input = kInvalidFile;
-  bool interrupted = false;
-  Status status = open_stream(names_[i].c_str(), &input, &interrupted);
-  if (interrupted && cancel != nullptr && cancel->requested()) cancelled_ = true;
+  const char* path = names_[i].c_str();
+  if (is_stream_path(path)) return open_stream_source(i);
+  OpenOptions options;
+  options.access = FileAccess::Read;
+  FileHandle opened = kInvalidFile;
+  Status status = platform_open(path, options, &opened);
   if (!status.ok()) return status;
-  UniqueFile opened(input);
-  return copy_stream(input, cancel, &copies_[i]);
+  UniqueFile file(opened);
+  status = platform_size(file.get(), size);
+  if (!status.ok()) return status;
+  if (*size == 0 && !empty_adds_nothing_) return empty_source();
+  return status;
 }
 
-// A file on standard input is mapped as it is; a pipe or a terminal is read
-// to its end into a temporary file first.
-Status RunSources::take_standard_input(const CancelRequest* cancel) {
-  const FileHandle input = standard_input();
-  if (input == kInvalidFile) return Status::failure(StatusCode::Failed, "Standard input is closed");
-  uint64_t position = 1;
-  if (is_regular_file(input) && platform_seek(input, 0, SeekOrigin::Current, &position).ok() &&
-      position == 0) {
-    FileHandle copy = kInvalidFile;
-    Status status = duplicate_handle(input, &copy);
-    copies_[input_at_] = UniqueFile(copy);
+// A FIFO, a device or a file without a size, opened until its turn.
+Status RunSources::open_stream_source(size_t i) {
+  FileHandle stream = kInvalidFile;
+  bool interrupted = false;
+  Status status = open_stream(names_[i].c_str(), &stream, &interrupted);
+  if (interrupted && cancel_ != nullptr && cancel_->requested()) cancelled_ = true;
+  streams_[i] = UniqueFile(stream);
+  return status;
+}
+
+bool RunSources::open(size_t i, SourceView& view) {
+  const Status opened = open_into(i, view);
+  return opened.ok() || fail(i, opened);
+}
+
+Status RunSources::open_into(size_t i, SourceView& view) {
+  view.close();
+  blocks_ = nullptr;
+  read_failed_ = false;
+  reading_.reset();
+  reading_.reset(new (std::nothrow) Reading);
+  if (!reading_) return Status::failure(StatusCode::NoMemory, "Out of memory");
+  current_ = i;
+  if (i == input_at_) {
+    const FileHandle input = standard_input();
+    if (input == kInvalidFile) return input_closed();
+    if (input_is_whole_file(input)) {
+      FileHandle copy = kInvalidFile;
+      uint64_t size = 0;
+      Status status = duplicate_handle(input, &copy);
+      if (!status.ok()) return status;
+      reading_->file = UniqueFile(copy);
+      status = platform_size(copy, &size);
+      return status.ok() ? read_file(size, view) : status;
+    }
+    opened_size_ = kUnknownSize;
+    reading_->handle = std::make_unique<HandleReader>(input, kUnknownSize, cancel_);
+    return read_stream(*reading_->handle, 0);
+  }
+  if (!streams_[i].valid() && is_stream_path(names_[i].c_str())) {
+    const Status status = open_stream_source(i);
+    if (!status.ok()) return status;
+  }
+  if (streams_[i].valid()) {
+    reading_->file = std::move(streams_[i]);
+    opened_size_ = kUnknownSize;
+    reading_->handle = std::make_unique<HandleReader>(reading_->file.get(), kUnknownSize, cancel_);
+    return read_stream(*reading_->handle, 0);
+  }
+  OpenOptions options;
+  options.access = FileAccess::Read;
+  FileHandle opened = kInvalidFile;
+  Status status = platform_open(names_[i].c_str(), options, &opened);
+  if (!status.ok()) return status;
+  reading_->file = UniqueFile(opened);
+  uint64_t size = 0;
+  status = platform_size(opened, &size);
+  return status.ok() ? read_file(size, view) : status;
+}
+
+// A regular file, open in reading_->file: mapped in place when it maps,
+// read as a stream otherwise; gzip data in it decompressed either way.
+Status RunSources::read_file(uint64_t size, SourceView& view) {
+  if (size == 0 && !empty_adds_nothing_) return empty_source();
+  opened_size_ = size;
+  if (size == 0 || size > largest_mapping_) {
+    reading_->handle = std::make_unique<HandleReader>(reading_->file.get(), size, cancel_);
+    return read_stream(*reading_->handle, size);
+  }
+  // The view takes the handle, and maps the file from its first byte.
+  if (!view.adopt(reading_->file.release(), size)) return view.status();
+  const uint8_t* base = view.base();
+  if (starts_as_gzip(base, size < 2 ? static_cast<uint32_t>(size) : 2)) {
+    opened_size_ = kUnknownSize;
+    reading_->mapped_bytes = std::make_unique<MappedReader>(view);
+    return read_gzip(*reading_->mapped_bytes, base, size);
+  }
+  reading_->mapped.start(view, mapped_window_);
+  blocks_ = &reading_->mapped;
+  return Status();
+}
+
+// Bytes read as they come; gzip data decompressed on the way.
+Status RunSources::read_stream(HandleReader& reader, uint64_t size) {
+  const uint8_t* head = nullptr;
+  uint32_t got = 0;
+  Status status = reader.peek(2, &head, &got);
+  if (reader.cancelled()) cancelled_ = true;
+  if (!status.ok()) return status;
+  if (starts_as_gzip(head, got)) {
+    opened_size_ = kUnknownSize;
+    return read_gzip(reader, nullptr, 0);
+  }
+  reading_->stream = std::make_unique<StreamBlocks>(reader, stream_block_, size);
+  StreamBlocks& stream = *reading_->stream;
+  if (!stream.start()) {
+    if (reader.cancelled()) cancelled_ = true;
+    read_failed_ = true;
+    return stream.status();
+  }
+  if (stream.empty() && !empty_adds_nothing_) return empty_source();
+  blocks_ = &stream;
+  return Status();
+}
+
+// The text of the gzip data that `input` holds, read as a stream (from the
+// mapping at `mapped`, when not null). The first window is decompressed
+// here: damaged data at the start fails the open.
+Status RunSources::read_gzip(BlockReader& input, const uint8_t* mapped, uint64_t mapped_size) {
+  reading_->gzip = std::make_unique<GzipReader>(input);
+  GzipReader& gzip = *reading_->gzip;
+  Status status = gzip.start();
+  if (!status.ok()) return status;
+  reading_->stream = std::make_unique<StreamBlocks>(gzip, stream_block_, 0);
+  StreamBlocks& stream = *reading_->stream;
+  status = start_blocks(stream, mapped, mapped_size);
+  if (!status.ok()) {
+    if (gzip.cancelled()) cancelled_ = true;
+    read_failed_ = true;
     return status;
   }
-  return copy_stream(input, cancel, &copies_[input_at_]);
-}
-
-Status RunSources::copy_stream(FileHandle input, const CancelRequest* cancel, UniqueFile* result) {
-  char directory[kPathBufferSize];
-  UniqueFile copy;
-  Status status = prepare_temp_directory(directory);
-  if (status.ok()) status = make_temp_file(directory, "@IN", &copy);
-  if (!status.ok()) return status;
-  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kCopyChunk]);
-  if (!buffer) return Status::failure(StatusCode::NoMemory, "Out of memory");
-  uint64_t total = 0;
-  for (;;) {
-    if (cancel != nullptr && cancel->requested()) {
-      cancelled_ = true;
-      return Status::failure(StatusCode::Failed, "Stopped");
-    }
-    uint32_t got = 0;
-    bool interrupted = false;
-    status = read_interruptible(input, buffer.get(), kCopyChunk, &got, &interrupted);
-    if (!status.ok()) return status;
-    if (interrupted) continue;
-    if (got == 0) break;
-    total += got;
-    if (total > kLargestSource) {
-      return Status::failure(StatusCode::TooLarge, "The input holds 4 GiB or more");
-    }
-    status = write_exact(copy.get(), buffer.get(), got);
-    if (!status.ok()) return status;
-  }
-  *result = std::move(copy);
+  if (stream.empty() && !empty_adds_nothing_) return empty_source();
+  blocks_ = &stream;
   return Status();
 }
 

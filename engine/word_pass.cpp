@@ -121,38 +121,60 @@ void pass_words(WordPass& pass, Words words) {
   settle_batch(pass);
 }
 
-void word_pass_body(void* context) {
-  WordPass& pass = *static_cast<WordPass*>(context);
-  const RunSettings& settings = pass.settings;
-  const SourceView& source = pass.source_view;
-  pass.encoding_read = resolve_view_encoding(settings.encoding, source);
-  if (pass.list_is_unicode && settings.encoding == SourceEncoding::Auto &&
-      pass.encoding_read == TextEncoding::Ascii) {
-    pass.encoding_read = TextEncoding::Windows1252;
+// What the run reads a source in that detection gave `detected`: a stream
+// or file that detection gives to the byte rules is read as Windows-1252 once
+// the list is UTF-8; without a decoding scanner everything is bytes.
+TextEncoding read_as(const WordPass& pass, TextEncoding detected) {
+  if (pass.unicode_scanner == nullptr) return TextEncoding::Ascii;
+  if (pass.list_is_unicode && pass.settings.encoding == SourceEncoding::Auto &&
+      detected == TextEncoding::Ascii) {
+    return TextEncoding::Windows1252;
   }
+  return detected;
+}
+
+// Scans the source from `from` on in `encoding` until it ends, fails or holds.
+void scan_source(WordPass& pass, TextEncoding encoding, uint64_t from) {
+  const RunSettings& settings = pass.settings;
+  SourceBlocks& source = *pass.source;
   // The byte scanner reads ASCII as it always read; the decoding one the rest.
-  if (pass.encoding_read == TextEncoding::Ascii || pass.unicode_scanner == nullptr) {
-    pass.encoding_read = TextEncoding::Ascii;
-    pass.scanner.begin(source, pass.progress);
+  if (encoding == TextEncoding::Ascii) {
+    pass.scanner.begin(source, from, pass.progress);
     pass_words(pass, ByteWords{pass.scanner});
     return;
   }
   pass.list_is_unicode = true;
   UnicodeWordScanner& decoder = *pass.unicode_scanner;
-  decoder.begin(source, pass.encoding_read, pass.progress);
+  decoder.begin(source, encoding, from, pass.progress);
   decoder.word_roles =
       unicode_word_roles(settings.break_apostrophe, settings.break_hyphen, settings.break_underscore);
   pass_words(pass, UnicodeWords{decoder});
 }
 
+void word_pass_body(void* context) {
+  WordPass& pass = *static_cast<WordPass*>(context);
+  SourceBlocks& source = *pass.source;
+  const SourceEncodingStart start = source.start_encoding(pass.settings.encoding);
+  if (!source.status().ok()) return;
+  pass.encoding_read = read_as(pass, start.encoding);
+  scan_source(pass, pass.encoding_read, 0);
+  // A stream read as ASCII so far that has met its first byte past it.
+  while (!pass.failure.failed() && source.held()) {
+    pass.encoding_read = read_as(pass, source.decided());
+    source.resume();
+    scan_source(pass, pass.encoding_read, source.held_at());
+  }
+}
+
 }  // namespace
 
 void run_word_pass(WordPass& pass) {
-  const uint8_t* base = pass.source_view.base();
-  uint64_t size = pass.source_view.size();
-  if (!run_guarding_mapping(base, size, word_pass_body, &pass)) {
+  SourceBlocks& source = *pass.source;
+  if (!run_guarding_mapping(source.mapped_base(), source.mapped_size(), word_pass_body, &pass)) {
     stop(pass, RunStep::ReadSource, Status());
+    return;
   }
+  if (!pass.failure.failed() && !source.status().ok()) stop(pass, RunStep::ReadStream, source.status());
 }
 
 }  // namespace vocabulor

@@ -19,7 +19,6 @@ namespace vocabulor {
 // under the mapping guard.
 struct WordPass {
   const RunSettings& settings;
-  const SourceView& source_view;
   WordScanner& scanner;
   const StopWordTree* stop_tree;  // null: no stop words
   BTreeHandle& index;
@@ -30,13 +29,16 @@ struct WordPass {
   // Counting: each kept word adds one to its key's value in the index, and
   // new words go to the spool instead of the output.
   WordSpool* spool = nullptr;
+  // The source the pass reads.
+  SourceBlocks* source = nullptr;
   // Where the scans report progress.
   ProgressSink* progress = nullptr;
   // The scanner of decoded sources; null when the run reads every source
   // byte by byte with `scanner`.
   UnicodeWordScanner* unicode_scanner = nullptr;
   // How the pass read its source: settings.encoding resolved for the source
-  // at the start of the pass, under the mapping guard, since detection reads it.
+  // at the start of the pass (under the mapping guard, since detection reads
+  // it), or, for a stream under Auto, where its first byte past ASCII was.
   TextEncoding encoding_read = TextEncoding::Ascii;
   // Set once a source of the run was decoded: the list is UTF-8 from then on,
   // and a later source that detection gives to the byte rules is read as
@@ -52,9 +54,12 @@ struct WordPass {
 // Resolves the source's encoding, begins the scan that reads it, and walks
 // every word: length filter, stop words, key, index, and a
 // line in the output for each word the index takes as new. A failure stops the
-// pass and is left in pass.failure. A byte scan's word is as long as its
-// bytes and lower-cased in ASCII; a decoded one is as long as its code points
-// and folded with fold_utf8_word.
+// pass and is left in pass.failure: ReadSource when a mapped source shrank,
+// ReadStream (with the source's cause) when its bytes could not be read. A
+// byte scan's word is as long as its bytes and lower-cased in ASCII; a
+// decoded one is as long as its code points and folded with fold_utf8_word.
+// A stream that decides its encoding part way goes on from there in a scan
+// of the encoding decided, words that began before that point read as ASCII.
 void run_word_pass(WordPass& pass);
 
 }  // namespace vocabulor

@@ -1,33 +1,35 @@
 #include "scan/scan_progress.h"
 
-#include "support/platform_files.h"
-
 namespace vocabulor {
 
-void ScanProgress::begin(const uint8_t* base, uint32_t size, uint32_t position, ProgressSink* sink) {
-  base_ = base;
+void ScanProgress::begin(SourceBlocks* blocks, uint64_t size, uint64_t origin, uint32_t position,
+                         ProgressSink* sink) {
+  blocks_ = blocks;
   sink_ = sink;
+  origin_ = origin;
   position_ = position;
-  step_ = size / 128 + 1;
-  next_report_ = static_cast<uint64_t>(step_) + 1;
-  released_ = 0;
+  period_ = size == 0 ? kUnknownSizeStep : size / 128 + 2;
+  // Moving one byte at a time from the start, the bar moves at each multiple
+  // of the period; a scan that begins further on owes the ones after it.
+  const uint64_t start = origin + position;
+  next_report_ = (start / period_ + 1) * period_;
+  released_ = start - start % kReleaseStep;
   if (sink_ != nullptr) sink_->set_range(0, size);
 }
 
-void ScanProgress::release_before(uint32_t offset) {
-  const uint32_t through = offset & ~(kReleaseStep - 1);
+void ScanProgress::release_before(uint64_t offset) {
+  const uint64_t through = offset - offset % kReleaseStep;
   if (through <= released_) return;
-  platform_release_range(base_, released_, through - released_);
+  if (blocks_ != nullptr) blocks_->release_before(through);
   released_ = through;
 }
 
-void ScanProgress::report_through(uint32_t target) {
+void ScanProgress::report_through(uint64_t target) {
   // Moving one byte at a time, the bar would move each time the position
   // reached the last report + step + 1; report exactly those positions.
   while (next_report_ <= target) {
-    const auto reported = static_cast<uint32_t>(next_report_);
-    if (sink_ != nullptr) sink_->set_position(reported);
-    next_report_ += static_cast<uint64_t>(step_) + 1;
+    if (sink_ != nullptr) sink_->set_position(next_report_);
+    next_report_ += period_;
   }
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
-// How far a scan has come through its mapped source: its position, the
-// progress reports it owes, and the release of the pages it has passed. The
-// byte scanner and the decoding one keep one each.
+// How far a scan has come through its source: its position in the current
+// window, the progress reports it owes, and the release of the bytes it has
+// passed. The byte scanner and the decoding one keep one each. Reports and
+// releases are in source positions (64-bit); the scanners work in window
+// positions (32-bit).
 
 #include <cstdint>
 
 #include "scan/progress_sink.h"
+#include "scan/source_blocks.h"
 
 namespace vocabulor {
 
@@ -16,40 +19,52 @@ class ScanProgress {
   // leave memory in steps of this size, within words and separators alike,
   // so that the resident part of any source stays small.
   static constexpr uint32_t kReleaseStep = 8u << 20;
+  // A source of unknown size reports each time this many more bytes are read.
+  static constexpr uint64_t kUnknownSizeStep = uint64_t{8} << 20;
 
-  // Starts at `position` in the `size` bytes mapped at `base`, and ranges
-  // `sink` (may be null) over 0..size. Progress moves to each position that
-  // is step + 1 bytes past the last one, where step = size / 128 + 1.
-  void begin(const uint8_t* base, uint32_t size, uint32_t position, ProgressSink* sink);
+  // Starts at `position` in the window that begins at source position
+  // `origin` of `blocks` (may be null: nothing to release), and ranges
+  // `sink` (may be null) over 0..size. Progress moves to each source
+  // position that is a multiple of step + 1, where step = size / 128 + 1;
+  // for a size of 0 (unknown) the range is 0..0 and step + 1 is
+  // kUnknownSizeStep.
+  void begin(SourceBlocks* blocks, uint64_t size, uint64_t origin, uint32_t position, ProgressSink* sink);
+  // The scan moved to a new window, which begins at `origin`; its position
+  // there is `position`.
+  void rebase(uint64_t origin, uint32_t position) {
+    origin_ = origin;
+    position_ = position;
+  }
 
   uint32_t position() const { return position_; }
+  uint64_t source_position() const { return origin_ + position_; }
 
   // Moves to `target` (not before the position): reports what is owed and
   // releases what was passed.
   void advance_to(uint32_t target) {
     position_ = target;
-    if (target >= next_report_) report_through(target);
+    if (origin_ + target >= next_report_) report_through(origin_ + target);
     passing(target);
   }
   // For a scan that is looking at `offset` before it moves there (a long
-  // run of separators): lets the pages before it go.
+  // run of separators): lets the bytes before it go.
   void passing(uint32_t offset) {
-    if (offset - released_ >= kReleaseStep) release_before(offset);
+    if (origin_ + offset - released_ >= kReleaseStep) release_before(origin_ + offset);
   }
 
  private:
-  void release_before(uint32_t offset);
-  void report_through(uint32_t target);
+  void release_before(uint64_t offset);
+  void report_through(uint64_t target);
 
-  const uint8_t* base_ = nullptr;
+  SourceBlocks* blocks_ = nullptr;
   ProgressSink* sink_ = nullptr;
+  uint64_t origin_ = 0;
   uint32_t position_ = 0;
-  uint32_t step_ = 1;
-  // last reported + step + 1: the first position that moves the bar. Kept in
-  // 64 bits since it may lie past 4 GiB near the end of a large source.
+  uint64_t period_ = 2;  // step + 1
+  // The first source position that moves the bar.
   uint64_t next_report_ = 2;
-  // The source bytes before this offset have been released.
-  uint32_t released_ = 0;
+  // The source bytes before this position have been released.
+  uint64_t released_ = 0;
 };
 
 }  // namespace vocabulor

@@ -168,6 +168,23 @@ TextEncoding EncodingDetector::result() const {
   return (seen_ & 0x80) != 0 ? TextEncoding::Utf8 : TextEncoding::Ascii;
 }
 
+bool byte_order_mark_encoding(const uint8_t* bytes, uint32_t size, TextEncoding& encoding) {
+  if (has_utf8_mark(bytes, size)) {
+    encoding = TextEncoding::Utf8;
+    return true;
+  }
+  return utf16_mark(bytes, size, encoding);
+}
+
+TextEncoding detect_stream_encoding(const uint8_t* bytes, uint32_t size, bool at_end) {
+  uint8_t state = Accept;
+  for (uint32_t at = 0; at < size && state != Reject; ++at) {
+    state = kTransitions[state * kClasses + kByteClasses[bytes[at]]];
+  }
+  if (state == Reject || (state != Accept && at_end)) return TextEncoding::Ascii;
+  return TextEncoding::Utf8;
+}
+
 TextEncoding detect_encoding(const uint8_t* bytes, uint32_t size) {
   EncodingDetector detector;
   detector.feed(bytes, size);
@@ -195,14 +212,16 @@ TextEncoding resolve_encoding(SourceEncoding requested, const uint8_t* bytes, ui
 
 TextEncoding resolve_view_encoding(SourceEncoding requested, const SourceView& view) {
   const uint8_t* base = view.base();
-  const uint32_t size = view.size();
-  if (requested != SourceEncoding::Auto) return resolve_encoding(requested, base, size);
+  const uint64_t size = view.size();
+  // A byte-order mark is in the first bytes.
+  const auto head = static_cast<uint32_t>(size < 4 ? size : 4);
+  if (requested != SourceEncoding::Auto) return resolve_encoding(requested, base, head);
   // The scanners' release step: what detection reads leaves memory as the
   // scan's own reading will.
   constexpr uint32_t kPiece = 8u << 20;
   EncodingDetector detector;
-  for (uint32_t at = 0; at < size; at += kPiece) {
-    const uint32_t length = size - at < kPiece ? size - at : kPiece;
+  for (uint64_t at = 0; at < size; at += kPiece) {
+    const auto length = static_cast<uint32_t>(size - at < kPiece ? size - at : kPiece);
     const bool more = detector.feed(base + at, length);
     // A source of one piece stays: its scan follows at once.
     if (size > kPiece) platform_release_range(base, at, length);

@@ -47,6 +47,23 @@ class EncodingDetector {
 // Windows-1252 text). Reads up to the first invalid sequence.
 TextEncoding detect_encoding(const uint8_t* bytes, uint32_t size);
 
+// How many bytes of a stream, from its first byte past ASCII on, decide
+// `auto` for it (detect_stream_encoding).
+inline constexpr uint32_t kStreamDetectionBytes = 4096;
+
+// The encoding a byte-order mark at the start of bytes[0..size) names: true
+// with Utf8, Utf16LE or Utf16BE in `encoding`; false without a mark.
+bool byte_order_mark_encoding(const uint8_t* bytes, uint32_t size, TextEncoding& encoding);
+
+// Auto for a source read as a stream, which cannot be read twice: decided at
+// its first byte past ASCII (before it both rule sets give the same words),
+// from bytes[0..size), that byte and the kStreamDetectionBytes - 1 after it,
+// or fewer when the source ends sooner (`at_end`). Utf8 when they are valid
+// UTF-8, a sequence cut by the limit rather than by the source's end
+// counting as valid; Ascii otherwise. A byte-order mark is looked for first,
+// with byte_order_mark_encoding.
+TextEncoding detect_stream_encoding(const uint8_t* bytes, uint32_t size, bool at_end);
+
 // `requested` fixed for bytes[0..size): Auto as detect_encoding; Utf16 as the
 // byte-order mark says, little-endian without one; the others as they are.
 TextEncoding resolve_encoding(SourceEncoding requested, const uint8_t* bytes, uint32_t size);

@@ -1,12 +1,8 @@
 #include "scan/source_view.h"
 
+#include <cstdint>
+
 namespace vocabulor {
-namespace {
-
-// Sizes and positions of a scan are 32-bit, so the view must fit in 32 bits.
-constexpr uint64_t kLargestSource = 0xFFFFFFFFull;
-
-}  // namespace
 
 SourceView::~SourceView() { close(); }
 
@@ -19,28 +15,27 @@ bool SourceView::open(const char* path) {
   options.disposition = Disposition::OpenExisting;
   Status status = platform_open(path, options, &file_);
   if (!status.ok()) return fail_open(status);
-  return map_whole_file();
+  return map_whole_file(kSizeNotAsked);
 }
 
-bool SourceView::adopt(FileHandle file) {
+bool SourceView::adopt(FileHandle file, uint64_t size) {
   if (is_open_) close();
   status_ = Status();
   file_ = file;
   if (file_ == kInvalidFile) return fail_open(Status::failure(StatusCode::Failed, "No file to read"));
-  return map_whole_file();
+  return map_whole_file(size);
 }
 
-bool SourceView::map_whole_file() {
-  uint64_t size = 0;
-  Status status = platform_size(file_, &size);
+bool SourceView::map_whole_file(uint64_t size) {
+  Status status;
+  if (size == kSizeNotAsked) status = platform_size(file_, &size);
   if (!status.ok()) return fail_open(status);
-  // An empty file cannot be mapped, and a file of 4 GiB or more would report
-  // a size shorter than its view.
+  // An empty file cannot be mapped.
   if (size == 0) return fail_open(Status::failure(StatusCode::EmptyFile, "The file is empty"));
-  if (size > kLargestSource) {
-    return fail_open(Status::failure(StatusCode::TooLarge, "The file holds 4 GiB or more"));
+  if (size > SIZE_MAX) {
+    return fail_open(Status::failure(StatusCode::TooLarge, "The file is larger than the address space"));
   }
-  size_low_ = static_cast<uint32_t>(size);
+  size_ = size;
 
   status = platform_map_read(file_, size, &base_);
   if (!status.ok()) return fail_open(status);

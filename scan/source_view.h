@@ -21,12 +21,15 @@ class SourceView {
   // Maps the whole file at `path` read-only, closing a view that is open
   // first. True when every byte is mapped. Fails, holding nothing and with
   // the cause in status(), for a missing or unreadable file, a directory, an
-  // empty file (EmptyFile), a file of 4 GiB or more (TooLarge) or a mapping
-  // the system refuses.
+  // empty file (EmptyFile), a file larger than the address space (TooLarge)
+  // or a mapping the system refuses (NoMemory where the address space has
+  // no room for it).
   bool open(const char* path);
-  // As open, for a file already open for reading (standard input, a spooled
-  // copy of it); the view owns the handle from now on, also on failure.
-  bool adopt(FileHandle file);
+  // As open, for a file already open for reading (standard input, a file
+  // opened and sized by the caller: `size`, when not kSizeNotAsked); the view
+  // owns the handle from now on, also on failure.
+  static constexpr uint64_t kSizeNotAsked = UINT64_MAX;
+  bool adopt(FileHandle file, uint64_t size = kSizeNotAsked);
   // Releases the view, then the mapping, then the file. True when the view is
   // closed afterwards (also when it was closed already); false with the cause
   // in status() when the system refused a release, the view staying open.
@@ -38,19 +41,19 @@ class SourceView {
   // First byte of the file, or null when closed.
   const uint8_t* base() const { return is_open_ ? base_ : nullptr; }
   // The file's size in bytes, or 0 when closed.
-  uint32_t size() const { return is_open_ ? size_low_ : 0; }
+  uint64_t size() const { return is_open_ ? size_ : 0; }
 
  private:
   // Records the cause, releases what an open acquired, fails.
   bool fail_open(const Status& cause);
   // Maps all of file_; the second half of open and adopt.
-  bool map_whole_file();
+  bool map_whole_file(uint64_t size);
 
   FileHandle file_ = kInvalidFile;
   // POSIX has no mapping object apart from the mapped range itself: the
   // range's length stands for it (0 when none is held).
   uint64_t mapping_length_ = 0;
-  uint32_t size_low_ = 0;
+  uint64_t size_ = 0;
   const uint8_t* base_ = nullptr;
   bool is_open_ = false;
   Status status_;

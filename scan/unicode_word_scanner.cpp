@@ -98,20 +98,46 @@ inline bool UnicodeWordScanner::is_word_char(char32_t c) const {
 }
 
 void UnicodeWordScanner::begin(const SourceView& view, TextEncoding encoding, ProgressSink* progress) {
+  view_blocks_.start(view);
+  begin(view_blocks_, encoding, 0, progress);
   view_ = &view;
-  base_ = view.base();
-  size_ = view.size();
+}
+
+void UnicodeWordScanner::begin(SourceBlocks& blocks, TextEncoding encoding, uint64_t from,
+                               ProgressSink* progress) {
+  blocks_ = &blocks;
+  view_ = nullptr;
   encoding_ = encoding;
   word_start_ = nullptr;
   invalid_ = 0;
   bmp_ = &bmp_bits();
   roles_ready_ = false;
+  const SourceWindow& window = blocks.window();
+  auto position = static_cast<uint32_t>(from - window.offset);
+  if (from == 0) position = byte_order_mark_length(encoding, window.base, window.length);
+  progress_.begin(&blocks, blocks.size(), window.offset, position, progress);
+  take_window();
+}
+
+void UnicodeWordScanner::take_window() {
+  const SourceWindow& window = blocks_->window();
+  const uint64_t at = progress_.source_position();
+  base_ = window.base;
+  end_ = window.length;
+  stop_ = window.last ? window.length : window.length - kWindowLookahead;
+  progress_.rebase(window.offset, static_cast<uint32_t>(at - window.offset));
   block_ready_ = false;
-  progress_.begin(base_, size_, byte_order_mark_length(encoding, base_, size_), progress);
+}
+
+bool UnicodeWordScanner::move_on(uint32_t at) {
+  progress_.advance_to(at);
+  if (!blocks_->next_window(progress_.source_position())) return false;
+  take_window();
+  return true;
 }
 
 uint32_t UnicodeWordScanner::next_word() {
-  if (view_ == nullptr || !view_->is_open() || progress_.position() >= size_) return end_of_scan();
+  if (source_gone()) return end_of_scan();
   if (!roles_ready_) {
     roles_ = word_roles;
     for (char32_t c = 0; c < 128; ++c) ascii_word_[c] = is_unicode_word_char(c, roles_) ? 1 : 0;
@@ -143,20 +169,20 @@ uint32_t UnicodeWordScanner::scan_word() {
     uint32_t length = 0;
     if (next_ascii_word(length)) return length;
   }
-  // Locals, since every byte stored to `word` might otherwise alias them.
-  const uint8_t* const base = base_;
-  const uint32_t size = size_;
+  // Separators, up to the next word; a word or a character that might go
+  // on past the window is read from the next one.
   uint32_t at = progress_.position();
   for (;;) {
-    if (at >= size) {
-      progress_.advance_to(size);
-      return end_of_scan();
+    if (at >= stop_) {
+      if (!move_on(at)) return end_of_scan();
+      at = progress_.position();
+      continue;
     }
-    if (kAsciiBytes && base[at] < 0x80) {
-      if (ascii_word_[base[at]] != 0) break;
+    if (kAsciiBytes && base_[at] < 0x80) {
+      if (ascii_word_[base_[at]] != 0) break;
       ++at;
     } else {
-      const DecodedCodePoint step = decode_at<Encoding>(base + at, size - at);
+      const DecodedCodePoint step = decode_at<Encoding>(base_ + at, end_ - at);
       if (step.valid && is_word_char(step.code_point)) break;
       // Counted here only: a word that ends at an invalid sequence leaves it
       // for this loop.
@@ -166,6 +192,9 @@ uint32_t UnicodeWordScanner::scan_word() {
     // A long run of separators passes here without returning a word.
     progress_.passing(at);
   }
+  // Locals, since every byte stored to `word` might otherwise alias them.
+  const uint8_t* const base = base_;
+  const uint32_t size = end_;
   const uint32_t start = at;
   uint32_t length = 0;
   uint32_t count = 0;
@@ -218,7 +247,7 @@ void UnicodeWordScanner::prepare_classifiers() {
 void UnicodeWordScanner::load_block(uint32_t from) {
   block_ = from - from % kBlock;
   const uint8_t* bytes = base_ + block_;
-  const uint32_t count = size_ - block_;
+  const uint32_t count = end_ - block_;
   candidates_ = candidate_bytes_.classify(bytes, count) & (~uint64_t{0} << (from - block_));
   if (count >= kBlock) {
     high_ = high_bytes_of_block(bytes);
@@ -234,10 +263,11 @@ bool UnicodeWordScanner::next_ascii_word(uint32_t& length) {
     block_ready_ = true;
   }
   while (candidates_ == 0) {
-    if (size_ - block_ <= kBlock) {
-      progress_.advance_to(size_);
-      length = end_of_scan();
-      return true;
+    if (end_ - block_ <= kBlock) {
+      // Separators up to the window's end: the decoding loop moves on.
+      block_ready_ = false;
+      progress_.advance_to(end_);
+      return false;
     }
     // A long run of separators passes here without returning a word.
     progress_.passing(block_ + kBlock);
@@ -245,8 +275,14 @@ bool UnicodeWordScanner::next_ascii_word(uint32_t& length) {
   }
   const auto first = static_cast<uint32_t>(std::countr_zero(candidates_));
   const uint32_t start = block_ + first;
+  if (start >= stop_) {
+    // A word that might go on past the window: the decoding loop moves on.
+    block_ready_ = false;
+    progress_.advance_to(start);
+    return false;
+  }
   uint32_t end = take_ascii_run(first);
-  if (end == kBlock && size_ - block_ > kBlock) {
+  if (end == kBlock && end_ - block_ > kBlock) {
     // The run reaches the block's end: follow it into the next block once.
     load_block(block_ + kBlock);
     end = take_ascii_run(0);
@@ -260,7 +296,7 @@ bool UnicodeWordScanner::next_ascii_word(uint32_t& length) {
   }
   const uint8_t* source = base_ + start;
   const uint32_t run = block_ + end - start;
-  copy_word_bytes(source, run, size_ - start, word, word_length_);
+  copy_word_bytes(source, run, end_ - start, word, word_length_);
   word_length_ = run;
   code_points_ = run;
   word_start_ = source;

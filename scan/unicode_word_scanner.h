@@ -10,8 +10,10 @@
 
 #include "scan/progress_sink.h"
 #include "scan/scan_progress.h"
+#include "scan/source_blocks.h"
 #include "scan/source_encoding.h"
 #include "scan/source_view.h"
+#include "scan/view_blocks.h"
 #include "scan/unicode_text.h"
 #include "scan/word_chars.h"
 #include "scan/word_scanner.h"
@@ -36,6 +38,12 @@ class UnicodeWordScanner {
   // be null) over 0..size as WordScanner does. Under Ascii every byte of
   // 0x80 or more separates; under Windows1252 each byte is its code point.
   void begin(const SourceView& view, TextEncoding encoding, ProgressSink* progress);
+  // Starts a scan of `blocks` at source position `from`, which lies in its
+  // current window, read in `encoding` (past the byte-order mark when `from`
+  // is 0); progress as above over blocks.size(). A word or a character that
+  // crosses from one window into the next is read as one pass over the
+  // whole source reads it.
+  void begin(SourceBlocks& blocks, TextEncoding encoding, uint64_t from, ProgressSink* progress);
 
   // Byte length (1..256) of the next word, now in `word`; 0 when no word is
   // left or the view is closed. Repeats 0 until the next begin.
@@ -55,9 +63,10 @@ class UnicodeWordScanner {
   uint64_t invalid_sequences() const { return invalid_; }
   TextEncoding encoding() const { return encoding_; }
 
-  // Index of the next byte to examine; the bytes before it are done with.
-  uint32_t position() const { return progress_.position(); }
-  // The last word's first byte in the view, or null before the first word.
+  // Source position of the next byte to examine; the bytes before it are
+  // done with.
+  uint64_t position() const { return progress_.source_position(); }
+  // The last word's first byte in its window, or null before the first word.
   const uint8_t* word_start() const { return word_start_; }
 
  private:
@@ -84,11 +93,21 @@ class UnicodeWordScanner {
   // when that fits, updating length and code_points_.
   void normalize_word(uint32_t count, uint32_t& length);
   uint32_t end_of_scan();
+  bool source_gone() const { return blocks_ == nullptr || (view_ != nullptr && !view_->is_open()); }
+  void take_window();
+  // Moves to the window that holds the source from `at` (a window position)
+  // on; false at the source's end.
+  bool move_on(uint32_t at);
 
+  ViewBlocks view_blocks_;  // the windows of a view given to begin
+  SourceBlocks* blocks_ = nullptr;
   const SourceView* view_ = nullptr;
+  // The current window: `end_` bytes at `base_`; no word starts and no
+  // character is decoded at or past `stop_` (the end, in the last window).
   const uint8_t* base_ = nullptr;
+  uint32_t end_ = 0;
+  uint32_t stop_ = 0;
   TextEncoding encoding_ = TextEncoding::Utf8;
-  uint32_t size_ = 0;
   ScanProgress progress_;
   const uint8_t* word_start_ = nullptr;
   uint32_t word_length_ = 0;

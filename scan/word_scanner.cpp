@@ -3,13 +3,38 @@
 namespace vocabulor {
 
 void WordScanner::begin(const SourceView& view, ProgressSink* progress) {
+  view_blocks_.start(view);
+  begin(view_blocks_, 0, progress);
   view_ = &view;
-  base_ = view.base();
-  size_ = view.size();
+}
+
+void WordScanner::begin(SourceBlocks& blocks, uint64_t from, ProgressSink* progress) {
+  blocks_ = &blocks;
+  view_ = nullptr;
   word_start_ = nullptr;
-  // The table may still change before the first word; blocks start then.
+  // The table may still change before the first word; it is taken then.
+  table_taken_ = false;
+  const SourceWindow& window = blocks.window();
+  progress_.begin(&blocks, blocks.size(), window.offset, static_cast<uint32_t>(from - window.offset),
+                  progress);
+  take_window();
+}
+
+void WordScanner::take_window() {
+  const SourceWindow& window = blocks_->window();
+  const uint64_t at = progress_.source_position();
+  base_ = window.base;
+  end_ = window.length;
+  stop_ = window.last ? window.length : window.length - kWindowLookahead;
+  progress_.rebase(window.offset, static_cast<uint32_t>(at - window.offset));
   blocks_ready_ = false;
-  progress_.begin(base_, size_, 0, progress);
+}
+
+bool WordScanner::move_on(uint32_t at) {
+  progress_.advance_to(at);
+  if (!blocks_->next_window(progress_.source_position())) return false;
+  take_window();
+  return true;
 }
 
 uint32_t WordScanner::end_of_scan() {
@@ -18,8 +43,32 @@ uint32_t WordScanner::end_of_scan() {
   return 0;
 }
 
+uint32_t WordScanner::next_word_across_windows() {
+  for (;;) {
+    if (!blocks_ready_) {
+      if (progress_.position() >= stop_ && !move_on(progress_.position())) return end_of_scan();
+      start_blocks();
+    }
+    if (bits_ == 0 && !next_block_with_word()) {
+      // Separators up to the window's end.
+      if (!move_on(end_)) return end_of_scan();
+      continue;
+    }
+    const uint32_t start = block_ + static_cast<uint32_t>(std::countr_zero(bits_));
+    // A word that may go on past the window is taken from the next one.
+    if (start >= stop_) {
+      if (!move_on(start)) return end_of_scan();
+      continue;
+    }
+    return next_word();
+  }
+}
+
 void WordScanner::start_blocks() {
-  classifier_.prepare(table);
+  if (!table_taken_) {
+    classifier_.prepare(table);
+    table_taken_ = true;
+  }
   const uint32_t position = progress_.position();
   block_ = position - position % kBlock;
   bits_ = classify_block(block_) & (~uint64_t{0} << (position - block_));
@@ -27,12 +76,12 @@ void WordScanner::start_blocks() {
 }
 
 uint64_t WordScanner::classify_block(uint32_t block) const {
-  return classifier_.classify(base_ + block, size_ - block);
+  return classifier_.classify(base_ + block, end_ - block);
 }
 
 bool WordScanner::next_block_with_word() {
   do {
-    if (size_ - block_ <= kBlock) return false;
+    if (end_ - block_ <= kBlock) return false;
     block_ += kBlock;
     // A long run of separators passes here without returning a word.
     progress_.passing(block_);
@@ -43,7 +92,7 @@ bool WordScanner::next_block_with_word() {
 
 uint32_t WordScanner::follow_word(uint32_t start, uint32_t end) {
   bits_ = 0;
-  while (end - start < kMaxWordLength && size_ - block_ > kBlock) {
+  while (end - start < kMaxWordLength && end_ - block_ > kBlock) {
     block_ += kBlock;
     bits_ = classify_block(block_);
     const auto run = static_cast<uint32_t>(std::countr_zero(~bits_));

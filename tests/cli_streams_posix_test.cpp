@@ -14,6 +14,7 @@
 #include "scan/source_view.h"
 #include "support/platform_files.h"
 #include "cli_fixture.h"
+#include "gzip_bytes.h"
 #include "temp_dir.h"
 
 namespace vocabulor {
@@ -119,6 +120,43 @@ TEST_F(CliStreamsTest, SourcesThatAreStreamsAreReadToTheirEnd) {
   }
 }
 
+// A writer that dies part way ends a plain stream there: the list holds the
+// words of what arrived, the last one as far as it came. gzip data that ends
+// early fails the run, naming the source, and nothing is written.
+TEST_F(CliStreamsTest, AWriterThatDiesPartWayEndsTheSourceThere) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "word" + std::string(1, static_cast<char>('a' + i % 26)) + "q ";
+  const std::string gzip = testing::gzip_member(text);
+  write_file(dir_.file("text.gz"), gzip);
+  const std::string half = std::to_string(gzip.size() / 2);
+  std::string whole;
+  for (int i = 0; i < 26; ++i) whole += "word" + std::string(1, static_cast<char>('a' + i)) + "q\n";
+  const std::string dies = "; kill -9 $BASHPID) |";
+  struct Case {
+    std::string input;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"(printf 'alpha bravo charl'" + dies, 0, "alpha\nbravo\ncharl\n", ""},
+      {"(head -c " + half + " " + q(dir_.file("text.gz")) + dies, 1, "",
+       "Err: [OnBtnGo]: Can't read Src file (standard input: The gzip data ends too soon).\n"},
+      {"(cat " + q(dir_.file("text.gz")) + dies, 0, whole, ""},
+  };
+  for (Case& c : cases) {
+    std::filesystem::remove(output());
+    CliResult r = cli("--lf - " + q(output()), c.input);
+    EXPECT_EQ(r.status, c.status) << c.input << ": " << r.err;
+    EXPECT_EQ(r.err, c.err) << c.input;
+    if (c.status == 0) {
+      EXPECT_EQ(read_file(output()), c.out) << c.input;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(output())) << c.input;
+    }
+    EXPECT_TRUE(temp_dir_empty()) << c.input;
+  }
+}
+
 TEST_F(CliStreamsTest, AClosedPipeFailsTheRunWithItsMessage) {
   std::string text;
   for (int i = 0; i < 200000; ++i) text += "word" + std::string(1, static_cast<char>('a' + i % 26)) +
@@ -174,8 +212,8 @@ TEST_F(CliStreamsTest, PathsLongerThanTheClassicLimitWork) {
   EXPECT_EQ(read_file(long_output), "Elephant\nelephant\n");
 }
 
-// Waits, with the run blocked reading standard input, until it holds its
-// copy of the input (a file in its temporary directory), then sends the signal.
+// Waits, with the run blocked reading standard input, until it waits in poll
+// for more of the input, then sends the signal.
 TEST_F(CliStreamsTest, AStopSignalEndsTheRunWithInterruptedAndLeavesNothing) {
   const std::string fifo = dir_.file("fifo");
   struct Case {
@@ -187,8 +225,7 @@ TEST_F(CliStreamsTest, AStopSignalEndsTheRunWithInterruptedAndLeavesNothing) {
     const std::string script =
         "mkfifo " + q(fifo) + "; exec 3<>" + q(fifo) + "; printf 'zebra ' >&3; TMPDIR=" + q(tmp()) +
         " " VOCABULOR_CLI_PATH " - " + q(output()) + " <" + q(fifo) + " 2>" + q(dir_.file("stderr")) +
-        " & pid=$!; for i in $(seq 1000); do ls -l /proc/$pid/fd 2>/dev/null | grep -qF " + q(tmp()) +
-        " && break; "
+        " & pid=$!; for i in $(seq 1000); do grep -q poll /proc/$pid/wchan 2>/dev/null && break; "
         "sleep 0.01; done; kill -" + c.signal + " $pid; wait $pid; echo $? >" + q(dir_.file("status"));
     ASSERT_EQ(std::system(("bash -c " + quoted(script)).c_str()), 0);
     EXPECT_EQ(read_file(dir_.file("status")), std::to_string(c.status) + "\n") << c.signal;

@@ -449,16 +449,22 @@ TEST_F(DialogLogicTest, CancelWhenIdleReleasesTheSourceAndEnds) {
   EXPECT_TRUE(fake.questions.empty());
 }
 
-// The progress range of a 32-bit file size fits the bar's int range.
+// The progress range of any 64-bit source size fits the bar's int range; a
+// source of unknown size (a stream) leaves the bar at the start.
 TEST_F(DialogLogicTest, ProgressOfLargeRangesFitsTheBar) {
+  constexpr uint64_t kFiveGiB = uint64_t{5} << 30;
   struct {
-    uint32_t low, high, position;
+    uint64_t low, high, position;
     int expected_high, expected_position;
   } const cases[] = {
       {0, 100, 50, 100, 50},
       {0, 0, 0, 1, 0},
+      {0, 0, 12345678, 1, 0},
       {0, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x7FFFFFFF, 0x7FFFFFFF},
       {0, 0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFF, 0x40000000},
+      {0, kFiveGiB, kFiveGiB, 0x50000000, 0x50000000},
+      {0, kFiveGiB, uint64_t{1} << 32, 0x50000000, 0x40000000},
+      {0, UINT64_MAX, UINT64_MAX / 2, 0x7FFFFFFF, 0x3FFFFFFF},
   };
   for (const auto& c : cases) {
     logic.set_range(c.low, c.high);

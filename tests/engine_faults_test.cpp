@@ -99,7 +99,7 @@ class TruncatingView : public testing::RecordingView {
   std::string path;
   const SourceView* source = nullptr;
   bool truncated = false;
-  void set_position(uint32_t position) override {
+  void set_position(uint64_t position) override {
     RecordingView::set_position(position);
     if (truncated) return;
     truncated = true;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gzip_bytes.h"
 #include "reference_words.h"
 #include "run_fixture.h"
 
@@ -323,6 +324,90 @@ TEST(RunOracleTest, AutoReadsAsciiAndWindows1252AsBytes) {
       EXPECT_EQ(f.output_text(), testing::reference_output(c.expected_text, s)) << c.name << " " << flags;
     }
   }
+}
+
+// How a source can be read besides mapped whole: a file read as a stream in
+// reads of a given size, the same file gzip-compressed (decompressed in
+// reads of that size), and a mapping scanned in small windows.
+struct Reading {
+  std::string name;
+  RunLimits limits;
+  bool gzip;
+};
+
+std::vector<Reading> readings() {
+  std::vector<Reading> all;
+  for (uint32_t block : {1u, 255u, 256u, 257u, 4096u, 1u << 20}) {
+    RunLimits streamed;
+    streamed.stream_block = block;
+    streamed.largest_mapping = 1;  // every file of two bytes or more is read as a stream
+    all.push_back({"stream " + std::to_string(block), streamed, false});
+    RunLimits unpacked;
+    unpacked.stream_block = block;
+    all.push_back({"gzip " + std::to_string(block), unpacked, true});
+  }
+  for (uint32_t window : {2048u, 2049u, 5000u}) {
+    RunLimits windows;
+    windows.mapped_window = window;
+    all.push_back({"window " + std::to_string(window), windows, false});
+  }
+  return all;
+}
+
+// Sources of every kind the scanners read: byte-rule text with Windows-1252
+// bytes and runs past 256 bytes, multilingual UTF-8 with runs of two-byte
+// letters past 256 bytes, UTF-16 behind its mark, and ASCII that turns into
+// UTF-8 or Windows-1252 far from the start (a stream decides there, after
+// the ASCII before it was read).
+struct Source {
+  const char* name;
+  std::string bytes;
+};
+
+std::vector<Source> stream_sources() {
+  std::mt19937 rng(20261216);
+  std::string ascii_then_utf8;
+  while (ascii_then_utf8.size() < 150000) ascii_then_utf8 += many_words_text(rng, 50);
+  ascii_then_utf8 += multilingual_text(rng, 8000);
+  std::string ascii_then_1252 = ascii_then_utf8.substr(0, 150000) + "caf\xE9 na\xEFve don\x92t \xC9t\xE9";
+  return {
+      {"bytes", random_text(rng, 20000)},
+      {"utf-8", multilingual_text(rng, 20000)},
+      {"utf-8 bom", "\xEF\xBB\xBF" + multilingual_text(rng, 6000)},
+      {"utf-16le bom", "\xFF\xFE" + testing::unicode_reference::utf16(multilingual_text(rng, 6000), false)},
+      {"ascii then utf-8", ascii_then_utf8},
+      {"ascii then windows-1252", ascii_then_1252},
+  };
+}
+
+// Every way of reading gives the list of the source read whole, under both
+// scanners, with counts, folding and stop words: words and long runs that a
+// read or a window cuts are joined and cut where one pass over the whole
+// source cuts them.
+TEST(RunOracleTest, StreamsAndWindowsGiveTheListOfTheWholeSource) {
+  RunFixture f;
+  const std::vector<Reading> all = readings();
+  for (const Source& source : stream_sources()) {
+    for (int flags = 0; flags < 4; ++flags) {
+      RunSettings s;
+      s.case_insensitive = flags & 1;
+      s.list_counts = flags & 2;
+      s.show_word_size = flags & 2;
+      s.stop_words = (flags & 1) ? 1 : 0;
+      s.min_length = 4;
+      f.limits = RunLimits{};
+      ASSERT_EQ(f.run(source.bytes, s), RunOutcome::Completed) << source.name;
+      const std::string whole = f.output_text();
+      ASSERT_FALSE(whole.empty()) << source.name;
+      for (const Reading& reading : all) {
+        f.limits = reading.limits;
+        const std::string bytes = reading.gzip ? testing::gzip_member(source.bytes) : source.bytes;
+        ASSERT_EQ(f.run(bytes, s), RunOutcome::Completed) << source.name << ", " << reading.name;
+        ASSERT_EQ(f.output_text(), whole) << source.name << ", " << reading.name << ", flags " << flags;
+      }
+    }
+  }
+  EXPECT_EQ(f.temp_files_left(), 0u);
 }
 
 }  // namespace

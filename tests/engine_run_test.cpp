@@ -200,7 +200,7 @@ std::string many_distinct_words(int count) {
 class CancellingView : public testing::RecordingView {
  public:
   CancellingView(CancelRequest& cancel, uint32_t at) : cancel_(cancel), at_(at) {}
-  void set_position(uint32_t position) override {
+  void set_position(uint64_t position) override {
     RecordingView::set_position(position);
     if (position >= at_) cancel_.request();
   }

@@ -47,7 +47,7 @@ class PageWatchingView : public testing::RecordingView {
   int64_t long_passed = -1;
   int64_t just_passed = -1;
 
-  void set_position(uint32_t position) override {
+  void set_position(uint64_t position) override {
     RecordingView::set_position(position);
     if (position < 14 * kMiB || just_passed >= 0) return;
     const uint8_t* base = source->base();

@@ -14,14 +14,14 @@ class RecordingView : public RunView {
   RunSettings settings;
   bool settings_valid = true;
   std::vector<std::string> errors;
-  std::vector<uint32_t> positions;
-  uint32_t range_high = 0;
+  std::vector<uint64_t> positions;
+  uint64_t range_high = 0;
   int busy_depth = 0;
   int busy_calls = 0;
   bool progress_shown = false;
 
-  void set_range(uint32_t, uint32_t high) override { range_high = high; }
-  void set_position(uint32_t position) override { positions.push_back(position); }
+  void set_range(uint64_t, uint64_t high) override { range_high = high; }
+  void set_position(uint64_t position) override { positions.push_back(position); }
   void show_error(const char* text) override { errors.emplace_back(text); }
   void begin_busy() override {
     ++busy_depth;

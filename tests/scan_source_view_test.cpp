@@ -45,7 +45,7 @@ class SourceViewTest : public ::testing::Test {
 
 struct RefusedCase {
   const char* name;
-  int kind;  // 0 missing, 1 empty, 2 directory, 3 4 GiB
+  int kind;  // 0 missing, 1 empty, 2 directory
   StatusCode code;
 };
 
@@ -58,17 +58,13 @@ TEST_P(RefusedOpenTest, FailsHoldingNothingWithTheCause) {
     case 0: path = dir_.file("vocabulor-no-such-file-here"); break;
     case 1: path = make_file(""); break;
     case 2: path = dir_.path(); break;
-    case 3:
-      path = make_file("");
-      std::filesystem::resize_file(path, uint64_t{1} << 32);  // sparse: no disk space used
-      break;
   }
   SourceView view;
   EXPECT_FALSE(view.open(path.c_str()));
   EXPECT_EQ(view.status().code(), c.code);
   EXPECT_STRNE(view.status().text(), "");
   expect_closed(view);
-  if (c.kind == 1 || c.kind == 3) {
+  if (c.kind == 1) {
     EXPECT_TRUE(writable_by_others(path));
   }
   EXPECT_TRUE(view.close());
@@ -77,9 +73,27 @@ TEST_P(RefusedOpenTest, FailsHoldingNothingWithTheCause) {
 INSTANTIATE_TEST_SUITE_P(Sources, RefusedOpenTest,
                          ::testing::Values(RefusedCase{"Missing", 0, StatusCode::NotFound},
                                            RefusedCase{"Empty", 1, StatusCode::EmptyFile},
-                                           RefusedCase{"Directory", 2, StatusCode::Failed},
-                                           RefusedCase{"FourGiB", 3, StatusCode::TooLarge}),
+                                           RefusedCase{"Directory", 2, StatusCode::Failed}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// A file of 4 GiB or more maps whole where the address space has room for it,
+// its full size reported; a 32-bit process refuses it, holding nothing.
+TEST_F(SourceViewTest, FileOfFourGiBOrMoreMapsWholeWhereTheAddressSpaceAllows) {
+  const uint64_t size = (uint64_t{1} << 32) + 7;
+  const std::string path = make_file("");
+  std::filesystem::resize_file(path, size);  // sparse: no disk space used
+  SourceView view;
+  if (sizeof(void*) < 8) {
+    EXPECT_FALSE(view.open(path.c_str()));
+    expect_closed(view);
+    EXPECT_TRUE(writable_by_others(path));
+    return;
+  }
+  ASSERT_TRUE(view.open(path.c_str())) << view.status().text();
+  EXPECT_EQ(view.size(), size);
+  EXPECT_EQ(view.base()[size - 1], 0);
+  EXPECT_TRUE(view.close());
+}
 
 TEST_F(SourceViewTest, OneByteFileMapsThatByte) {
   std::string path = make_file("Z");

@@ -246,10 +246,10 @@ class TempSource {
 
 class ProgressRecorder : public ProgressSink {
  public:
-  void set_range(uint32_t low, uint32_t high) override { ranges.emplace_back(low, high); }
-  void set_position(uint32_t position) override { positions.push_back(position); }
-  std::vector<std::pair<uint32_t, uint32_t>> ranges;
-  std::vector<uint32_t> positions;
+  void set_range(uint64_t low, uint64_t high) override { ranges.emplace_back(low, high); }
+  void set_position(uint64_t position) override { positions.push_back(position); }
+  std::vector<std::pair<uint64_t, uint64_t>> ranges;
+  std::vector<uint64_t> positions;
 };
 
 bool buffer_is_zero_from(const char* buffer, uint32_t from) {

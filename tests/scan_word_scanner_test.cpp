@@ -32,10 +32,10 @@ class TempSource {
 
 class ProgressRecorder : public ProgressSink {
  public:
-  void set_range(uint32_t low, uint32_t high) override { ranges.emplace_back(low, high); }
-  void set_position(uint32_t position) override { positions.push_back(position); }
-  std::vector<std::pair<uint32_t, uint32_t>> ranges;
-  std::vector<uint32_t> positions;
+  void set_range(uint64_t low, uint64_t high) override { ranges.emplace_back(low, high); }
+  void set_position(uint64_t position) override { positions.push_back(position); }
+  std::vector<std::pair<uint64_t, uint64_t>> ranges;
+  std::vector<uint64_t> positions;
 };
 
 WordCharTable table_with_breaks(bool apostrophe, bool hyphen, bool underscore) {
@@ -87,7 +87,7 @@ class ReferenceScanner {
 
   char word[kWordBufferSize] = {};
   uint32_t position = 0;
-  std::vector<uint32_t> reports;
+  std::vector<uint64_t> reports;
 
  private:
   uint8_t entry(uint32_t at) const { return table_[static_cast<uint8_t>(bytes_[at])]; }
@@ -263,8 +263,8 @@ TEST_P(ProgressTest, ReportsEveryStepPlusOneBytes) {
   scan_all(f.scanner);
 
   ASSERT_EQ(f.progress.ranges.size(), 1u);
-  EXPECT_EQ(f.progress.ranges[0], std::make_pair(0u, c.size));
-  std::vector<uint32_t> expected;
+  EXPECT_EQ(f.progress.ranges[0], std::make_pair(uint64_t{0}, uint64_t{c.size}));
+  std::vector<uint64_t> expected;
   for (uint32_t at = c.step + 1; at <= c.size; at += c.step + 1) expected.push_back(at);
   EXPECT_EQ(f.progress.positions, expected);
 

@@ -12,17 +12,17 @@ mode=${1:-test}
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
-packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libbenchmark-dev
+packages=(build-essential cmake pkg-config zlib1g-dev libwxgtk3.2-dev libgtest-dev libbenchmark-dev
           xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev
           libx11-dev xdotool x11-utils openbox)
 # The tests' Unicode oracles (the Unicode data files and ICU), and lintian for
 # the Debian package.
 test_packages=(unicode-data libicu-dev lintian)
-# The Windows builds: MinGW-w64 cross compilers, GoogleTest's source, Wine (with
-# its fonts, an X server and key presses for the dialog's tests), and NSIS for
-# the installer.
-windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine64 fonts-wine
-                  xvfb xauth xdotool nsis)
+# The Windows builds: MinGW-w64 cross compilers, zlib for them, GoogleTest's
+# source, Wine (with its fonts, an X server and key presses for the dialog's
+# tests), and NSIS for the installer.
+windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev googletest
+                  wine64 fonts-wine xvfb xauth xdotool nsis)
 
 install_missing() {  # install_missing PACKAGE...
   local missing=()
@@ -114,7 +114,7 @@ windows() {  # windows NATIVE_CLI
 case "$mode" in
   run) phase "packages" install_missing "${packages[@]}" ;;
   test) phase "packages" install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" ;;
-  windows) phase "packages" install_missing build-essential cmake "${windows_packages[@]}" ;;
+  windows) phase "packages" install_missing build-essential cmake zlib1g-dev "${windows_packages[@]}" ;;
 esac
 case "$mode" in
   run)

@@ -1,5 +1,6 @@
 // A source of 2 GiB or more: its size does not fit the gauge's int range, so
-// the dialog scales the progress down to fit.
+// the dialog scales the progress down to fit. A gzip source, whose size is not
+// known before its end, leaves the bar at its start.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "ui/dialog/control_ids.h"
 #include "gtk/dialog_fixture.h"
+#include "tests/gzip_bytes.h"
 #include "tests/temp_dir.h"
 
 namespace vocabulor::gui_testing {
@@ -65,6 +67,25 @@ TEST_F(DialogTest, ProgressOfASourceOf2GiBIsScaledToFitTheGauge) {
   // The scan reports about 128 steps and leaves the bar within the last one.
   EXPECT_LE(gauge->GetValue(), range);
   EXPECT_GE(gauge->GetValue(), range - range / 128 - 1);
+}
+
+TEST_F(DialogTest, AGzipSourceIsDecompressedAndItsBarWaitsAtTheStart) {
+  TempDir dir;
+  const std::string source = dir.file("words.txt.gz");
+  std::string text;
+  // Past 8 MiB, where a stream reports its progress.
+  for (int i = 0; i < 400000; ++i) text += "Elephant zebra lion tiger ";
+  vocabulor::testing::write_file(source, vocabulor::testing::gzip_member(text));
+  int result = run_modal([&] {
+    type(kIdSourcePath, source);
+    type(kIdOutputPath, dir.file("out.txt"));
+    click(kIdGo);
+    dialog.Close();
+  });
+  EXPECT_EQ(result, wxID_CANCEL);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(read_file(dir.file("out.txt")), "Elephant\r\nzebra\r\nlion\r\ntiger\r\n");
+  EXPECT_EQ(control<wxGauge>(kIdProgress)->GetValue(), 0);
 }
 
 }  // namespace

@@ -216,7 +216,9 @@ const char* cli_usage() {
          "usage: vocabulor-cli [options] SOURCE OUTPUT\n"
          "       vocabulor-cli [options] -o OUTPUT SOURCE...\n"
          "Writes each distinct word of the sources once, in order of first appearance,\n"
-         "to OUTPUT. A SOURCE or OUTPUT of - is standard input or output.\n"
+         "to OUTPUT. A SOURCE or OUTPUT of - is standard input or output. A file is\n"
+         "read in place, standard input from a pipe and a FIFO as a stream, of any\n"
+         "size; gzip data (known by its bytes) is decompressed as it is read.\n"
          "  --min N               shortest word to keep, " + lengths + " (default " +
          std::to_string(RunSettings{}.min_length) + ")\n"
          "  --max N               longest word to keep, " + lengths + " (default " +
@@ -229,8 +231,9 @@ const char* cli_usage() {
          "                        spaces or lines, lines starting with # are comments\n"
          "  --case-insensitive    fold words to lower case\n"
          "  --encoding ENC        how sources are read: auto (default: decided for each\n"
-         "                        source from its bytes), ascii, utf-8, utf-16 or\n"
-         "                        windows-1252; decoded words are written in UTF-8\n"
+         "                        source from its bytes; for a stream at its first byte\n"
+         "                        past ASCII), ascii, utf-8, utf-16 or windows-1252;\n"
+         "                        decoded words are written in UTF-8\n"
          "  --word-size           start each line with the word's length\n"
          "  --count               start each line with the word's number of occurrences\n"
          "  --lf                  end lines with LF (default: CR LF)\n"

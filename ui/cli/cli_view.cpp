@@ -13,18 +13,28 @@ constexpr int kBarWidth = 40;
 CliView::CliView(const RunSettings& settings, bool show_progress)
     : settings_(settings), show_progress_(show_progress) {}
 
-void CliView::set_range(uint32_t low, uint32_t high) {
+void CliView::set_range(uint64_t low, uint64_t high) {
   low_ = low;
   high_ = high;
   last_percent_ = -1;
   if (show_progress_) draw(low);
 }
 
-void CliView::set_position(uint32_t position) {
+void CliView::set_position(uint64_t position) {
   if (show_progress_) draw(position);
 }
 
-void CliView::draw(uint32_t position) {
+void CliView::draw_bytes(uint64_t position) {
+  fprintf(stderr, "\r[%*s] %6llu MiB", kBarWidth, "", static_cast<unsigned long long>(position >> 20));
+  fflush(stderr);
+  drawn_ = true;
+}
+
+void CliView::draw(uint64_t position) {
+  if (high_ == 0) {
+    if (position > 0) draw_bytes(position);
+    return;
+  }
   uint64_t span = high_ > low_ ? high_ - low_ : 1;
   uint64_t done = position > low_ ? position - low_ : 0;
   int percent = static_cast<int>(done * 100 / span);
@@ -42,7 +52,7 @@ void CliView::draw(uint32_t position) {
 
 void CliView::erase() {
   if (!drawn_) return;
-  fprintf(stderr, "\r%*s\r", kBarWidth + 8, "");
+  fprintf(stderr, "\r%*s\r", kBarWidth + 12, "");
   fflush(stderr);
   drawn_ = false;
 }

@@ -12,8 +12,8 @@ class CliView : public RunView {
  public:
   CliView(const RunSettings& settings, bool show_progress);
 
-  void set_range(uint32_t low, uint32_t high) override;
-  void set_position(uint32_t position) override;
+  void set_range(uint64_t low, uint64_t high) override;
+  void set_position(uint64_t position) override;
   void show_error(const char* text) override;
   // The classic message with the system's cause on the same line.
   void show_source_failure(const char* cause) override;
@@ -23,14 +23,16 @@ class CliView : public RunView {
   bool read_settings(RunSettings& settings) override;
 
  private:
-  void draw(uint32_t position);
+  void draw(uint64_t position);
+  // A source of unknown size: the bytes read so far.
+  void draw_bytes(uint64_t position);
   void erase();
 
   const RunSettings& settings_;
   bool show_progress_;
   bool drawn_ = false;
-  uint32_t low_ = 0;
-  uint32_t high_ = 0;
+  uint64_t low_ = 0;
+  uint64_t high_ = 0;
   int last_percent_ = -1;
 };
 

@@ -27,7 +27,8 @@ bool is_edit(int id) {
 int control_to_correct(RunOutcome outcome) {
   switch (outcome) {
     case RunOutcome::SourceFailed:
-    case RunOutcome::SourceChanged: return kIdSourcePath;
+    case RunOutcome::SourceChanged:
+    case RunOutcome::SourceUnreadable: return kIdSourcePath;
     case RunOutcome::NoOutputName:
     case RunOutcome::OutputFailed: return kIdOutputPath;
     case RunOutcome::StopFileFailed: return kIdStopListPath;
@@ -240,19 +241,22 @@ void MainDialogLogic::release_resources() {
   }
 }
 
-void MainDialogLogic::set_range(uint32_t low, uint32_t high) {
-  uint32_t span = high > low ? high - low : 0;
+void MainDialogLogic::set_range(uint64_t low, uint64_t high) {
+  uint64_t span = high > low ? high - low : 0;
   progress_low = low;
+  progress_known = span > 0;
   progress_shift = 0;
-  while ((span >> progress_shift) > static_cast<uint32_t>(INT_MAX)) ++progress_shift;
+  while ((span >> progress_shift) > static_cast<uint64_t>(INT_MAX)) ++progress_shift;
   progress_high = std::max(1, static_cast<int>(span >> progress_shift));
   controls.set_progress_range(progress_high);
   controls.set_progress(0);
 }
 
-void MainDialogLogic::set_position(uint32_t position) {
-  uint32_t offset = position > progress_low ? position - progress_low : 0;
-  controls.set_progress(std::min(static_cast<int>(offset >> progress_shift), progress_high));
+void MainDialogLogic::set_position(uint64_t position) {
+  // A stream has no known end: the bar waits at the start.
+  if (!progress_known) return;
+  uint64_t offset = position > progress_low ? position - progress_low : 0;
+  controls.set_progress(static_cast<int>(std::min(offset >> progress_shift, static_cast<uint64_t>(progress_high))));
 }
 
 void MainDialogLogic::show_error(const char* text) {

@@ -108,8 +108,8 @@ class MainDialogLogic : public RunView {
   bool source_is_open() const { return engine.source_is_open(); }
 
   // RunView: what the extraction run asks of the dialog.
-  void set_range(uint32_t low, uint32_t high) override;
-  void set_position(uint32_t position) override;
+  void set_range(uint64_t low, uint64_t high) override;
+  void set_position(uint64_t position) override;
   void show_error(const char* text) override;
   bool show_failure(const RunFailureReport& report) override;
   void begin_busy() override;
@@ -158,7 +158,8 @@ class MainDialogLogic : public RunView {
   // that failed validation while the controls were disabled.
   int pending_focus = 0;
   bool pending_select = false;
-  uint32_t progress_low = 0;
+  uint64_t progress_low = 0;
+  bool progress_known = false;  // false for a source of unknown size
   unsigned progress_shift = 0;  // the range is shifted right to fit an int
   int progress_high = 1;
 };
