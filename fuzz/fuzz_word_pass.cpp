@@ -2,7 +2,8 @@
 // list must equal the reference of the run's tests; left to the run's own
 // choice of encoding, a source it decodes must give a complete list of valid
 // UTF-8 (the Unicode scanner's words are checked in detail by
-// fuzz_unicode_scan).
+// fuzz_unicode_scan). A source that opens with the gzip magic bytes is read
+// as gzip: almost always damaged data, which must fail the run cleanly.
 
 #include <unistd.h>
 
@@ -67,6 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RunOutcome outcome = run_extraction(RunObjects{source_view, stop_tree, index, scanner}, view);
   if (text.empty()) {
     if (outcome != RunOutcome::SourceFailed) abort();
+    return 0;
+  }
+  if (text.size() >= 2 && text[0] == '\x1f' && text[1] == '\x8b') {
+    if (outcome != RunOutcome::Completed && outcome != RunOutcome::SourceUnreadable) abort();
     return 0;
   }
   if (outcome != RunOutcome::Completed) abort();
