@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/count_listing.h"
+#include "engine/list_pass.h"
 #include "engine/memory_budget.h"
 #include "engine/run_failure.h"
 #include "engine/run_messages.h"
@@ -226,7 +227,11 @@ RunFailure pass_all_sources(RunObjects objects, RunView& view, const RunSettings
     if (i > 0 && !sources.open(i, objects.source_view)) {
       return RunFailure{RunStep::OpenSources, sources.status()};
     }
-    run_word_pass(pass);
+    if (settings.merge_lists) {
+      run_list_pass(pass, sources.display_name(i));
+    } else {
+      run_word_pass(pass);
+    }
     totals.take(pass);
   }
   return pass.failure;
@@ -323,6 +328,7 @@ StepReport report_of(RunStep step) {
     case RunStep::InsertWords: return {RunOutcome::IndexFailed, m::kInsertFailed};
     case RunStep::WriteTempFile: return {RunOutcome::TempWriteFailed, m::kCantWriteTempFile};
     case RunStep::ReadSource: return {RunOutcome::SourceChanged, m::kSourceChanged};
+    case RunStep::ReadList: return {RunOutcome::ListFailed, m::kCantMergeList};
     case RunStep::WriteOutput: return {RunOutcome::OutputFailed, m::kCantWriteOutput};
     case RunStep::Cancel: return {RunOutcome::Cancelled, nullptr};
   }
@@ -336,10 +342,10 @@ RunOutcome report(const RunFailure& failure, const RunSettings& settings, RunVie
     // The view words a source's failure itself.
     view.show_source_failure(failure.cause.text());
   } else if (step.message != nullptr) {
-    // A stop-word file's cause names the file.
-    const std::string cause = failure.step == RunStep::ReadStopWords
-                                  ? settings.stop_word_file + ": " + failure.cause.text()
-                                  : std::string(failure.cause.text());
+    // A stop-word file's cause names the file, a list's its subject.
+    std::string cause = failure.cause.text();
+    if (failure.step == RunStep::ReadStopWords) cause = settings.stop_word_file + ": " + cause;
+    if (!failure.subject.empty()) cause = failure.subject + ", " + cause;
     view.show_error(run_messages::with_cause(step.message, cause.c_str()).c_str());
   }
   return step.outcome;

@@ -147,6 +147,8 @@ void word_pass_body(void* context) {
 
 }  // namespace
 
+bool settle_word_batch(WordPass& pass) { return settle_batch(pass); }
+
 void run_word_pass(WordPass& pass) {
   const uint8_t* base = pass.source_view.base();
   uint64_t size = pass.source_view.size();

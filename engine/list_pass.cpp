@@ -1,0 +1,123 @@
+#include "engine/list_pass.h"
+
+#include <cstring>
+#include <memory>
+
+#include "engine/list_line.h"
+#include "engine/list_word_rules.h"
+#include "key/word_key.h"
+#include "scan/scan_progress.h"
+#include "support/mapping_guard.h"
+
+namespace vocabulor {
+namespace {
+
+// What the guarded loop works with; it ends with the line it stopped at.
+struct ListRead {
+  WordPass& pass;
+  ListWordRules& rules;
+  ListProblem problem = ListProblem::None;
+  uint64_t line = 0;
+};
+
+// Whether a line carries the count and word size that the list's first line
+// set, and a count when the merge counts.
+ListProblem check_form(const ListLine& line, const ListLine& first, bool counting) {
+  if (line.has_count != first.has_count) {
+    return first.has_count ? ListProblem::NoCount : ListProblem::UnexpectedCount;
+  }
+  if (counting && !line.has_count) return ListProblem::NoCount;
+  if (line.has_size != first.has_size) return first.has_size ? ListProblem::NoSize : ListProblem::UnexpectedSize;
+  return ListProblem::None;
+}
+
+// Reads the line at text[0..length), its line end cut off, into `line`.
+ListProblem read_line(ListRead& read, const char* text, uint32_t length, ListLine& line,
+                      ListLine& first) {
+  if (length == 0) return ListProblem::EmptyLine;
+  ListProblem problem = parse_list_line(text, length, &line);
+  if (problem != ListProblem::None) return problem;
+  if (read.line == 1) first = line;
+  problem = check_form(line, first, read.pass.spool != nullptr);
+  if (problem != ListProblem::None) return problem;
+  problem = read.rules.check(line.word, line.length);
+  if (problem == ListProblem::None && line.has_size && line.size != read.rules.listed_length()) {
+    problem = ListProblem::WrongSize;
+  }
+  return problem;
+}
+
+// Offers one word to the batch, settling the batch when it is full. False
+// when the pass must stop.
+bool offer(WordPass& pass, const char* text, uint32_t length, uint32_t count) {
+  WordKey key;
+  word_key_hash(text, static_cast<int32_t>(length), kWordKeySeed, &key);
+  ++pass.words_seen;
+  ++pass.words_kept;
+  if (pass.spool == nullptr) {
+    if (pass.known_keys.contains(key)) return true;
+    if (pass.batch.add(key, text, length)) return true;
+    if (!settle_word_batch(pass)) return false;
+    return pass.batch.add(key, text, length);
+  }
+  if (pass.batch.add_occurrences(key, text, length, count)) return true;
+  if (!settle_word_batch(pass)) return false;
+  return pass.batch.add_occurrences(key, text, length, count);
+}
+
+// The loop over the lines. Only trivially destructible locals live here: a
+// fault in the mapped list returns straight to the guard.
+void read_list(void* context) {
+  ListRead& read = *static_cast<ListRead*>(context);
+  WordPass& pass = read.pass;
+  const auto* base = reinterpret_cast<const char*>(pass.source_view.base());
+  const uint32_t size = pass.source_view.size();
+  ScanProgress progress;
+  progress.begin(pass.source_view.base(), size, 0, pass.progress);
+  ListLine line;
+  ListLine first;
+  pass.batch.clear();
+  for (uint32_t at = 0; at < size;) {
+    ++read.line;
+    if (pass.cancel != nullptr && pass.cancel->requested()) {
+      pass.failure = RunFailure{RunStep::Cancel, Status()};
+      return;
+    }
+    const auto* end = static_cast<const char*>(std::memchr(base + at, '\n', size - at));
+    if (end == nullptr) {
+      read.problem = ListProblem::NoLineEnd;
+      return;
+    }
+    const auto next = static_cast<uint32_t>(end - base) + 1;
+    uint32_t length = next - 1 - at;
+    if (length > 0 && base[at + length - 1] == '\r') --length;
+    read.problem = read_line(read, base + at, length, line, first);
+    if (read.problem != ListProblem::None) return;
+    if (!offer(pass, read.rules.text(), read.rules.text_length(), line.count)) return;
+    at = next;
+    progress.advance_to(at);
+  }
+  settle_word_batch(pass);
+}
+
+}  // namespace
+
+void run_list_pass(WordPass& pass, const std::string& name) {
+  const RunSettings& settings = pass.settings;
+  // Its buffers are too large for the stack of every platform's threads.
+  auto rules = std::make_unique<ListWordRules>(settings, pass.scanner.table, pass.stop_tree,
+                                               pass.list_is_unicode);
+  ListRead read{pass, *rules};
+  if (!run_guarding_mapping(pass.source_view.base(), pass.source_view.size(), read_list, &read)) {
+    pass.failure = RunFailure{RunStep::ReadSource, Status()};
+    return;
+  }
+  pass.list_is_unicode = rules->met_unicode();
+  const bool decoded = settings.encoding != SourceEncoding::Auto && settings.encoding != SourceEncoding::Ascii;
+  pass.encoding_read = decoded || rules->list_had_unicode() ? TextEncoding::Utf8 : TextEncoding::Ascii;
+  if (read.problem == ListProblem::None) return;
+  const std::string cause = "line " + std::to_string(read.line) + ": " + describe_list_problem(read.problem, settings);
+  pass.failure = RunFailure{RunStep::ReadList, Status::failure(StatusCode::Failed, cause.c_str()), name};
+}
+
+}  // namespace vocabulor
