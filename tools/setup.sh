@@ -15,8 +15,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libbenchmark-dev
           xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev
           libx11-dev xdotool x11-utils openbox)
-# The tests' Unicode oracles: the Unicode data files and ICU.
-test_packages=(unicode-data libicu-dev)
+# The tests' Unicode oracles: the Unicode data files and ICU; Dask's
+# distributed scheduler for the Dask example's test.
+test_packages=(unicode-data libicu-dev python3-distributed)
 # The Windows builds: MinGW-w64 cross compilers, GoogleTest's source, Wine (with
 # its fonts, an X server and key presses for the dialog's tests).
 windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine64 fonts-wine
