@@ -24,14 +24,7 @@ ListProblem ListWordRules::check(const char* word, uint32_t length) {
   while (ascii < length && bytes[ascii] < 0x80) ++ascii;
   if (ascii == length || settings_.encoding == SourceEncoding::Ascii) return check_bytes(word, length);
   uint32_t count = 0;
-  bool valid = true;
-  for (uint32_t at = 0; at < length && valid; ++count) {
-    const DecodedCodePoint step = decode_utf8(bytes + at, length - at);
-    valid = step.valid;
-    code_points_[count] = step.code_point;
-    at += step.length;
-  }
-  if (valid) {
+  if (decode(word, length, &count)) {
     met_unicode_ = list_had_unicode_ = true;
     return check_decoded(word, length, count);
   }
@@ -43,13 +36,20 @@ ListProblem ListWordRules::check(const char* word, uint32_t length) {
   // Within the limits, so at most three bytes of UTF-8 for each byte fit.
   static_assert(3 * kMaxWordLimit < kWordBufferSize);
   const uint32_t converted = convert_windows1252(word, length);
-  count = 0;
-  for (uint32_t at = 0; at < converted; ++count) {
-    const DecodedCodePoint step = decode_utf8(reinterpret_cast<const uint8_t*>(converted_) + at, converted - at);
-    code_points_[count] = step.code_point;
+  decode(converted_, converted, &count);
+  return check_decoded(converted_, converted, count);
+}
+
+bool ListWordRules::decode(const char* word, uint32_t length, uint32_t* count) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(word);
+  *count = 0;
+  for (uint32_t at = 0; at < length; ++*count) {
+    const DecodedCodePoint step = decode_utf8(bytes + at, length - at);
+    if (!step.valid) return false;
+    code_points_[*count] = step.code_point;
     at += step.length;
   }
-  return check_decoded(converted_, converted, count);
+  return true;
 }
 
 ListProblem ListWordRules::check_bytes(const char* word, uint32_t length) {

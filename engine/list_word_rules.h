@@ -43,6 +43,8 @@ class ListWordRules {
   bool list_had_unicode() const { return list_had_unicode_; }
 
  private:
+  // Decodes the UTF-8 word[0..length) into code_points_; false when it is not UTF-8.
+  bool decode(const char* word, uint32_t length, uint32_t* count);
   ListProblem check_bytes(const char* word, uint32_t length);
   ListProblem check_decoded(const char* word, uint32_t length, uint32_t code_points);
   // Writes the Windows-1252 bytes of word[0..length) as UTF-8 into converted_.
