@@ -244,7 +244,9 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
                          RunOutput& output) {
   RunTempFiles temp;
   RunCleanup cleanup(objects, output, temp);
-  const Status made = make_temp_files(settings.list_counts, temp);
+  // A merge keeps its words in the spool too, so that a list that fails to
+  // parse stops it before any line reaches the output, a stream included.
+  const Status made = make_temp_files(settings.list_counts || settings.merge_lists, temp);
   if (!made.ok()) return RunFailure{RunStep::MakeTempFiles, made};
   const CacheShares shares =
       share_memory_budget(limits, clamp_to_32_bits(sources.total_size()), stop_words.memory_bytes());

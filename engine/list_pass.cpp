@@ -1,5 +1,6 @@
 #include "engine/list_pass.h"
 
+#include <cassert>
 #include <cstring>
 #include <memory>
 
@@ -38,7 +39,7 @@ ListProblem read_line(ListRead& read, const char* text, uint32_t length, ListLin
   ListProblem problem = parse_list_line(text, length, &line);
   if (problem != ListProblem::None) return problem;
   if (read.line == 1) first = line;
-  problem = check_form(line, first, read.pass.spool != nullptr);
+  problem = check_form(line, first, read.pass.settings.list_counts);
   if (problem != ListProblem::None) return problem;
   problem = read.rules.check(line.word, line.length);
   if (problem == ListProblem::None && line.has_size && line.size != read.rules.listed_length()) {
@@ -47,19 +48,14 @@ ListProblem read_line(ListRead& read, const char* text, uint32_t length, ListLin
   return problem;
 }
 
-// Offers one word to the batch, settling the batch when it is full. False
-// when the pass must stop.
+// Offers one word and its count to the batch, settling the batch when it is
+// full. A merge's new words wait in the spool, its counts in the index, as a
+// counting run's do. False when the pass must stop.
 bool offer(WordPass& pass, const char* text, uint32_t length, uint32_t count) {
   WordKey key;
   word_key_hash(text, static_cast<int32_t>(length), kWordKeySeed, &key);
   ++pass.words_seen;
   ++pass.words_kept;
-  if (pass.spool == nullptr) {
-    if (pass.known_keys.contains(key)) return true;
-    if (pass.batch.add(key, text, length)) return true;
-    if (!settle_word_batch(pass)) return false;
-    return pass.batch.add(key, text, length);
-  }
   if (pass.batch.add_occurrences(key, text, length, count)) return true;
   if (!settle_word_batch(pass)) return false;
   return pass.batch.add_occurrences(key, text, length, count);
@@ -103,6 +99,7 @@ void read_list(void* context) {
 }  // namespace
 
 void run_list_pass(WordPass& pass, const std::string& name) {
+  assert(pass.spool != nullptr && "a merge's words wait in the spool");
   const RunSettings& settings = pass.settings;
   // Its buffers are too large for the stack of every platform's threads.
   auto rules = std::make_unique<ListWordRules>(settings, pass.scanner.table, pass.stop_tree,

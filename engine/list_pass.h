@@ -2,9 +2,9 @@
 
 // The pass of a merge: reads the open source view as a word list that a run
 // wrote, line by line, and offers its words to the index as the word pass
-// offers the words it scans: through the known keys and the batch, with
-// their listed counts when the run counts, so that the merged list is the
-// one a run over the lists' sources writes.
+// offers the words it scans, through the batch, with their listed counts
+// (none for a list without counts), so that the merged list is the one a run
+// over the lists' sources writes.
 
 #include <string>
 

@@ -116,6 +116,14 @@ TEST_F(CliMergeTest, AListThatDoesNotParseFailsTheRunAndLeavesTheOutput) {
                      ": no count before the word).\n");
   EXPECT_EQ(read_file(output()), "before");
   EXPECT_TRUE(temp_dir_empty());
+
+  // Nor does a word reach a stream: the words wait until every list is read.
+  write_file(made[1], good + "      1  zebra!\n");
+  EXPECT_EQ(cli(Args{"--merge", "-o", "-", made[0], made[1], made[2]}, &err), 1);
+  EXPECT_EQ(err, "Err: [OnBtnGo]: Can't merge word list (" + made[1] + ", line " + std::to_string(bad_line) +
+                     ": a word that these settings would split).\n");
+  EXPECT_EQ(read_file(file("stdout")), "");
+  EXPECT_TRUE(temp_dir_empty());
   for (const auto& entry : std::filesystem::directory_iterator(testing::utf8_path(dir_.path()))) {
     EXPECT_NE(entry.path().filename().string().rfind(".vocabulor-", 0), 0u) << entry.path();
   }
