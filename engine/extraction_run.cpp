@@ -337,9 +337,29 @@ StepReport report_of(RunStep step) {
   return {RunOutcome::Completed, nullptr};
 }
 
+// The file a failed step concerns, as the settings name it; "" when it is
+// none of the user's files, or one of several sources (whose cause names it).
+std::string file_of(RunStep step, const RunSettings& settings) {
+  switch (step) {
+    case RunStep::OpenSources:
+    case RunStep::ReadSource:
+      return settings.more_sources.empty() ? settings.source_path : std::string();
+    case RunStep::ReadStopWords: return settings.stop_word_file;
+    case RunStep::CreateOutput:
+    case RunStep::WriteOutput: return settings.output_path;
+    default: return std::string();
+  }
+}
+
 // Turns how the run ended into its outcome and the one message that says why.
 RunOutcome report(const RunFailure& failure, const RunSettings& settings, RunView& view) {
   const StepReport step = report_of(failure.step);
+  const char* message = failure.step == RunStep::OpenSources ? run_messages::kCantOpenSource : step.message;
+  if (message != nullptr &&
+      view.show_failure(RunFailureReport{step.outcome, message, file_of(failure.step, settings),
+                                         failure.cause.text()})) {
+    return step.outcome;
+  }
   if (failure.step == RunStep::OpenSources) {
     // The view words a source's failure itself.
     view.show_source_failure(failure.cause.text());

@@ -1,11 +1,24 @@
 #pragma once
 
+#include <string>
+
 #include "engine/run_messages.h"
+#include "engine/run_outcome.h"
 #include "engine/run_settings.h"
 #include "scan/progress_sink.h"
 #include "support/message_sink.h"
 
 namespace vocabulor {
+
+// A failed run as the run tells it: its outcome, its own message (the classic
+// text for a source), the file the failure concerns ("" when it concerns no
+// one file) and the system's cause ("" when there is none).
+struct RunFailureReport {
+  RunOutcome outcome;
+  const char* message;
+  std::string file;
+  const char* cause;
+};
 
 // What the extraction run needs from its front end (the dialog, the CLI, or a
 // recorder in tests): progress, error messages, busy state and the settings.
@@ -25,6 +38,13 @@ class RunView : public ProgressSink, public MessageSink {
   virtual void show_source_failure(const char* cause) {
     (void)cause;
     show_error(run_messages::kCantOpenSource);
+  }
+  // Tells a failed run in the view's own words: true when it did. False (the
+  // default) leaves it to the run, which shows its one-line message through
+  // show_error or show_source_failure.
+  virtual bool show_failure(const RunFailureReport& report) {
+    (void)report;
+    return false;
   }
 };
 

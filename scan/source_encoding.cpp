@@ -127,9 +127,23 @@ bool EncodingDetector::feed(const uint8_t* bytes, uint32_t size) {
     }
     // 64 bytes through the machine, then a look at whether it has failed.
     const uint32_t end = size - at > 64 ? at + 64 : size;
-    for (; at < end; ++at) {
-      seen |= bytes[at];
-      state = kTransitions[state * kClasses + kByteClasses[bytes[at]]];
+    while (at < end) {
+      const uint8_t byte = bytes[at];
+      // ASCII and well-formed two-byte sequences (most letters of Latin,
+      // Greek and Cyrillic text) between sequences pass without the table.
+      if (state == Accept && byte < 0x80) {
+        ++at;
+        continue;
+      }
+      if (state == Accept && byte >= 0xC2 && byte <= 0xDF && size - at >= 2 &&
+          (bytes[at + 1] & 0xC0) == 0x80) {
+        seen |= 0x80;
+        at += 2;
+        continue;
+      }
+      seen |= byte;
+      state = kTransitions[state * kClasses + kByteClasses[byte]];
+      ++at;
     }
     rejected_ = state == Reject;
   }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -13,6 +14,8 @@
 
 #include "ui/dialog/dialog_template.h"
 #include "ui/dialog/main_dialog_logic.h"
+#include "ui/dialog/run_report_text.h"
+#include "ui/dialog/settings_store.h"
 #include "dialog_rules.h"
 #include "fake_controls.h"
 #include "run_fixture.h"
@@ -145,7 +148,9 @@ class FakeDialogRules : public ::testing::TestWithParam<DialogRule>, public Dial
       fake.toggle(id);
     }
     if (id == kIdMethodUnconcern) logic.on_radio_unconcern();
-    if (id == kIdStopNone || id == kIdStopInternal) logic.on_radio_stop_words();
+    if (id == kIdStopNone || id == kIdStopInternal || id == kIdStopExternal) {
+      logic.on_radio_stop_words();
+    }
   }
   void enter(int id, const std::string& text) override { fake.controls.at(id).text = text; }
   bool shown(int id) override { return fake.controls.at(id).shown; }
@@ -204,9 +209,9 @@ TEST_F(DialogLogicTest, GoRunsWithTheControlsDisabledAndRestoresThemAfter) {
   EXPECT_EQ(files.temp_files_left(), 0u);
 }
 
-// After a completed run the status line names the encoding read and the
-// distinct words; the next run starts from the line's first text again, and
-// a failed one leaves it there.
+// After a completed run the status line names the encoding read, the
+// distinct words, the words read and the time, and "&Open" shows; the next
+// run starts from the line's first text again.
 TEST_F(DialogLogicTest, TheStatusLineSaysWhatACompletedRunFound) {
   std::string many;  // 1234 distinct words, each with a letter past ASCII
   for (int i = 0; i < 1234; ++i) {
@@ -217,53 +222,139 @@ TEST_F(DialogLogicTest, TheStatusLineSaysWhatACompletedRunFound) {
   struct Case {
     const char* name;
     std::string source;
-    std::string status;
+    std::string status;  // before the time
   } cases[] = {
-      {"ascii", kSentence, "ASCII - 2 words"},
-      {"utf-8", many + many, "UTF-8 - 1,234 words"},
-      {"utf-16", std::string("\xFF\xFEw\0o\0r\0d\0", 10), "UTF-16LE - 1 word"},
+      {"ascii", kSentence, "ASCII - 2 distinct words of 11 - "},
+      {"utf-8", many + many, "UTF-8 - 1,234 distinct words of 2,468 - "},
+      {"utf-16", std::string("\xFF\xFEw\0o\0r\0d\0", 10), "UTF-16LE - 1 distinct word of 1 - "},
   };
   fake.type(kIdOutputPath, files.output());
   fake.type(kIdSourcePath, files.source());
   for (const Case& c : cases) {
     write_file(files.source(), c.source);
+    std::string line_during_run;
+    bool open_shown_during_run = true;
+    fake.during_run = [&] {
+      line_during_run = fake.controls[kIdStatusLine].text;
+      open_shown_during_run = fake.controls[kIdOpenList].shown;
+    };
     EXPECT_EQ(logic.on_go(), RunOutcome::Completed) << c.name;
-    EXPECT_EQ(fake.controls[kIdStatusLine].text, c.status) << c.name;
+    EXPECT_EQ(line_during_run, kStatusLineText) << c.name;
+    EXPECT_FALSE(open_shown_during_run) << c.name;
+    const std::string& line = fake.controls[kIdStatusLine].text;
+    EXPECT_EQ(line.substr(0, c.status.size()), c.status) << c.name;
+    EXPECT_TRUE(line.ends_with(" s")) << line;
     EXPECT_TRUE(fake.controls[kIdStatusLine].shown) << c.name;
+    EXPECT_TRUE(fake.controls[kIdOpenList].shown) << c.name;
   }
-  fake.type(kIdSourcePath, files.file("missing.txt"));
-  EXPECT_EQ(logic.on_go(), RunOutcome::SourceFailed);
-  EXPECT_EQ(fake.controls[kIdStatusLine].text, kStatusLineText);
 }
 
-TEST(FinishedRunStatusTest, GroupsThousandsAndNamesTheEncoding) {
+TEST(FinishedRunStatusTest, GroupsThousandsAndNamesTheEncodingAndTheTime) {
   struct Case {
     const char* encoding;
-    uint64_t words;
+    uint64_t distinct;
+    uint64_t seen;
+    double seconds;
     const char* line;
   } cases[] = {
-      {"UTF-8", 106275, "UTF-8 - 106,275 words"}, {"ASCII", 0, "ASCII - 0 words"},
-      {"mixed", 1, "mixed - 1 word"},             {"UTF-16BE", 999, "UTF-16BE - 999 words"},
-      {"Windows-1252", 1000, "Windows-1252 - 1,000 words"},
-      {"UTF-8", 12345678901, "UTF-8 - 12,345,678,901 words"}, {"", 7, "7 words"},
+      {"UTF-8", 106275, 1482113, 0.4, "UTF-8 - 106,275 distinct words of 1,482,113 - 0.4 s"},
+      {"ASCII", 0, 0, 0.0, "ASCII - 0 distinct words of 0 - 0.0 s"},
+      {"mixed", 1, 1, 9.94, "mixed - 1 distinct word of 1 - 9.9 s"},
+      {"UTF-16BE", 999, 1000, 12.4, "UTF-16BE - 999 distinct words of 1,000 - 12 s"},
+      {"Windows-1252", 1000, 5000, 125.2,
+       "Windows-1252 - 1,000 distinct words of 5,000 - 2 min 5 s"},
+      {"UTF-8", 12345678901, 12345678901, 3,
+       "UTF-8 - 12,345,678,901 distinct words of 12,345,678,901 - 3.0 s"},
+      {"", 7, 8, 1, "7 distinct words of 8 - 1.0 s"},
   };
   for (const Case& c : cases) {
     RunStats stats;
     stats.encoding = c.encoding;
-    stats.distinct_words = c.words;
-    EXPECT_EQ(finished_run_status(stats), c.line);
+    stats.distinct_words = c.distinct;
+    stats.words_seen = c.seen;
+    EXPECT_EQ(finished_run_status(stats, c.seconds), c.line);
   }
 }
 
-TEST_F(DialogLogicTest, RunErrorsShowAnErrorBox) {
-  fake.type(kIdSourcePath, files.file("missing.txt"));
-  fake.type(kIdOutputPath, files.output());
-  EXPECT_EQ(logic.on_go(), RunOutcome::SourceFailed);
+TEST(FailedRunStatusTest, KeepsTheMessageWithoutItsHeadAndAddsTheCause) {
+  EXPECT_EQ(failed_run_status("Err: [OnBtnSrc]: Can't open Src file.", "Is a directory"),
+            "Can't open Src file - Is a directory");
+  EXPECT_EQ(failed_run_status("Err: [OnBtnGo]: Gimme Out file name.", ""), "Gimme Out file name");
+  EXPECT_EQ(failed_run_status("Err: [OnBtnGo]: Out of memory.", nullptr), "Out of memory");
+}
+
+// The system's wording of a cause differs between platforms; the run's own
+// causes are exact.
+constexpr const char* kSystemCause = nullptr;
+
+struct FailureCase {
+  const char* name;
+  const char* source;  // its text; null: no source file
+  const char* output;  // in the fixture's directory; "" for none
+  const char* message;  // the box's first line
+  const char* cause;    // without its period; "" for none, kSystemCause for the system's
+  int focus;
+  const char* status;   // the status line up to the cause
+  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// The cause at the end of a failed run's status line, after " - ".
+std::string status_cause(const std::string& status) {
+  const size_t dash = status.find(" - ");
+  return dash == std::string::npos ? std::string() : status.substr(dash + 3);
+}
+
+class DialogLogicFailureTest : public DialogLogicTest,
+                               public ::testing::WithParamInterface<FailureCase> {};
+
+// A failed run: the box names the file and the cause under the run's own
+// first line, the status line gives the short cause, the focus goes to the
+// field to correct, and "&Open" stays hidden.
+TEST_P(DialogLogicFailureTest, AFailedRunSaysWhyAndWhere) {
+  const FailureCase& c = GetParam();
+  const std::string source = files.file("source.txt");
+  if (c.source != nullptr) write_file(source, c.source);
+  fake.type(kIdSourcePath, source);
+  const std::string output = *c.output == '\0' ? "" : files.file(c.output);
+  fake.type(kIdOutputPath, output);
+  fake.focus(kIdGo);
+
+  logic.on_go();
+
   ASSERT_EQ(fake.boxes.size(), 1u);
-  EXPECT_EQ(fake.boxes[0].text, "Err: [OnBtnSrc]: Can't open Src file.");
+  const std::string& text = fake.boxes[0].text;
   EXPECT_EQ(fake.boxes[0].kind, BoxKind::Error);
+  EXPECT_EQ(text.substr(0, text.find('\n')), c.message);
+  const std::string& status = fake.controls[kIdStatusLine].text;
+  EXPECT_EQ(status.substr(0, std::string(c.status).size()), c.status);
+  const std::string cause = status_cause(status);
+  if (c.cause == kSystemCause || *c.cause != '\0') {
+    EXPECT_EQ(cause, c.cause == kSystemCause ? cause : c.cause);
+    EXPECT_FALSE(cause.empty());
+    const std::string file = c.focus == kIdSourcePath ? source : output;
+    EXPECT_EQ(text, std::string(c.message) + "\n\n" + file + "\n" + cause + ".");
+  } else {
+    EXPECT_EQ(text, c.message);
+    EXPECT_EQ(status, c.status);
+  }
+  EXPECT_EQ(fake.focus_id, c.focus);
+  EXPECT_FALSE(fake.controls[kIdOpenList].shown);
   EXPECT_FALSE(logic.running());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, DialogLogicFailureTest,
+    ::testing::Values(
+        FailureCase{"MissingSource", nullptr, "out.txt", "Err: [OnBtnSrc]: Can't open Src file.",
+                    kSystemCause, kIdSourcePath, "Can't open Src file - "},
+        FailureCase{"EmptySource", "", "out.txt", "Err: [OnBtnSrc]: Can't open Src file.",
+                    "The file is empty", kIdSourcePath, "Can't open Src file - "},
+        FailureCase{"NoOutputName", kSentence, "", "Err: [OnBtnGo]: Gimme Out file name.", "",
+                    kIdOutputPath, "Gimme Out file name"},
+        FailureCase{"OutputInAMissingFolder", kSentence, "missing/out.txt",
+                    "Err: [OnBtnGo]: Can't create Out file.", kSystemCause, kIdOutputPath,
+                    "Can't create Out file - "}),
+    case_name<FailureCase>);
 
 // A bad value met by the run's reading: the prompt, no output, and the focus
 // on the bad value once the controls are enabled again.
@@ -282,6 +373,7 @@ TEST_F(DialogLogicTest, ABadValueEndsTheRunWithTheFocusOnIt) {
 
 struct StopCase {
   const char* name;
+  CancelWay way;
   bool answer_yes;
   RunOutcome outcome;
   const char* output;  // null: no output file
@@ -292,8 +384,10 @@ class DialogLogicStopTest : public DialogLogicTest,
                             public ::testing::WithParamInterface<StopCase> {};
 
 // Escape or the close box during a run: the question, and on Yes the run
-// stops with no message, no output and no temporary file; on No it goes on.
-// Go and further cancels meanwhile are ignored; the dialog stays open.
+// stops with no message, no output and no temporary file, "Stopped." on the
+// status line, and the dialog ends when its window was being closed; on No
+// the run goes on and the dialog stays. Go and further cancels meanwhile
+// are ignored.
 TEST_P(DialogLogicStopTest, CancelDuringARunAsksToStopIt) {
   const StopCase& c = GetParam();
   name_files();
@@ -302,7 +396,7 @@ TEST_P(DialogLogicStopTest, CancelDuringARunAsksToStopIt) {
   bool go_ignored = false;
   fake.during_run = [&] {
     if (fake.progress == 0 || !fake.questions.empty()) return;  // once, in the word pass
-    dialog_stayed = !logic.on_cancel();
+    dialog_stayed = !logic.on_cancel(c.way);
     go_ignored = !logic.on_go().has_value();
   };
   fake.while_asking = [&] { EXPECT_FALSE(logic.on_cancel()); };
@@ -321,6 +415,10 @@ TEST_P(DialogLogicStopTest, CancelDuringARunAsksToStopIt) {
   EXPECT_FALSE(logic.running());
   EXPECT_FALSE(fake.busy);
   EXPECT_TRUE(fake.enabled(kIdGo));
+  const bool ends = c.answer_yes && c.way == CancelWay::CloseWindow;
+  EXPECT_EQ(fake.dialog_ends, ends ? 1 : 0);
+  EXPECT_FALSE(logic.source_is_open());
+  EXPECT_EQ(fake.controls[kIdStatusLine].text.substr(0, 8), c.answer_yes ? "Stopped." : "ASCII - ");
 
   // The next run starts afresh and completes.
   fake.during_run = nullptr;
@@ -330,8 +428,13 @@ TEST_P(DialogLogicStopTest, CancelDuringARunAsksToStopIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, DialogLogicStopTest,
-    ::testing::Values(StopCase{"Yes", true, RunOutcome::Cancelled, nullptr},
-                      StopCase{"No", false, RunOutcome::Completed, "Elephant\r\nelephant\r\n"}),
+    ::testing::Values(
+        StopCase{"EscapeYes", CancelWay::Escape, true, RunOutcome::Cancelled, nullptr},
+        StopCase{"EscapeNo", CancelWay::Escape, false, RunOutcome::Completed,
+                 "Elephant\r\nelephant\r\n"},
+        StopCase{"CloseYes", CancelWay::CloseWindow, true, RunOutcome::Cancelled, nullptr},
+        StopCase{"CloseNo", CancelWay::CloseWindow, false, RunOutcome::Completed,
+                 "Elephant\r\nelephant\r\n"}),
     case_name<StopCase>);
 
 // A run that ends without an output name leaves the source mapped; cancel
@@ -362,6 +465,202 @@ TEST_F(DialogLogicTest, ProgressOfLargeRangesFitsTheBar) {
     logic.set_position(c.position);
     EXPECT_EQ(fake.progress_high, c.expected_high) << c.high;
     EXPECT_EQ(fake.progress, c.expected_position) << c.high;
+  }
+}
+
+struct OptionRun {
+  const char* name;
+  std::vector<int> ticked;  // check boxes and radio buttons the user clicks
+  const char* stop_list;    // the stop-list file's text; null: none written
+  const char* output;
+  friend void PrintTo(const OptionRun& c, std::ostream* os) { *os << c.name; }
+};
+
+class DialogLogicOptionTest : public DialogLogicTest,
+                              public ::testing::WithParamInterface<OptionRun> {};
+
+// "Word &count" writes each word's count before it (and before its length),
+// as the command line's --count does; "&External file" drops the words of
+// the stop list's file, compared as the source's lower-cased copies are.
+TEST_P(DialogLogicOptionTest, TheRunWritesWhatTheOptionsSay) {
+  const OptionRun& c = GetParam();
+  name_files();
+  if (c.stop_list != nullptr) {
+    write_file(files.file("stop.txt"), c.stop_list);
+    fake.type(kIdStopListPath, files.file("stop.txt"));
+  }
+  for (int id : c.ticked) {
+    fake.click_radio(id);  // for a check box, the tick
+    if (id == kIdStopExternal) logic.on_radio_stop_words();
+  }
+  EXPECT_EQ(logic.on_go(), RunOutcome::Completed);
+  EXPECT_EQ(files.output_text(), c.output);
+  EXPECT_TRUE(fake.boxes.empty());
+  EXPECT_EQ(files.temp_files_left(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, DialogLogicOptionTest,
+    ::testing::Values(
+        OptionRun{"WordCount", {kIdWordCount}, nullptr, "      1  Elephant\r\n      1  elephant\r\n"},
+        OptionRun{"WordCountCaseInsensitive", {kIdWordCount, kIdCaseInsensitive}, nullptr,
+                  "      2  elephant\r\n"},
+        OptionRun{"WordCountAndSize", {kIdWordCount, kIdWordSize}, nullptr,
+                  "      1    8  Elephant\r\n      1    8  elephant\r\n"},
+        OptionRun{"ExternalFile", {kIdStopExternal}, "# mine\nelephant\n", ""},
+        OptionRun{"ExternalFileOtherWords", {kIdStopExternal}, "tiger lion", "Elephant\r\nelephant\r\n"},
+        OptionRun{"StopListUnusedWithNone", {}, "elephant", "Elephant\r\nelephant\r\n"}),
+    case_name<OptionRun>);
+
+// A stop list that cannot be read fails the run with its name and cause,
+// and the focus goes to its path.
+TEST_F(DialogLogicTest, AnUnreadableStopListPutsTheFocusOnIt) {
+  name_files();
+  const std::string stop = files.file("no-stop.txt");
+  fake.type(kIdStopListPath, stop);
+  fake.click_radio(kIdStopExternal);
+  logic.on_radio_stop_words();
+  fake.focus(kIdGo);
+  EXPECT_EQ(logic.on_go(), RunOutcome::StopFileFailed);
+  ASSERT_EQ(fake.boxes.size(), 1u);
+  const std::string& status = fake.controls[kIdStatusLine].text;
+  const std::string cause = status_cause(status);
+  EXPECT_EQ(status, "Can't read stop-word file - " + cause);
+  EXPECT_FALSE(cause.empty());
+  EXPECT_EQ(fake.boxes[0].text,
+            "Err: [OnBtnGo]: Can't read stop-word file.\n\n" + stop + "\n" + cause + ".");
+  EXPECT_EQ(fake.focus_id, kIdStopListPath);
+  EXPECT_FALSE(std::filesystem::exists(files.output()));
+}
+
+struct ChosenPath {
+  const char* name;
+  int edit;
+  std::string path;
+  std::string output_before;
+  std::string output_after;
+  friend void PrintTo(const ChosenPath& c, std::ostream* os) { *os << c.name; }
+};
+
+class DialogLogicPathTest : public DialogLogicTest,
+                            public ::testing::WithParamInterface<ChosenPath> {};
+
+// A source chosen, dropped or given on the command line, while Output is
+// empty, proposes NAME-words.txt beside it; an Output already there stays.
+TEST_P(DialogLogicPathTest, ASourceProposesAnOutputBesideIt) {
+  const ChosenPath& c = GetParam();
+  for (PathOrigin origin : {PathOrigin::Chooser, PathOrigin::Dropped, PathOrigin::Argument}) {
+    fake.set_text(kIdSourcePath, "");
+    fake.set_text(kIdOutputPath, c.output_before);
+    EXPECT_TRUE(logic.on_path_chosen(c.edit, c.path, origin));
+    EXPECT_EQ(fake.text(c.edit), c.path);
+    EXPECT_EQ(fake.text(kIdOutputPath), c.edit == kIdOutputPath ? c.path : c.output_after);
+    EXPECT_EQ(fake.focus_id, c.edit);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DialogLogicPathTest,
+    ::testing::Values(ChosenPath{"SourceInAFolder", kIdSourcePath, "/texts/book.txt", "",
+                                 "/texts/book-words.txt"},
+                      ChosenPath{"SourceWithoutExtension", kIdSourcePath, "/texts/notes", "",
+                                 "/texts/notes-words.txt"},
+                      ChosenPath{"DotInTheFolderOnly", kIdSourcePath, "/a.b/notes", "",
+                                 "/a.b/notes-words.txt"},
+                      ChosenPath{"SourceAlone", kIdSourcePath, "book.txt", "", "book-words.txt"},
+                      ChosenPath{"OutputKept", kIdSourcePath, "/texts/book.txt", "/lists/mine.txt",
+                                 "/lists/mine.txt"},
+                      ChosenPath{"OutputItself", kIdOutputPath, "/lists/out.txt", "", ""}),
+    case_name<ChosenPath>);
+
+// A chooser starts in its edit's folder, else the source's, else the folder
+// a chooser last chose from.
+TEST_F(DialogLogicTest, AChooserStartsWhereTheFilesAre) {
+  EXPECT_EQ(logic.chooser_folder(kIdOutputPath), "");
+  logic.on_path_chosen(kIdStopListPath, "/lists/stop.txt", PathOrigin::Chooser);
+  EXPECT_EQ(logic.chooser_folder(kIdOutputPath), "/lists");
+  logic.on_path_chosen(kIdSourcePath, "/texts/book.txt", PathOrigin::Dropped);
+  fake.set_text(kIdOutputPath, "");
+  EXPECT_EQ(logic.chooser_folder(kIdOutputPath), "/texts");
+  fake.set_text(kIdOutputPath, "/out/list.txt");
+  EXPECT_EQ(logic.chooser_folder(kIdOutputPath), "/out");
+  fake.set_text(kIdSourcePath, "book.txt");
+  EXPECT_EQ(logic.chooser_folder(kIdSourcePath), "/lists");
+}
+
+// The settings of one start come back at the next: every option, the paths
+// and the chooser's folder. A value that fails its check when the dialog
+// ends keeps the one from before; nothing is prompted.
+TEST_F(DialogLogicTest, SettingsComeBackAtTheNextStart) {
+  const std::string folder = files.file("config/vocabulor");
+  const std::string file = folder + "/vocabulor.ini";
+  {
+    FakeControls first;
+    MainDialogLogic dialog{first};
+    dialog.keep_settings_in(folder, file);
+    dialog.on_init_dialog();
+    first.type(kIdMinEdit, "5");
+    first.type(kIdMaxEdit, "9");
+    first.type(kIdSourcePath, "/texts/book.txt");
+    first.type(kIdOutputPath, "/texts/list.txt");
+    first.type(kIdStopListPath, "/texts/stop.txt");
+    for (int id : {kIdBreakHyphen, kIdWordCount, kIdCaseInsensitive, kIdStopExternal}) {
+      first.click_radio(id);
+    }
+    dialog.on_path_chosen(kIdOutputPath, "/lists/list.txt", PathOrigin::Chooser);
+    ASSERT_TRUE(dialog.on_cancel());
+    first.type(kIdMaxEdit, "x");  // typed after: not read again
+  }
+  {
+    FakeControls second;
+    MainDialogLogic dialog{second};
+    dialog.keep_settings_in(folder, file);
+    dialog.on_init_dialog();
+    EXPECT_EQ(second.text(kIdMinEdit), "5");
+    EXPECT_EQ(second.text(kIdMaxEdit), "9");
+    EXPECT_EQ(second.text(kIdSourcePath), "/texts/book.txt");
+    EXPECT_EQ(second.text(kIdOutputPath), "/lists/list.txt");
+    EXPECT_EQ(second.text(kIdStopListPath), "/texts/stop.txt");
+    for (int id : {kIdBreakHyphen, kIdWordCount, kIdCaseInsensitive, kIdStopExternal}) {
+      EXPECT_TRUE(second.checked(id)) << id;
+    }
+    EXPECT_FALSE(second.checked(kIdBreakApostrophe));
+    EXPECT_TRUE(second.enabled(kIdStopListPath));  // "&External file" applies
+    second.set_text(kIdSourcePath, "");
+    EXPECT_EQ(dialog.chooser_folder(kIdSourcePath), "/lists");
+    // A bad Min at the end: the earlier one is kept, the rest taken, no prompt.
+    second.type(kIdMinEdit, "3");
+    second.type(kIdSourcePath, "/texts/other.txt");
+    ASSERT_TRUE(dialog.on_cancel());
+    EXPECT_TRUE(second.boxes.empty());
+  }
+  const KeptSettings kept = load_kept_settings(file);
+  EXPECT_EQ(kept.run.min_length, 5u);
+  EXPECT_EQ(kept.run.source_path, "/texts/other.txt");
+  // Written beside and renamed: the folder holds the one file.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                          std::filesystem::directory_iterator()), 1);
+}
+
+// A store that is damaged, unreadable or no file at all gives the defaults,
+// and the dialog starts.
+TEST_F(DialogLogicTest, ADamagedStoreGivesTheDefaults) {
+  const std::string folder = files.file("config");
+  std::filesystem::create_directory(folder);
+  const std::string garbage = folder + "/garbage.ini";
+  write_file(garbage, std::string("\0\xFF[Vocabulor]\nmin=99\nmax=\nsource", 32));
+  const std::string directory = folder + "/directory.ini";
+  std::filesystem::create_directory(directory);
+  for (const std::string& file : {garbage, directory, folder + "/missing.ini"}) {
+    FakeControls controls;
+    MainDialogLogic dialog{controls};
+    dialog.keep_settings_in(folder, file);
+    dialog.on_init_dialog();
+    EXPECT_EQ(controls.text(kIdMinEdit), "4") << file;
+    EXPECT_EQ(controls.text(kIdMaxEdit), "10") << file;
+    EXPECT_EQ(controls.text(kIdSourcePath), "") << file;
+    EXPECT_TRUE(controls.checked(kIdStopNone)) << file;
+    EXPECT_TRUE(controls.boxes.empty()) << file;
   }
 }
 

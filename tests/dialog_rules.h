@@ -82,15 +82,16 @@ inline void starts_with_the_defaults(DialogUnderTest& d) {
   for (int id : {kIdStopInternal, kIdStopExternal, kIdMethodStrong, kIdMethodRigorously}) {
     EXPECT_FALSE(c.checked(id)) << id;
   }
-  for (int id : {kIdWordCount, kIdStopExternal, kIdMethodStrong, kIdMethodRigorously,
-                 kIdStopListPath, kIdStopListBrowse}) {
+  for (int id : {kIdMethodStrong, kIdMethodRigorously, kIdStopListPath, kIdStopListBrowse}) {
     EXPECT_FALSE(c.enabled(id)) << id;
   }
-  for (int id : {kIdSourcePath, kIdOutputPath, kIdMinEdit, kIdMaxEdit, kIdGo, kIdStopInternal}) {
+  for (int id : {kIdSourcePath, kIdOutputPath, kIdMinEdit, kIdMaxEdit, kIdGo, kIdStopInternal,
+                 kIdStopExternal, kIdWordCount}) {
     EXPECT_TRUE(c.enabled(id)) << id;
   }
   EXPECT_TRUE(d.shown(kIdStatusLine));
   EXPECT_FALSE(d.shown(kIdProgress));
+  EXPECT_FALSE(d.shown(kIdOpenList));
   EXPECT_TRUE(d.boxes().empty());
 
   // What a run would read now: the defaults, and no prompt.
@@ -114,28 +115,81 @@ inline void paths_of_260_characters_pass(DialogUnderTest& d) {
   EXPECT_TRUE(d.boxes().empty());
 }
 
-inline void unconcern_clears_and_disables_word_count(DialogUnderTest& d) {
+inline void unconcern_keeps_word_count(DialogUnderTest& d) {
   ControlAccess& c = d.access();
-  c.enable(kIdWordCount, true);
-  c.set_checked(kIdWordCount, true);
+  d.click(kIdWordCount);
   d.click(kIdMethodUnconcern);
   EXPECT_TRUE(c.checked(kIdMethodUnconcern));
-  EXPECT_FALSE(c.checked(kIdWordCount));
-  EXPECT_FALSE(c.enabled(kIdWordCount));
-  EXPECT_FALSE(d.current_settings().word_count);
+  EXPECT_TRUE(c.checked(kIdWordCount));
+  EXPECT_TRUE(c.enabled(kIdWordCount));
+  EXPECT_TRUE(d.current_settings().word_count);
+  RunSettings read;
+  ASSERT_TRUE(d.read_settings(read));
+  EXPECT_TRUE(read.list_counts);  // the run writes the counts
 }
 
-inline void stop_word_radios_keep_the_stop_list_disabled(DialogUnderTest& d) {
+// The stop-list path and its button follow "&External file": enabled with
+// it, disabled with the other two.
+inline void stop_list_follows_external_file(DialogUnderTest& d) {
   ControlAccess& c = d.access();
-  for (int radio : {kIdStopInternal, kIdStopNone, kIdStopInternal}) {
-    c.enable(kIdStopListPath, true);
-    c.enable(kIdStopListBrowse, true);
+  for (int radio : {kIdStopExternal, kIdStopInternal, kIdStopExternal, kIdStopNone}) {
     d.click(radio);
+    const bool external = radio == kIdStopExternal;
     EXPECT_TRUE(c.checked(radio)) << radio;
-    EXPECT_FALSE(c.enabled(kIdStopListPath)) << radio;
-    EXPECT_FALSE(c.enabled(kIdStopListBrowse)) << radio;
-    EXPECT_EQ(d.current_settings().stop_words, radio == kIdStopInternal ? 1 : 0) << radio;
+    EXPECT_EQ(c.enabled(kIdStopListPath), external) << radio;
+    EXPECT_EQ(c.enabled(kIdStopListBrowse), external) << radio;
+    EXPECT_EQ(d.current_settings().stop_words,
+              external ? 2 : radio == kIdStopInternal ? 1 : 0) << radio;
   }
+  EXPECT_TRUE(d.boxes().empty());
+}
+
+// A run with "&External file" reads the stop list's file; without a name it
+// does not start: a prompt, and the focus in the stop-list path.
+inline void external_file_needs_a_stop_list(DialogUnderTest& d) {
+  ControlAccess& c = d.access();
+  d.click(kIdStopExternal);
+  c.focus(kIdGo);
+  d.settle();
+  RunSettings read;
+  EXPECT_FALSE(d.read_settings(read));
+  d.settle();
+  std::vector<ShownBox> boxes = d.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Please enter the stop list's file name.");
+  EXPECT_EQ(boxes[0].kind, BoxKind::Prompt);
+  EXPECT_EQ(c.focused(), kIdStopListPath);
+
+  d.enter(kIdStopListPath, "stop.txt");
+  ASSERT_TRUE(d.read_settings(read));
+  EXPECT_EQ(read.stop_word_file, "stop.txt");
+  d.click(kIdStopNone);
+  ASSERT_TRUE(d.read_settings(read));
+  EXPECT_EQ(read.stop_word_file, "");  // kept in its edit, not read
+}
+
+// Min above Max is refused as an out-of-range Min is, with the range that
+// Max leaves for it; Min equal to Max passes.
+inline void min_above_max_is_refused(DialogUnderTest& d) {
+  ControlAccess& c = d.access();
+  d.enter(kIdMaxEdit, "5");
+  d.enter(kIdMinEdit, "8");
+  c.focus(kIdGo);
+  d.settle();
+  RunSettings read;
+  EXPECT_FALSE(d.read_settings(read));
+  d.settle();
+  std::vector<ShownBox> boxes = d.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Please enter a number between 4 and 5.");
+  EXPECT_EQ(boxes[0].kind, BoxKind::Prompt);
+  EXPECT_EQ(c.focused(), kIdMinEdit);
+  EXPECT_TRUE(d.all_selected(kIdMinEdit));
+
+  d.enter(kIdMinEdit, "5");
+  EXPECT_TRUE(d.read_settings(read));
+  EXPECT_EQ(read.min_length, 5u);
+  EXPECT_EQ(read.max_length, 5u);
 }
 
 struct BadValue {
@@ -208,7 +262,7 @@ inline void radio_after_a_bad_value_keeps_what_was_typed(DialogUnderTest& d,
   EXPECT_TRUE(c.checked(kIdCaseInsensitive));
   EXPECT_TRUE(c.checked(r.radio));
   EXPECT_EQ(c.text(kIdMaxEdit), r.max_written_back ? "8" : " 8 ");
-  EXPECT_FALSE(c.enabled(kIdWordCount));
+  EXPECT_TRUE(c.enabled(kIdWordCount));
   EXPECT_FALSE(c.enabled(kIdStopListPath));
 }
 
@@ -220,8 +274,10 @@ inline std::vector<DialogRule> dialog_rules() {
   std::vector<DialogRule> rules = {
       {"StartsWithTheDefaults", starts_with_the_defaults},
       {"PathsOf260CharactersPass", paths_of_260_characters_pass},
-      {"UnconcernClearsAndDisablesWordCount", unconcern_clears_and_disables_word_count},
-      {"StopWordRadiosKeepTheStopListDisabled", stop_word_radios_keep_the_stop_list_disabled},
+      {"UnconcernKeepsWordCount", unconcern_keeps_word_count},
+      {"StopListFollowsExternalFile", stop_list_follows_external_file},
+      {"ExternalFileNeedsAStopList", external_file_needs_a_stop_list},
+      {"MinAboveMaxIsRefused", min_above_max_is_refused},
   };
   const BadValue bad_values[] = {
       {"MinBelowRange", kIdMinEdit, "3", kRangePrompt, false, false},

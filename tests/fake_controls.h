@@ -35,10 +35,11 @@ class FakeControls : public ControlAccess {
  public:
   FakeControls() {
     for (int id : kControlsInTabOrder) controls[id] = FakeControl{};
-    for (int id : {kIdStopListPath, kIdStopListBrowse, kIdStopExternal, kIdWordCount,
-                   kIdMethodStrong, kIdMethodRigorously, kIdStatusLine}) {
+    for (int id : {kIdStopListPath, kIdStopListBrowse, kIdMethodStrong, kIdMethodRigorously,
+                   kIdStatusLine}) {
       controls[id].enabled = false;
     }
+    controls[kIdOpenList].shown = false;
   }
 
   // What the user's typing does: the edit's limit applies.
@@ -97,6 +98,7 @@ class FakeControls : public ControlAccess {
     busy = value;
     ++busy_changes;
   }
+  void end_dialog() override { ++dialog_ends; }
 
   std::map<int, FakeControl> controls;
   int focus_id = 0;
@@ -106,6 +108,7 @@ class FakeControls : public ControlAccess {
   int progress_calls = 0;
   bool busy = false;
   int busy_changes = 0;
+  int dialog_ends = 0;
   std::vector<FakeBox> boxes;
   std::vector<std::string> questions;
   bool answer_yes = false;

@@ -15,13 +15,15 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libbenchmark-dev
           xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev
           libx11-dev xdotool x11-utils openbox)
-# The tests' Unicode oracles: the Unicode data files and ICU; Dask's
-# distributed scheduler for the Dask example's test.
-test_packages=(unicode-data libicu-dev python3-distributed)
+# The tests' Unicode oracles (the Unicode data files and ICU), lintian for
+# the Debian package, and Dask's distributed scheduler for the Dask example's
+# test.
+test_packages=(unicode-data libicu-dev lintian python3-distributed)
 # The Windows builds: MinGW-w64 cross compilers, GoogleTest's source, Wine (with
-# its fonts, an X server and key presses for the dialog's tests).
+# its fonts, an X server and key presses for the dialog's tests), and NSIS for
+# the installer.
 windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine64 fonts-wine
-                  xvfb xauth xdotool)
+                  xvfb xauth xdotool nsis)
 
 install_missing() {  # install_missing PACKAGE...
   local missing=()
@@ -62,6 +64,12 @@ run_tests() {  # run_tests DIR [ctest options...]
   fi
 }
 
+# Makes the Windows installer of a Windows build with cpack and NSIS.
+make_installer() {  # make_installer DIR
+  (cd "$1" && cpack -G NSIS) >"$1/cpack-nsis.log" 2>&1 || { cat "$1/cpack-nsis.log"; return 1; }
+  grep -E "package: .*\.exe generated" "$1/cpack-nsis.log"
+}
+
 # Runs one phase of the command and prints its time.
 phase() {  # phase NAME COMMAND...
   local name=$1; shift
@@ -97,6 +105,8 @@ windows() {  # windows NATIVE_CLI
   phase "Windows 32-bit build" build "$root/build-win32" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOCABULOR_GUI=OFF -DVOCABULOR_BENCH=OFF
+  # The 32-bit installer is made, not run; the 64-bit one's test runs its own.
+  phase "Windows 32-bit installer" make_installer "$root/build-win32"
   # Wine now and then fails to start a program at all (no output, status 1,
   # seen once in some hundred starts); a test that fails twice fails the command.
   phase "Windows tests under Wine" run_tests "$root/build-win64" -j"$jobs" --repeat until-pass:2

@@ -7,6 +7,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/evtloop.h>
+#include <wx/checkbox.h>
 #include <wx/spinbutt.h>
 
 #include <algorithm>
@@ -141,7 +142,7 @@ TEST_P(ShortcutTest, AltShortcutsPassTheLengthEdits) {
     // A button pressed by its shortcut shows itself pressed for a moment first.
     wait_until([&] { return !boxes.empty(); });
     ASSERT_EQ(boxes.size(), 1u);  // "&Go !" ran, and found no source
-    EXPECT_EQ(boxes[0].text, c.message);
+    EXPECT_EQ(boxes[0].text.substr(0, boxes[0].text.find('\n')), c.message);
   } else {
     EXPECT_TRUE(boxes.empty());
   }
@@ -261,8 +262,10 @@ struct StopCase {
 class StopRunTest : public DialogKeysTest, public ::testing::WithParamInterface<StopCase> {};
 
 // During a run Enter and Alt+G do nothing, and Escape or the close box ask
-// "Stop the run?". Yes stops it: no output, no temporary file, no message;
-// No lets it finish. Either way the dialog stays open, ready for the next run.
+// "Stop the run?", No being the default answer. Yes stops it (no output, no
+// temporary file, no message): after Escape the status line says
+// "Stopped.", the close box ends the dialog. No lets it finish. Unless it
+// ended, the dialog stays open, ready for the next run.
 TEST_P(StopRunTest, EscapeOrCloseDuringARunAsksToStopIt) {
   const StopCase& c = GetParam();
   TempDir dir;
@@ -278,6 +281,8 @@ TEST_P(StopRunTest, EscapeOrCloseDuringARunAsksToStopIt) {
   bool output_came_back = false;
   size_t temp_files = 0;
   bool ready = false;
+  bool ended = false;
+  std::string status;
   int result = run_modal([&] {
     type(kIdSourcePath, dir.file("source.txt"));
     type(kIdOutputPath, output);
@@ -295,8 +300,13 @@ TEST_P(StopRunTest, EscapeOrCloseDuringARunAsksToStopIt) {
     output_after_stop = std::filesystem::exists(output);
     temp_files = std::distance(std::filesystem::directory_iterator(tmp),
                                std::filesystem::directory_iterator());
+    if (c.yes && c.close_box) {
+      ended = !dialog.IsModal();
+      return;
+    }
     ready = dialog.IsModal() && control(kIdGo)->IsEnabled() && !wxIsBusy() &&
             control(kIdStatusLine)->IsShown();
+    status = control(kIdStatusLine)->GetLabel().utf8_string();
     // Nothing held back from the run starts another now.
     std::filesystem::remove(output);
     settle();
@@ -305,13 +315,22 @@ TEST_P(StopRunTest, EscapeOrCloseDuringARunAsksToStopIt) {
     press("Return");
     dialog.EndModal(wxID_OK);
   });
-  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(result, c.yes && c.close_box ? wxID_CANCEL : wxID_OK);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Stop the run?");
-  EXPECT_EQ(boxes[0].style & (wxYES_NO | wxICON_QUESTION), wxYES_NO | wxICON_QUESTION);
+  EXPECT_EQ(boxes[0].style & (wxYES_NO | wxICON_QUESTION | wxNO_DEFAULT),
+            wxYES_NO | wxICON_QUESTION | wxNO_DEFAULT);
   EXPECT_EQ(output_after_stop, !c.yes);
   EXPECT_EQ(temp_files, 0u);
+  if (c.yes && c.close_box) {
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(dialog.source_is_open());
+    return;
+  }
   EXPECT_TRUE(ready);
+  if (c.yes) {
+    EXPECT_EQ(status, "Stopped.");
+  }
   EXPECT_FALSE(output_came_back);
   EXPECT_EQ(read_file(output), source.output);
 }
@@ -322,6 +341,111 @@ INSTANTIATE_TEST_SUITE_P(Ways, StopRunTest,
                                            StopCase{"CloseBoxYes", true, true},
                                            StopCase{"CloseBoxNo", true, false}),
                          case_name<StopCase>);
+
+// Sets an environment variable for one test and puts the old value back.
+class EnvironmentOverride {
+ public:
+  EnvironmentOverride(const char* name, const std::string& value) : name_(name) {
+    const char* old = getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~EnvironmentOverride() {
+    if (had_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  EnvironmentOverride(const EnvironmentOverride&) = delete;
+  EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+// Alt+C ticks "Word &count", Enter runs, and the status line then gives the
+// summary; Alt+O hands the written list to the desktop's opener (a stand-in
+// for xdg-open here, which notes the name it was given).
+TEST_F(DialogKeysTest, WordCountByItsShortcutThenTheSummaryAndOpen) {
+  TempDir dir;
+  write_file(dir.file("source.txt"), kSentence);
+  const std::string output = dir.file("out.txt");
+  write_file(dir.file("xdg-open"), "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n");
+  std::filesystem::permissions(dir.file("xdg-open"), std::filesystem::perms::owner_all);
+  EnvironmentOverride path("PATH", dir.path() + ":" + getenv("PATH"));
+  bool ticked = false;
+  std::string status;
+  bool open_shown = false;
+  int result = run_modal([&] {
+    type(kIdSourcePath, dir.file("source.txt"));
+    type(kIdOutputPath, output);
+    edit(kIdOutputPath)->SetFocus();
+    settle();
+    press("alt+c");
+    ticked = control<wxCheckBox>(kIdWordCount)->GetValue();
+    press("Return");
+    wait_until([&] { return !dialog.running() && std::filesystem::exists(output); });
+    settle();
+    status = control(kIdStatusLine)->GetLabel().utf8_string();
+    open_shown = control(kIdOpenList)->IsShown();
+    press("alt+o");
+    wait_until([&] { return std::filesystem::exists(dir.file("opened")); });
+    dialog.EndModal(wxID_OK);
+  });
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_TRUE(ticked);
+  EXPECT_EQ(read_file(output), "      1  Elephant\r\n      1  elephant\r\n");
+  EXPECT_EQ(status.substr(0, 33), "ASCII - 2 distinct words of 11 - ");
+  EXPECT_TRUE(open_shown);
+  EXPECT_EQ(read_file(dir.file("opened")), output);
+  EXPECT_TRUE(boxes.empty());
+}
+
+// Alt+E chooses "&External file"; Enter without a stop list prompts and puts
+// the focus in its path, where the name is typed; Enter then runs with it.
+TEST_F(DialogKeysTest, ExternalFileTakesATypedStopList) {
+  TempDir dir;
+  write_file(dir.file("source.txt"), kSentence);
+  write_file(dir.file("stop.txt"), "elephant\n");
+  const std::string output = dir.file("out.txt");
+  bool path_enabled = false;
+  wxWindow* focus_after_prompt = nullptr;
+  int result = run_modal([&] {
+    type(kIdSourcePath, dir.file("source.txt"));
+    type(kIdOutputPath, output);
+    edit(kIdSourcePath)->SetFocus();
+    settle();
+    press("alt+e");
+    path_enabled = control(kIdStopListPath)->IsEnabled() && control(kIdStopListBrowse)->IsEnabled();
+    press("Return");
+    settle();
+    focus_after_prompt = wxWindow::FindFocus();
+    type_text(dir.file("stop.txt"));
+    press("Return");
+    wait_until([&] { return !dialog.running() && std::filesystem::exists(output); });
+    dialog.EndModal(wxID_OK);
+  });
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_TRUE(path_enabled);
+  EXPECT_EQ(focus_after_prompt, control(kIdStopListPath));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Please enter the stop list's file name.");
+  EXPECT_EQ(edit(kIdStopListPath)->GetValue().utf8_string(), dir.file("stop.txt"));
+  EXPECT_EQ(read_file(output), "");  // both spellings are the stop word
+}
+
+// Tab reaches the "..." buttons, as it reaches every control with a command.
+TEST_F(DialogKeysTest, TabReachesTheChooserButtons) {
+  focus_edit(kIdSourcePath, "");
+  press("Tab");
+  EXPECT_EQ(wxWindow::FindFocus(), control(kIdSourceBrowse));
+  press("Tab");
+  EXPECT_EQ(wxWindow::FindFocus(), control(kIdOutputPath));
+}
 
 }  // namespace
 }  // namespace vocabulor::gui_testing

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/display.h>
+#include <wx/dnd.h>
 #include <wx/gauge.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
@@ -64,6 +65,8 @@ TEST_F(DialogTest, StartsWithTheTemplateControls) {
       EXPECT_EQ(text_of(windows[i]), rows[i].text);
     }
     EXPECT_EQ(windows[i]->IsThisEnabled(), (rows[i].flags & kDisabled) == 0);
+    // The progress bar shows during runs only.
+    EXPECT_EQ(windows[i]->IsShown(), (rows[i].flags & kHidden) == 0 && rows[i].id != kIdProgress);
   }
   EXPECT_EQ(dialog.GetDefaultItem(), control(kIdGo));
 }
@@ -173,7 +176,7 @@ TEST_F(DialogTest, EnterPressesGoAndEscapeCancels) {
   });
   EXPECT_EQ(result, wxID_CANCEL);
   ASSERT_EQ(after_enter.size(), 1u);  // the run found no source
-  EXPECT_EQ(after_enter[0].text, "Err: [OnBtnSrc]: Can't open Src file.");
+  EXPECT_EQ(after_enter[0].text, "Err: [OnBtnSrc]: Can't open Src file.\n\nNo such file or directory.");
 }
 
 // "&Go !" with a bad value: its prompt with the warning icon, nothing
@@ -250,6 +253,7 @@ struct RunCase {
   const char* name;
   std::vector<int> boxes_to_tick;
   std::string output;
+  const char* status;  // the status line's start after the run
 };
 
 class DialogRunTest : public DialogTest, public ::testing::WithParamInterface<RunCase> {};
@@ -276,6 +280,9 @@ TEST_P(DialogRunTest, GoWritesTheDistinctWords) {
   EXPECT_GT(gauge->GetValue(), 0);
   EXPECT_FALSE(gauge->IsShown());
   EXPECT_TRUE(control(kIdStatusLine)->IsShown());
+  const std::string status = control(kIdStatusLine)->GetLabel().utf8_string();
+  EXPECT_EQ(status.substr(0, std::string(c.status).size()), c.status);
+  EXPECT_TRUE(control(kIdOpenList)->IsShown());
   EXPECT_FALSE(wxIsBusy());
   // Every control as enabled or disabled as before the run.
   std::vector<bool> enabled_after;
@@ -285,17 +292,22 @@ TEST_P(DialogRunTest, GoWritesTheDistinctWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, DialogRunTest,
-    ::testing::Values(RunCase{"Defaults", {}, "Elephant\r\nelephant\r\n"},
+    ::testing::Values(RunCase{"Defaults", {}, "Elephant\r\nelephant\r\n",
+                              "ASCII - 2 distinct words of 11 - "},
                       RunCase{"CaseInsensitiveWithSizes",
                               {kIdCaseInsensitive, kIdWordSize},
-                              "  8  elephant\r\n"}),
+                              "  8  elephant\r\n", "ASCII - 1 distinct word of 11 - "},
+                      RunCase{"WordCount", {kIdWordCount},
+                              "      1  Elephant\r\n      1  elephant\r\n", "ASCII - 2 distinct"}),
     case_name<RunCase>);
 
 struct ErrorCase {
   const char* name;
   bool source_exists;
   bool output_named;
-  const char* message;
+  const char* message;  // the box's first line
+  const char* cause;    // its last line; "" for none
+  int focus;            // the control to correct
 };
 
 class DialogErrorTest : public DialogTest, public ::testing::WithParamInterface<ErrorCase> {};
@@ -304,11 +316,19 @@ TEST_P(DialogErrorTest, RunErrorsShowAnErrorBoxAndLeaveTheDialogUsable) {
   const ErrorCase& c = GetParam();
   TempDir dir;
   if (c.source_exists) write_file(dir.file("source.txt"), kSentence);
+  dialog.Show();  // which writes the settings into the controls again
+  control(kIdGo)->SetFocus();
+  settle();
   type(kIdSourcePath, dir.file("source.txt"));
   type(kIdOutputPath, c.output_named ? dir.file("out.txt") : "");
   click(kIdGo);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, c.message);
+  const std::string& text = boxes[0].text;
+  EXPECT_EQ(text.substr(0, text.find('\n')), c.message);
+  EXPECT_TRUE(text.ends_with(c.cause)) << text;
+  if (*c.cause != '\0') {
+    EXPECT_NE(text.find(dir.file("source.txt")), std::string::npos) << text;
+  }
   EXPECT_EQ(boxes[0].style & (wxOK | wxICON_ERROR), wxOK | wxICON_ERROR);
   EXPECT_EQ(boxes[0].caption, wxTheApp->GetAppName().utf8_string());
   EXPECT_FALSE(wxFileExists(dir.file("out.txt")));
@@ -316,13 +336,18 @@ TEST_P(DialogErrorTest, RunErrorsShowAnErrorBoxAndLeaveTheDialogUsable) {
   EXPECT_FALSE(wxIsBusy());
   EXPECT_TRUE(control(kIdStatusLine)->IsShown());
   EXPECT_FALSE(control(kIdProgress)->IsShown());
+  EXPECT_FALSE(control(kIdOpenList)->IsShown());
+  settle();
+  EXPECT_EQ(wxWindow::FindFocus(), control(c.focus));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, DialogErrorTest,
     ::testing::Values(
-        ErrorCase{"MissingSource", false, true, "Err: [OnBtnSrc]: Can't open Src file."},
-        ErrorCase{"NoOutputName", true, false, "Err: [OnBtnGo]: Gimme Out file name."}),
+        ErrorCase{"MissingSource", false, true, "Err: [OnBtnSrc]: Can't open Src file.",
+                  "\nNo such file or directory.", kIdSourcePath},
+        ErrorCase{"NoOutputName", true, false, "Err: [OnBtnGo]: Gimme Out file name.", "",
+                  kIdOutputPath}),
     case_name<ErrorCase>);
 
 bool can_rewrite(const std::string& path) {
@@ -367,6 +392,34 @@ TEST_P(DialogCancelTest, CancelReleasesASourceLeftMapped) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, DialogCancelTest, ::testing::Values("Escape", "CloseBox"),
                          [](const auto& param) { return std::string(param.param); });
+
+// A file dropped on Output goes there; anywhere else it is the source, and
+// an empty Output gets the proposed name beside it.
+TEST_F(DialogTest, ADroppedFileFillsSourceOrOutput) {
+  dialog.Show();
+  settle();
+  auto* target = dynamic_cast<wxFileDropTarget*>(dialog.GetDropTarget());
+  ASSERT_NE(target, nullptr);
+  const wxRect output = control(kIdOutputPath)->GetRect();
+  wxArrayString names;
+  names.Add("/texts/list.txt");
+  EXPECT_TRUE(target->OnDropFiles(output.x + 5, output.y + 5, names));
+  EXPECT_EQ(edit(kIdOutputPath)->GetValue(), "/texts/list.txt");
+  EXPECT_EQ(edit(kIdSourcePath)->GetValue(), "");
+  type(kIdOutputPath, "");
+  names[0] = "/texts/book.txt";
+  const wxRect go = control(kIdGo)->GetRect();
+  EXPECT_TRUE(target->OnDropFiles(go.x + 2, go.y + 2, names));
+  EXPECT_EQ(edit(kIdSourcePath)->GetValue(), "/texts/book.txt");
+  EXPECT_EQ(edit(kIdOutputPath)->GetValue(), "/texts/book-words.txt");
+  // Dropped on the Output edit itself, whose own target hears it.
+  auto* on_edit = dynamic_cast<wxFileDropTarget*>(control(kIdOutputPath)->GetDropTarget());
+  ASSERT_NE(on_edit, nullptr);
+  names[0] = "/lists/other.txt";
+  EXPECT_TRUE(on_edit->OnDropFiles(3, 3, names));
+  EXPECT_EQ(edit(kIdOutputPath)->GetValue(), "/lists/other.txt");
+  EXPECT_TRUE(boxes.empty());
+}
 
 }  // namespace
 }  // namespace vocabulor::gui_testing

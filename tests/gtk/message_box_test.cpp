@@ -108,7 +108,8 @@ TEST_F(DialogTest, ARunErrorComesInABoxWithTheErrorIcon) {
   EXPECT_EQ(result, wxID_OK);
   EXPECT_TRUE(answered);
   EXPECT_TRUE(icon);
-  EXPECT_EQ(text, "Err: [OnBtnSrc]: Can't open Src file.");
+  EXPECT_EQ(text,
+            "Err: [OnBtnSrc]: Can't open Src file.\n\n/nonexistent/source.txt\nNo such file or directory.");
 }
 
 }  // namespace

@@ -23,9 +23,12 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
-std::vector<unsigned long> windows_titled(const std::string& title) {
+// Of every process when `pid` is 0.
+std::vector<unsigned long> windows_titled(const std::string& title, long pid = 0) {
   std::vector<unsigned long> ids;
-  std::string command = "xdotool search --onlyvisible --name " + quoted("^" + title + "$");
+  std::string command = "xdotool search --onlyvisible ";
+  if (pid != 0) command += "--all --pid " + std::to_string(pid) + " ";
+  command += "--name " + quoted("^" + title + "$");
   FILE* out = popen(command.c_str(), "r");
   if (out == nullptr) return ids;
   unsigned long id = 0;
@@ -61,6 +64,22 @@ bool request_close(const std::string& title) {
   }
   XSync(display.get(), False);
   return true;
+}
+
+bool focus_window(const std::string& title, long pid) {
+  std::vector<unsigned long> ids = windows_titled(title, pid);
+  if (ids.empty()) return false;
+  const std::string id = std::to_string(ids.front());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    xdotool("windowfocus " + id);
+    FILE* out = popen("xdotool getwindowfocus", "r");
+    unsigned long focused = 0;
+    const bool read = out != nullptr && fscanf(out, "%lu", &focused) == 1;
+    if (out != nullptr) pclose(out);
+    if (read && focused == ids.front()) return true;
+    std::system("sleep 0.05");
+  }
+  return false;
 }
 
 bool window_manager_running() {

@@ -17,6 +17,10 @@ bool type_text(const std::string& text);
 // Sends the visible top-level window titled `title` the window manager's
 // close request (WM_DELETE_WINDOW). False when there is no such window.
 bool request_close(const std::string& title);
+// Gives the keyboard focus to the visible top-level window titled `title`
+// of process `pid` and holds until the X server reports it there. False when
+// there is no such window or it never took the focus.
+bool focus_window(const std::string& title, long pid);
 // Whether a window manager runs on the display.
 bool window_manager_running();
 

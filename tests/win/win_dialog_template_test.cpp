@@ -54,8 +54,10 @@ LONG button_type_of(ControlKind kind) {
   }
 }
 
+// Every control the keyboard can use, the "..." buttons among them.
 bool has_tab_stop(ControlKind kind) {
-  return kind == K::Edit || kind == K::CheckBox || kind == K::Radio || kind == K::DefaultButton;
+  return kind == K::Edit || kind == K::CheckBox || kind == K::Radio || kind == K::Button ||
+         kind == K::DefaultButton;
 }
 
 std::vector<HWND> children_in_order(HWND dialog) {
@@ -119,6 +121,8 @@ TEST_F(WinDialogTest, HasEveryControlOfTheTemplateInItsOrder) {
       EXPECT_STREQ(text, row.text);
     }
     EXPECT_EQ(IsWindowEnabled(child) == FALSE, (row.flags & kDisabled) != 0);
+    // The progress bar shows during runs only.
+    EXPECT_EQ((style & WS_VISIBLE) != 0, (row.flags & kHidden) == 0 && row.id != kIdProgress);
     // A radio button keeps the tab stop only while it is checked (the
     // system moves it with the check), so the group is one stop.
     if (row.kind != K::Radio) {
@@ -176,24 +180,37 @@ TEST_F(WinDialogTest, PlacesEveryControlWhereTheTemplateSays) {
   }
 }
 
-// A label is wide enough for its text in the dialog's font.
+// Every text beside or in a control fits it whole in the dialog's font, as
+// the system draws it: a label's, and a check box's or radio button's after
+// its box. A label that wraps would show its first word alone.
 TEST_F(WinDialogTest, LabelsHoldTheirWholeText) {
   HDC context = GetDC(window());
   HGDIOBJ old_font = SelectObject(context, reinterpret_cast<HGDIOBJ>(
                                                SendMessageA(window(), WM_GETFONT, 0, 0)));
+  // The box of a check box or radio button and the gap after it.
+  const int box = GetSystemMetrics(SM_CXMENUCHECK) + GetSystemMetrics(SM_CXEDGE) * 2;
+  int checked = 0;
   for (HWND child : children_in_order(window())) {
     char class_name[64] = {};
     GetClassNameA(child, class_name, sizeof class_name);
     LONG style = GetWindowLongA(child, GWL_STYLE);
-    if (_stricmp(class_name, "Static") != 0 || (style & SS_TYPEMASK) != SS_LEFT) continue;
-    char text[128] = {};
-    int length = GetWindowTextA(child, text, sizeof text);
-    SIZE extent{};
-    GetTextExtentPoint32A(context, text, length, &extent);
+    const bool label = _stricmp(class_name, "Static") == 0 && (style & SS_TYPEMASK) == SS_LEFT;
+    const LONG button = style & BS_TYPEMASK;
+    const bool boxed = _stricmp(class_name, "Button") == 0 &&
+                       (button == BS_AUTOCHECKBOX || button == BS_AUTORADIOBUTTON);
+    if (!label && !boxed) continue;
+    wchar_t text[128] = {};
+    int length = GetWindowTextW(child, text, 128);
+    RECT needed{0, 0, 0, 0};
+    DrawTextW(context, text, length, &needed, DT_CALCRECT | DT_SINGLELINE);
     RECT rect{};
     GetClientRect(child, &rect);
-    EXPECT_LE(extent.cx, rect.right) << text;
+    char name[128] = {};
+    GetWindowTextA(child, name, sizeof name);
+    EXPECT_LE(needed.right + (boxed ? box : 0), rect.right) << name;
+    ++checked;
   }
+  EXPECT_EQ(checked, 5 + 6 + 6);  // labels, check boxes, radio buttons
   SelectObject(context, old_font);
   ReleaseDC(window(), context);
 }

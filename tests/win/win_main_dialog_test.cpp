@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <filesystem>
 #include <string>
@@ -167,6 +168,7 @@ TEST_F(WinDialogTest, GoWritesTheDistinctWordsOfTheSource) {
          s.stop_words = 1;
          s.show_word_size = true;
        })},
+      {"counts", {kIdWordCount}, "4", "10", with([](RunSettings& s) { s.list_counts = true; })},
   };
   TempDir dir;
   std::string source = dir.file("source.txt");
@@ -192,6 +194,11 @@ TEST_F(WinDialogTest, GoWritesTheDistinctWordsOfTheSource) {
     EXPECT_FALSE(fresh.logic().running());
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(other, kIdStatusLine)));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(other, kIdProgress)));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(other, kIdOpenList)));
+    char status[128] = {};
+    GetDlgItemTextA(other, kIdStatusLine, status, sizeof status);
+    EXPECT_TRUE(std::string(status).starts_with("ASCII - ")) << status;
+    EXPECT_NE(std::string(status).find(" distinct words of "), std::string::npos) << status;
   }
 }
 
@@ -204,12 +211,11 @@ TEST_F(WinDialogTest, ARunLeavesTheDisabledControlsDisabled) {
   set_text(kIdOutputPath, dir.file("out.txt"));
   click(kIdGo);
   ASSERT_TRUE(boxes.empty());
-  for (int id : {kIdWordCount, kIdStopExternal, kIdMethodStrong, kIdMethodRigorously,
-                 kIdStopListPath, kIdStopListBrowse}) {
+  for (int id : {kIdMethodStrong, kIdMethodRigorously, kIdStopListPath, kIdStopListBrowse}) {
     EXPECT_FALSE(enabled(id)) << id;
   }
   for (int id : {kIdSourcePath, kIdOutputPath, kIdMinEdit, kIdMaxEdit, kIdGo, kIdWordSize,
-                 kIdStopInternal, kIdSourceBrowse}) {
+                 kIdStopInternal, kIdSourceBrowse, kIdWordCount, kIdStopExternal, kIdOpenList}) {
     EXPECT_TRUE(enabled(id)) << id;
   }
 }
@@ -252,13 +258,14 @@ TEST_F(WinDialogTest, APathOutsideTheCodePageIsUsedAsTyped) {
 struct FailureCase {
   bool source_exists;
   bool output_named;
-  const char* message;
+  const char* message;  // the box's first line
+  int focus;            // the control to correct
 };
 
 TEST_F(WinDialogTest, ARunThatFailsShowsItsMessageWithTheErrorIcon) {
   const FailureCase cases[] = {
-      {false, true, run_messages::kCantOpenSource},
-      {true, false, run_messages::kNoOutputName},
+      {false, true, run_messages::kCantOpenSource, kIdSourcePath},
+      {true, false, run_messages::kNoOutputName, kIdOutputPath},
   };
   TempDir dir;
   for (const FailureCase& c : cases) {
@@ -268,37 +275,59 @@ TEST_F(WinDialogTest, ARunThatFailsShowsItsMessageWithTheErrorIcon) {
     if (c.source_exists) write_file(source, kText);
     set_text(kIdSourcePath, source);
     set_text(kIdOutputPath, c.output_named ? dir.file("out.txt") : "");
+    SendMessageA(window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control(kIdGo)), TRUE);
     click(kIdGo);
     ASSERT_EQ(boxes.size(), 1u) << c.message;
-    EXPECT_EQ(boxes[0].text, c.message);
+    EXPECT_EQ(boxes[0].text.substr(0, boxes[0].text.find('\n')), c.message);
+    if (!c.source_exists) {
+      EXPECT_NE(boxes[0].text.find("\n\n" + source + "\n"), std::string::npos) << boxes[0].text;
+    }
+    EXPECT_EQ(focused(), c.focus);
     EXPECT_EQ(boxes[0].style & (MB_ICONMASK | MB_TYPEMASK), static_cast<UINT>(MB_ICONERROR | MB_OK));
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.txt")));
   }
 }
 
-// Escape during a run asks; Yes stops it with nothing written, No lets it end.
-TEST_F(WinDialogTest, EscapeDuringARunAsksWhetherToStop) {
+// Escape or the close box during a run asks, No being the default answer;
+// Yes stops it with nothing written ("Stopped." after Escape; the close box
+// ends the dialog), No lets it end. Unless closed, the dialog stays.
+TEST_F(WinDialogTest, EscapeOrCloseDuringARunAsksWhetherToStop) {
   TempDir dir;
   std::string source = dir.file("source.txt");
   write_file(source, kText);
   set_text(kIdSourcePath, source);
-  for (int reply : {IDYES, IDNO}) {
+  struct Case {
+    int reply;
+    bool close_box;
+  } const cases[] = {{IDNO, false}, {IDYES, false}, {IDNO, true}, {IDYES, true}};
+  for (const Case& c : cases) {
+    const int reply = c.reply;
+    SCOPED_TRACE(::testing::Message() << (c.close_box ? "close box " : "Escape ") << reply);
     boxes.clear();
     answer = reply;
     std::string output = dir.file(reply == IDYES ? "stopped.txt" : "finished.txt");
     set_text(kIdOutputPath, output);
-    // Queued now, the key reaches the dialog once the run is under way.
-    PostMessageA(window(), WM_KEYDOWN, VK_ESCAPE, 1);
+    // Queued now, the input reaches the dialog once the run is under way.
+    if (c.close_box) {
+      PostMessageA(window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else {
+      PostMessageA(window(), WM_KEYDOWN, VK_ESCAPE, 1);
+    }
     SendMessageA(control(kIdGo), BM_CLICK, 0, 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Stop the run?");
     EXPECT_EQ(boxes[0].style & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(boxes[0].style & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2));
     EXPECT_EQ(std::filesystem::exists(output), reply == IDNO);
     if (reply == IDNO) {
       EXPECT_EQ(read_file(output), reference_output(kText, RunSettings{}));
     }
-    EXPECT_FALSE(dialog.ended());
+    EXPECT_EQ(dialog.ended(), reply == IDYES && c.close_box);
+    EXPECT_FALSE(dialog.logic().source_is_open());
     EXPECT_TRUE(enabled(kIdGo));
+    if (reply == IDYES && !c.close_box) {
+      EXPECT_EQ(text(kIdStatusLine), "Stopped.");
+    }
   }
 }
 
@@ -319,6 +348,39 @@ TEST_F(WinDialogTest, TheCloseBoxEndsTheDialog) {
   SendMessageA(window(), WM_SYSCOMMAND, SC_CLOSE, 0);
   pump();
   EXPECT_TRUE(dialog.ended());
+}
+
+// A drop as the shell delivers one: a DROPFILES block with one wide name,
+// dropped at `at` in the dialog's client area.
+void drop(HWND dialog, POINT at, const std::wstring& name) {
+  const size_t bytes = sizeof(DROPFILES) + (name.size() + 2) * sizeof(wchar_t);
+  HGLOBAL block = GlobalAlloc(GHND, bytes);
+  ASSERT_NE(block, nullptr);
+  auto* files = static_cast<DROPFILES*>(GlobalLock(block));
+  files->pFiles = sizeof(DROPFILES);
+  files->pt = at;
+  files->fNC = FALSE;
+  files->fWide = TRUE;
+  name.copy(reinterpret_cast<wchar_t*>(files + 1), name.size());
+  GlobalUnlock(block);
+  SendMessageW(dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);  // frees the block
+}
+
+// A file dropped on Output goes there; anywhere else it is the source, and
+// an empty Output gets the proposed name beside it.
+TEST_F(WinDialogTest, ADroppedFileFillsSourceOrOutput) {
+  EXPECT_NE(GetWindowLongA(window(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+  RECT output{};
+  GetWindowRect(control(kIdOutputPath), &output);
+  MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&output), 2);
+  drop(window(), POINT{output.left + 4, output.top + 4}, L"C:\\lists\\list.txt");
+  EXPECT_EQ(text(kIdOutputPath), "C:\\lists\\list.txt");
+  EXPECT_EQ(text(kIdSourcePath), "");
+  set_text(kIdOutputPath, "");
+  drop(window(), POINT{4, 4}, L"C:\\texts\\b\u00f6ok.txt");
+  EXPECT_EQ(text(kIdSourcePath), "C:\\texts\\b\u00f6ok.txt");
+  EXPECT_EQ(text(kIdOutputPath), "C:\\texts\\b\u00f6ok-words.txt");
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

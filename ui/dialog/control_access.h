@@ -75,6 +75,10 @@ class ControlAccess {
   // false: both end. Calls come in pairs, never nested. Disabling the
   // dialog's own controls is the logic's work, not this call's.
   virtual void set_busy(bool busy) = 0;
+
+  // Ends the dialog as cancel does (the modal loop ends, or a dialog without
+  // one hides); the logic has released what it held.
+  virtual void end_dialog() = 0;
 };
 
 }  // namespace vocabulor

@@ -31,6 +31,9 @@ enum ControlId : int {
   kIdBreakUnderscore = 1038,
   kIdMethodStrong = 1039,
   kIdStopNone = 1040,
+  // Beside the template's own: opens the written list, over the status line's
+  // right end, shown after a completed run.
+  kIdOpenList = 1041,
 };
 
 // Every control with an id, in tab order.
@@ -41,7 +44,7 @@ inline constexpr int kControlsInTabOrder[] = {
     kIdBreakUnderscore, kIdStopNone,        kIdStopInternal,    kIdStopExternal,
     kIdWordSize,       kIdWordCount,        kIdCaseInsensitive, kIdMethodUnconcern,
     kIdMethodStrong,   kIdMethodRigorously, kIdProgress,        kIdGo,
-    kIdStatusLine,
+    kIdOpenList,       kIdStatusLine,
 };
 
 // The two radio groups, each button at its radio index.

@@ -8,8 +8,10 @@ namespace {
 using K = ControlKind;
 constexpr int kNoId = kTemplateNoId;
 
-// The "..." buttons beside the source and output paths open a file chooser;
-// the stop-list path and its button have no use yet and stay disabled.
+// The "..." buttons open a file chooser. The stop-list path and its button
+// wait disabled until "&External file" is chosen. "&Open" lies over the right
+// end of the status line, which holds its text in the middle, so that no
+// control of the template moves for it.
 constexpr ControlTemplate kControls[] = {
     {K::Label, kNoId, "Source", 13, 9, 23, 8, 0},
     {K::Edit, kIdSourcePath, "", 48, 7, 420, 12, 0},
@@ -34,10 +36,10 @@ constexpr ControlTemplate kControls[] = {
     {K::GroupBox, kNoId, "Stop words", 205, 61, 89, 53, 0},
     {K::Radio, kIdStopNone, "&None", 212, 74, 33, 10, kStartsGroup},
     {K::Radio, kIdStopInternal, "&Internal list", 212, 88, 47, 8, 0},
-    {K::Radio, kIdStopExternal, "&External file", 212, 101, 50, 8, kDisabled},
+    {K::Radio, kIdStopExternal, "&External file", 212, 101, 50, 8, 0},
     {K::GroupBox, kNoId, "Output", 301, 61, 89, 53, 0},
     {K::CheckBox, kIdWordSize, "&Word size", 307, 75, 46, 8, 0},
-    {K::CheckBox, kIdWordCount, "Word &count", 307, 88, 50, 8, kDisabled},
+    {K::CheckBox, kIdWordCount, "Word &count", 307, 88, 50, 8, 0},
     {K::CheckBox, kIdCaseInsensitive, "Case insensi&tive", 307, 101, 65, 8, 0},
     {K::GroupBox, kNoId, "Method", 397, 61, 89, 53, 0},
     {K::Radio, kIdMethodUnconcern, "&Unconcern", 405, 75, 49, 8, kStartsGroup},
@@ -45,6 +47,7 @@ constexpr ControlTemplate kControls[] = {
     {K::Radio, kIdMethodRigorously, "&Rigorously", 405, 101, 49, 8, kDisabled},
     {K::ProgressBar, kIdProgress, "", 13, 119, 415, 14, 0},
     {K::DefaultButton, kIdGo, "&Go !", 436, 119, 50, 14, 0},
+    {K::Button, kIdOpenList, "&Open", 386, 120, 40, 12, kHidden},
     {K::StatusLine, kIdStatusLine, kStatusLineText, 13, 119, 415, 14, kDisabled},
 };
 

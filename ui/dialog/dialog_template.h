@@ -24,6 +24,7 @@ enum ControlFlag : unsigned {
   kDisabled = 1u << 0,
   kStartsGroup = 1u << 1,  // a radio button that starts a new group
   kDigitsOnly = 1u << 2,
+  kHidden = 1u << 3,
 };
 
 struct ControlTemplate {

@@ -1,11 +1,16 @@
 #include "ui/dialog/main_dialog_logic.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 
+#include "support/open_document.h"
 #include "ui/dialog/control_ids.h"
 #include "ui/dialog/dialog_template.h"
+#include "ui/dialog/path_proposals.h"
+#include "ui/dialog/run_report_text.h"
+#include "ui/dialog/settings_store.h"
 
 namespace vocabulor {
 namespace {
@@ -18,33 +23,46 @@ bool is_edit(int id) {
          id == kIdStopListPath;
 }
 
-// 106275 as "106,275".
-std::string with_thousands(uint64_t value) {
-  std::string digits = std::to_string(value);
-  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(static_cast<std::size_t>(at), 1, ',');
+// The control where a failed run's cause is put right.
+int control_to_correct(RunOutcome outcome) {
+  switch (outcome) {
+    case RunOutcome::SourceFailed:
+    case RunOutcome::SourceChanged: return kIdSourcePath;
+    case RunOutcome::NoOutputName:
+    case RunOutcome::OutputFailed: return kIdOutputPath;
+    case RunOutcome::StopFileFailed: return kIdStopListPath;
+    default: return 0;
   }
-  return digits;
 }
 
 }  // namespace
 
-std::string finished_run_status(const RunStats& stats) {
-  std::string line = with_thousands(stats.distinct_words) +
-                     (stats.distinct_words == 1 ? " word" : " words");
-  if (*stats.encoding != '\0') line = std::string(stats.encoding) + " - " + line;
-  return line;
-}
-
 MainDialogLogic::MainDialogLogic(ControlAccess& access) : controls(access), engine(this) {}
 
 MainDialogLogic::~MainDialogLogic() = default;
+
+void MainDialogLogic::keep_settings_in(const std::string& folder, const std::string& file) {
+  settings_folder = folder;
+  settings_file = file;
+  KeptSettings kept = load_kept_settings(file);
+  settings = kept.run;
+  chooser_folder_ = kept.chooser_folder;
+}
+
+void MainDialogLogic::keep_settings() {
+  if (settings_file.empty()) return;
+  SettingsExchange read(controls, SettingsExchange::Direction::FromControlsQuietly);
+  DoDataExchange(read);
+  // A store that cannot be written costs the next start its settings, nothing more.
+  (void)save_kept_settings(settings_folder, settings_file, KeptSettings{settings, chooser_folder_});
+}
 
 void MainDialogLogic::DoDataExchange(SettingsExchange& exchange) {
   exchange.number(kIdMinEdit, settings.min_length);
   exchange.min_max(settings.min_length, kMinWordLimit, kMaxWordLimit);
   exchange.number(kIdMaxEdit, settings.max_length);
   exchange.min_max(settings.max_length, kMinWordLimit, kMaxWordLimit);
+  exchange.not_above(kIdMinEdit, settings.min_length, kMinWordLimit, settings.max_length);
   exchange.check(kIdBreakApostrophe, settings.break_apostrophe);
   exchange.check(kIdBreakHyphen, settings.break_hyphen);
   exchange.radio(kMethodGroup, settings.method);
@@ -64,26 +82,25 @@ void MainDialogLogic::DoDataExchange(SettingsExchange& exchange) {
 SettingsExchange MainDialogLogic::read_from_controls() {
   SettingsExchange read(controls, SettingsExchange::Direction::FromControls);
   DoDataExchange(read);
-  if (!read.failed()) return read;
+  if (read.failed()) focus_when_enabled(read.failed_control(), true);
+  return read;
+}
+
+void MainDialogLogic::focus_when_enabled(int id, bool select) {
   if (running_) {
     // The controls are disabled until the run ends.
-    pending_focus = read.failed_control();
-    pending_select = true;
+    pending_focus = id;
+    pending_select = select;
   } else {
-    focus_and_select(read.failed_control());
+    controls.focus(id);
+    if (select && is_edit(id)) controls.select_all(id);
   }
-  return read;
 }
 
 void MainDialogLogic::write_back(const SettingsExchange& read) {
   SettingsExchange write(controls, SettingsExchange::Direction::ToControls,
                          read.failed() ? read.steps_done() : SettingsExchange::kAllSteps);
   DoDataExchange(write);
-}
-
-void MainDialogLogic::focus_and_select(int id) {
-  controls.focus(id);
-  if (is_edit(id)) controls.select_all(id);
 }
 
 bool MainDialogLogic::update_data(SettingsExchange::Direction direction) {
@@ -103,33 +120,48 @@ void MainDialogLogic::on_init_dialog() {
   update_data(SettingsExchange::Direction::ToControls);
   controls.show(kIdStatusLine, true);
   controls.show(kIdProgress, false);
+  controls.show(kIdOpenList, false);
   on_radio_unconcern();
   on_radio_stop_words();
   items.set_capacity(kItemsCapacity);
   items.set_grow_by(kItemsGrowBy);
 }
 
-bool MainDialogLogic::on_path_chosen(int edit_id, const std::string& path) {
+bool MainDialogLogic::on_path_chosen(int edit_id, const std::string& path, PathOrigin origin) {
   if (platform_path_length(path.c_str()) > kMaxPathChars) {
     controls.message_box(prompts::at_most_chars(kMaxPathChars), BoxKind::Prompt);
     return false;
   }
   controls.set_text(edit_id, path);
+  if (origin == PathOrigin::Chooser && !folder_of(path).empty()) chooser_folder_ = folder_of(path);
+  if (edit_id == kIdSourcePath && controls.text(kIdOutputPath).empty()) {
+    const std::string output = proposed_output(path);
+    if (platform_path_length(output.c_str()) <= kMaxPathChars) controls.set_text(kIdOutputPath, output);
+  }
   controls.focus(edit_id);
   return true;
 }
 
+std::string MainDialogLogic::chooser_folder(int edit_id) const {
+  for (int id : {edit_id, static_cast<int>(kIdSourcePath)}) {
+    const std::string folder = folder_of(controls.text(id));
+    if (!folder.empty()) return folder;
+  }
+  return chooser_folder_;
+}
+
 void MainDialogLogic::on_radio_unconcern() {
   SettingsExchange read = read_from_controls();
-  settings.word_count = false;
-  controls.enable(kIdWordCount, false);
+  controls.enable(kIdWordCount, true);
   write_back(read);
 }
 
 void MainDialogLogic::on_radio_stop_words() {
   SettingsExchange read = read_from_controls();
-  controls.enable(kIdStopListPath, false);
-  controls.enable(kIdStopListBrowse, false);
+  // The button's own state: after a failed reading the setting may lag behind.
+  const bool external = controls.checked(kIdStopExternal);
+  controls.enable(kIdStopListPath, external);
+  controls.enable(kIdStopListBrowse, external);
   write_back(read);
 }
 
@@ -137,20 +169,63 @@ std::optional<RunOutcome> MainDialogLogic::on_go() {
   if (running_) return std::nullopt;
   cancel.clear();
   controls.set_text(kIdStatusLine, kStatusLineText);
+  controls.show(kIdOpenList, false);
+  failure_status.clear();
   RunStats stats;
+  const auto start = std::chrono::steady_clock::now();
   const RunOutcome outcome = engine.run(*this, RunLimits{}, &cancel, &stats);
-  if (outcome == RunOutcome::Completed) controls.set_text(kIdStatusLine, finished_run_status(stats));
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  show_run_result(outcome, stats, took.count());
+  if (close_after_run) {
+    close_after_run = false;
+    keep_settings();
+    release_resources();
+    controls.end_dialog();
+  } else if (outcome == RunOutcome::Completed) {
+    keep_settings();
+  }
   return outcome;
 }
 
-bool MainDialogLogic::on_cancel() {
+void MainDialogLogic::show_run_result(RunOutcome outcome, const RunStats& stats, double seconds) {
+  switch (outcome) {
+    case RunOutcome::Completed:
+      written_list = run_output;
+      controls.set_text(kIdStatusLine, finished_run_status(stats, seconds));
+      controls.show(kIdOpenList, true);
+      break;
+    case RunOutcome::Cancelled:
+      controls.set_text(kIdStatusLine, kStoppedStatus);
+      break;
+    case RunOutcome::InvalidSettings:
+      break;  // the prompt said it; the line stays as the run began
+    default:
+      if (!failure_status.empty()) controls.set_text(kIdStatusLine, failure_status);
+      break;
+  }
+}
+
+void MainDialogLogic::on_open_list() {
+  if (running_ || written_list.empty()) return;
+  const Status opened = open_with_default_application(written_list.c_str());
+  if (opened.ok()) return;
+  controls.message_box(failure_message(RunFailureReport{RunOutcome::Completed, kCantOpenList,
+                                                        written_list, opened.text()}),
+                       BoxKind::Error);
+}
+
+bool MainDialogLogic::on_cancel(CancelWay way) {
   if (!running_) {
+    keep_settings();
     release_resources();
     return true;
   }
   if (!asking_to_stop && !cancel.requested()) {
     asking_to_stop = true;
-    if (controls.ask_yes_no(kStopRunQuestion)) cancel.request();
+    if (controls.ask_yes_no(kStopRunQuestion)) {
+      cancel.request();
+      close_after_run = way == CancelWay::CloseWindow;
+    }
     asking_to_stop = false;
   }
   return false;
@@ -180,7 +255,18 @@ void MainDialogLogic::set_position(uint32_t position) {
   controls.set_progress(std::min(static_cast<int>(offset >> progress_shift), progress_high));
 }
 
-void MainDialogLogic::show_error(const char* text) { controls.message_box(text, BoxKind::Error); }
+void MainDialogLogic::show_error(const char* text) {
+  failure_status = failed_run_status(text, nullptr);
+  controls.message_box(text, BoxKind::Error);
+}
+
+bool MainDialogLogic::show_failure(const RunFailureReport& report) {
+  failure_status = failed_run_status(report.message, report.cause);
+  controls.message_box(failure_message(report), BoxKind::Error);
+  const int to_correct = control_to_correct(report.outcome);
+  if (to_correct != 0) focus_when_enabled(to_correct, true);
+  return true;
+}
 
 void MainDialogLogic::begin_busy() {
   running_ = true;
@@ -220,6 +306,15 @@ void MainDialogLogic::show_progress_bar(bool shown) {
 bool MainDialogLogic::read_settings(RunSettings& out) {
   bool valid = !read_from_controls().failed();
   out = settings;
+  if (valid && settings.stop_words == kStopWordsExternal && settings.stop_list_path.empty()) {
+    controls.message_box(kNoStopListPrompt, BoxKind::Prompt);
+    focus_when_enabled(kIdStopListPath, false);
+    valid = false;
+  }
+  // The options that the engine spells its own way.
+  out.list_counts = settings.word_count;
+  out.stop_word_file = settings.stop_words == kStopWordsExternal ? settings.stop_list_path : std::string();
+  run_output = out.output_path;
   return valid;
 }
 

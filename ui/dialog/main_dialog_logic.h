@@ -12,18 +12,29 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "ui/dialog/control_access.h"
-#include "ui/dialog/settings_exchange.h"
 #include "engine/run_settings.h"
 #include "support/ptr_array.h"
+#include "ui/dialog/control_access.h"
+#include "ui/dialog/kept_settings.h"
+#include "ui/dialog/settings_exchange.h"
 
 namespace vocabulor {
 
 inline constexpr char kStopRunQuestion[] = "Stop the run?";
+inline constexpr char kStoppedStatus[] = "Stopped.";
+inline constexpr char kNoStopListPrompt[] = "Please enter the stop list's file name.";
+inline constexpr char kCantOpenList[] = "Can't open the word list.";
 
-// The status line after a completed run: "UTF-8 - 106,275 words", the
-// encoding the sources were read in and the distinct words.
-std::string finished_run_status(const RunStats& stats);
+// How the user cancels: Escape, or closing the window (the close box, the
+// system menu's Close).
+enum class CancelWay { Escape, CloseWindow };
+
+// How a path reached an edit.
+enum class PathOrigin {
+  Chooser,   // a file chooser: its folder is where the next one starts
+  Dropped,   // dropped on the dialog
+  Argument,  // the program's file argument
+};
 
 class MainDialogLogic : public RunView {
  public:
@@ -32,42 +43,62 @@ class MainDialogLogic : public RunView {
   MainDialogLogic(const MainDialogLogic&) = delete;
   MainDialogLogic& operator=(const MainDialogLogic&) = delete;
 
+  // Before on_init_dialog: the dialog starts with the settings kept in `file`
+  // (the defaults when it gives none) and keeps them there when it ends and
+  // after each completed run; `folder` is made when missing. Without this
+  // call nothing is read or kept.
+  void keep_settings_in(const std::string& folder, const std::string& file);
+
   // Once the controls exist: sets the spin buttons' range to the word
-  // lengths allowed, writes the settings into the controls (Min 4, Max 10,
-  // boxes clear, "&None" and "&Unconcern", empty paths limited to 260
-  // characters), shows the static line and hides the progress bar, and
-  // applies the rules of "&Unconcern" and of the stop-word radios.
+  // lengths allowed, writes the settings into the controls (by default Min
+  // 4, Max 10, boxes clear, "&None" and "&Unconcern", empty paths; the path
+  // edits limited to 260 characters), shows the static line and hides the
+  // progress bar and "&Open", and applies the rules of "&Unconcern" and of
+  // the stop-word radios.
   void on_init_dialog();
 
-  // A path the user chose for the edit `edit_id` in a file chooser: written
-  // into the edit, which takes the focus (Enter then presses "&Go !"); true.
-  // A path longer than the edit holds is refused with a prompt (cutting it
-  // would name another file); false.
-  bool on_path_chosen(int edit_id, const std::string& path);
+  // A path for the edit `edit_id` from a chooser, a drop or the command
+  // line: written into the edit, which takes the focus (Enter then presses
+  // "&Go !"); true. A source with Output empty proposes NAME-words.txt
+  // beside it for Output. A path longer than the edit holds is refused with
+  // a prompt (cutting it would name another file); false.
+  bool on_path_chosen(int edit_id, const std::string& path, PathOrigin origin = PathOrigin::Chooser);
+  // The folder a chooser for `edit_id` starts in: the edit's own, else the
+  // source's, else the one a chooser last chose from; "" when none is known.
+  std::string chooser_folder(int edit_id) const;
 
   // The exchange. Reading validates in exchange order and stops at the first
   // value that fails, after its prompt, with the focus on its control (the
   // text selected); false then. Writing always succeeds.
   bool update_data(SettingsExchange::Direction direction);
 
-  // "&Unconcern": clears and disables "Word &count". "&None" and "&Internal
-  // list": disable the stop-list path and its button. Each reads the settings
-  // and writes them back; after a failed reading only the settings read
-  // before the failing one are written back, so nothing the user typed in
-  // the others is lost.
+  // "&Unconcern": enables "Word &count" (the one method that lists words,
+  // and so the one that can count them). The stop-word radios: the stop-list path and its
+  // button are enabled with "&External file" and disabled with the others.
+  // Each reads the settings and writes them back; after a failed reading only
+  // the settings read before the failing one are written back, so nothing
+  // the user typed in the others is lost.
   void on_radio_unconcern();
   void on_radio_stop_words();
 
   // "&Go !": one extraction run; nullopt (and nothing done) while a run is
-  // going. The status line shows its first text while the run starts and
-  // finished_run_status once a run completed.
+  // going. The status line shows its first text while the run goes, and
+  // then what came of it: finished_run_status, "Stopped." or
+  // failed_run_status (run_report_text.h). A completed run shows "&Open". A failure puts the
+  // focus on the path to correct (Source, Output, Stop list).
   std::optional<RunOutcome> on_go();
 
+  // "&Open": the list the last completed run wrote, in the desktop's
+  // default application; a failure to start that is shown with its cause.
+  void on_open_list();
+
   // Escape, the close box or the system menu's Close. During a run: asks
-  // "Stop the run?" and on Yes asks the run to stop at its next word; the
-  // dialog stays (false). Otherwise: releases what a run left open and
-  // returns true; the toolkit then ends the modal loop.
-  bool on_cancel();
+  // "Stop the run?" (No is the default); on Yes the run stops at its next
+  // word, and when the window was being closed the dialog then ends
+  // (end_dialog) as soon as it has; false. Otherwise: keeps the settings,
+  // releases what a run left open and returns true; the toolkit then ends
+  // the modal loop.
+  bool on_cancel(CancelWay way = CancelWay::Escape);
 
   // Closes the source view and frees every item of `items`.
   void release_resources();
@@ -80,6 +111,7 @@ class MainDialogLogic : public RunView {
   void set_range(uint32_t low, uint32_t high) override;
   void set_position(uint32_t position) override;
   void show_error(const char* text) override;
+  bool show_failure(const RunFailureReport& report) override;
   void begin_busy() override;
   void end_busy() override;
   void show_progress_bar(bool shown) override;
@@ -93,15 +125,32 @@ class MainDialogLogic : public RunView {
   SettingsExchange read_from_controls();
   // Writes back what `read` got to.
   void write_back(const SettingsExchange& read);
-  void focus_and_select(int id);
+  // The focus (and the selection of an edit's text) to `id`: at once, or
+  // when the run going on ends and the controls are enabled again.
+  void focus_when_enabled(int id, bool select);
+  // What a run ended with, on the status line and "&Open".
+  void show_run_result(RunOutcome outcome, const RunStats& stats, double seconds);
+  // Writes the settings as the controls hold them (a quiet reading: a bad
+  // value keeps the one before) to the settings file, when there is one.
+  void keep_settings();
 
   ControlAccess& controls;
   Engine engine;
   PtrArray items;
   CancelRequest cancel;
   RunSettings settings;
+  std::string settings_folder;
+  std::string settings_file;  // "": nothing kept
+  std::string chooser_folder_;
+
+  // The output of the run going on, and the list the last completed run wrote.
+  std::string run_output;
+  std::string written_list;
+  // The status line for a failed run, set when its message is shown.
+  std::string failure_status;
 
   bool running_ = false;
+  bool close_after_run = false;
   bool asking_to_stop = false;
   // The controls a run disabled, enabled again when it ends.
   std::vector<int> disabled_by_run;

@@ -52,24 +52,35 @@ bool SettingsExchange::step(int id) {
   return true;
 }
 
-void SettingsExchange::fail(const std::string& prompt) {
+bool SettingsExchange::fail(int id, const std::string& prompt) {
+  if (quiet()) return false;
   failed_ = true;
   stopped_ = true;
+  failed_control_ = id;
   controls_.message_box(prompt, BoxKind::Prompt);
+  return true;
 }
 
 void SettingsExchange::number(int id, uint32_t& value) {
   if (!step(id)) return;
+  previous_number_ = value;
   if (!reading()) {
     controls_.set_text(id, std::to_string(value));
   } else if (!parse_number(controls_.text(id), value)) {
-    fail(prompts::kNumber);
+    fail(id, prompts::kNumber);
   }
 }
 
-void SettingsExchange::min_max(uint32_t value, uint32_t low, uint32_t high) {
+void SettingsExchange::min_max(uint32_t& value, uint32_t low, uint32_t high) {
   if (stopped_ || !reading()) return;
-  if (value < low || value > high) fail(prompts::number_between(low, high));
+  if (value < low || value > high) {
+    if (!fail(last_control_, prompts::number_between(low, high))) value = previous_number_;
+  }
+}
+
+void SettingsExchange::not_above(int id, uint32_t value, uint32_t low, uint32_t limit) {
+  if (stopped_ || !reading() || quiet()) return;
+  if (value > limit) fail(id, prompts::number_between(low, limit));
 }
 
 void SettingsExchange::check(int id, bool& value) {
@@ -102,6 +113,7 @@ void SettingsExchange::radio(std::span<const int> group, int32_t& index) {
 
 void SettingsExchange::text(int id, std::string& value) {
   if (!step(id)) return;
+  previous_text_ = value;
   if (reading()) {
     value = controls_.text(id);
   } else {
@@ -109,12 +121,12 @@ void SettingsExchange::text(int id, std::string& value) {
   }
 }
 
-void SettingsExchange::max_chars(const std::string& value, std::size_t limit) {
+void SettingsExchange::max_chars(std::string& value, std::size_t limit) {
   if (stopped_) return;
   if (!reading()) {
     controls_.limit_text(last_control_, limit);
   } else if (platform_path_length(value.c_str()) > limit) {
-    fail(prompts::at_most_chars(limit));
+    if (!fail(last_control_, prompts::at_most_chars(limit))) value = previous_text_;
   }
 }
 

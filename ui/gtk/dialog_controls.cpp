@@ -72,6 +72,7 @@ std::vector<wxWindow*> create_template_controls(wxWindow& parent,
   for (const ControlTemplate& row : controls) {
     wxWindow* window = create_control(parent, row);
     if ((row.flags & kDisabled) != 0) window->Disable();
+    if ((row.flags & kHidden) != 0) window->Hide();
     windows.push_back(window);
   }
   return windows;

@@ -1,10 +1,12 @@
 #pragma once
 
 // The application object: one copy per user at a time, the main dialog run
-// modally, and the end of the process when the dialog closes. No command line
-// is read.
+// modally, and the end of the process when the dialog closes. The command
+// line may name one file, which the dialog takes as its source.
 
 #include <wx/app.h>
+
+#include <string>
 
 #include "support/instance_lock.h"
 #include "support/process_streams.h"
@@ -16,7 +18,8 @@ class ExtractorApp : public wxApp {
   // Before the toolkit opens anything: no file may take the number of a
   // closed standard stream.
   ExtractorApp() { ensure_standard_streams(); }
-  // Reads no command line (the base would parse it) and starts nothing yet.
+  // Takes the file argument, if any (the base would parse options of its
+  // own), and starts nothing yet.
   bool OnInit() override;
   // Takes the single-instance lock and runs the dialog; the dialog's modal
   // loop is the only message loop. A second copy, or one that cannot take the
@@ -27,6 +30,7 @@ class ExtractorApp : public wxApp {
 
  private:
   InstanceLock instance_mutex;
+  std::string file_argument;  // absolute; "" when none was given
 };
 
 }  // namespace vocabulor

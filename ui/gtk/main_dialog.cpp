@@ -5,6 +5,7 @@
 #include <wx/checkbox.h>
 #include <wx/cursor.h>
 #include <wx/display.h>
+#include <wx/dnd.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -51,6 +52,25 @@ Control* as(wxWindow* window) {
   return control;
 }
 
+// Files dropped on `window` go to the dialog with where they were dropped.
+class FileDropTarget : public wxFileDropTarget {
+ public:
+  FileDropTarget(MainDialog& dialog, wxWindow& window) : dialog_(dialog), window_(window) {}
+  bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& names) override {
+    if (names.empty()) return false;
+    const wxPoint at = dialog_.ScreenToClient(window_.ClientToScreen(wxPoint(x, y)));
+    dialog_.drop_file(at, names[0].utf8_string());
+    return true;
+  }
+
+ private:
+  MainDialog& dialog_;
+  wxWindow& window_;
+};
+
+// Nothing is hidden at first: a list or a text may have any name.
+constexpr char kChooserFilters[] = "All files (*.*)|*|Text files (*.txt)|*.txt";
+
 }  // namespace
 
 MainDialog::MainDialog()
@@ -69,20 +89,25 @@ MainDialog::MainDialog()
   min_spin = as<wxSpinButton>(control(kIdMinSpin));
   bind_length_edit_keys(*as<wxTextCtrl>(control(kIdMinEdit)), *min_spin);
   bind_length_edit_keys(*as<wxTextCtrl>(control(kIdMaxEdit)), *max_spin);
+  // The path edits take a dropped file themselves, instead of its name as text.
+  SetDropTarget(new FileDropTarget(*this, *this));
+  for (int id : {kIdSourcePath, kIdOutputPath, kIdStopListPath}) {
+    control(id)->SetDropTarget(new FileDropTarget(*this, *control(id)));
+  }
   CentreOnScreen();
 
   Bind(wxEVT_INIT_DIALOG, &MainDialog::OnInitDialog, this);
   Bind(wxEVT_BUTTON, &MainDialog::OnBtnBrowseSource, this, kIdSourceBrowse);
   Bind(wxEVT_BUTTON, &MainDialog::OnBtnBrowseOutput, this, kIdOutputBrowse);
-  Bind(wxEVT_BUTTON, &MainDialog::OnIgnored, this, kIdStopListBrowse);
+  Bind(wxEVT_BUTTON, &MainDialog::OnBtnBrowseStopList, this, kIdStopListBrowse);
+  Bind(wxEVT_BUTTON, &MainDialog::OnBtnOpenList, this, kIdOpenList);
   Bind(wxEVT_BUTTON, &MainDialog::OnBtnGo, this, kIdGo);
   Bind(wxEVT_RADIOBUTTON, &MainDialog::OnRadioUnconcern, this, kIdMethodUnconcern);
   Bind(wxEVT_RADIOBUTTON, &MainDialog::OnIgnored, this, kIdMethodRigorously);
   Bind(wxEVT_RADIOBUTTON, &MainDialog::OnIgnored, this, kIdMethodStrong);
-  Bind(wxEVT_CHECKBOX, &MainDialog::OnIgnored, this, kIdWordCount);
   Bind(wxEVT_RADIOBUTTON, &MainDialog::OnRadioStopWords, this, kIdStopInternal);
   Bind(wxEVT_RADIOBUTTON, &MainDialog::OnRadioStopWords, this, kIdStopNone);
-  Bind(wxEVT_RADIOBUTTON, &MainDialog::OnIgnored, this, kIdStopExternal);
+  Bind(wxEVT_RADIOBUTTON, &MainDialog::OnRadioStopWords, this, kIdStopExternal);
   Bind(wxEVT_SPIN, &MainDialog::OnSpin, this, kIdMinSpin);
   Bind(wxEVT_SPIN, &MainDialog::OnSpin, this, kIdMaxSpin);
   Bind(wxEVT_TEXT, &MainDialog::OnLengthEdited, this, kIdMinEdit);
@@ -108,6 +133,13 @@ bool MainDialog::TransferDataFromWindow() {
 void MainDialog::OnInitDialog(wxInitDialogEvent&) {
   SetIcons(icon);
   logic.on_init_dialog();
+  if (!file_argument.empty()) logic.on_path_chosen(kIdSourcePath, file_argument, PathOrigin::Argument);
+}
+
+void MainDialog::drop_file(const wxPoint& at, const std::string& path) {
+  if (logic.running()) return;
+  const bool on_output = control(kIdOutputPath)->GetRect().Contains(at);
+  logic.on_path_chosen(on_output ? kIdOutputPath : kIdSourcePath, path, PathOrigin::Dropped);
 }
 
 void MainDialog::OnRadioUnconcern(wxCommandEvent&) { logic.on_radio_unconcern(); }
@@ -127,11 +159,17 @@ void MainDialog::OnBtnBrowseOutput(wxCommandEvent&) {
   browse(kIdOutputPath, "Output file", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
 }
 
+void MainDialog::OnBtnBrowseStopList(wxCommandEvent&) {
+  browse(kIdStopListPath, "Stop list file", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+}
+
+void MainDialog::OnBtnOpenList(wxCommandEvent&) { logic.on_open_list(); }
+
 void MainDialog::browse(int edit_id, const wxString& title, long style) {
   auto* edit = as<wxTextCtrl>(control(edit_id));
   wxFileName current(edit->GetValue());
-  wxFileDialog chooser(this, title, current.GetPath(), current.GetFullName(),
-                       "Text files (*.txt)|*.txt|All files|*", style);
+  wxFileDialog chooser(this, title, wxString::FromUTF8(logic.chooser_folder(edit_id)),
+                       current.GetFullName(), kChooserFilters, style);
   if (chooser.ShowModal() != wxID_OK) return;
   if (logic.on_path_chosen(edit_id, chooser.GetPath().utf8_string())) edit->SetInsertionPointEnd();
 }
@@ -154,7 +192,7 @@ void MainDialog::sync_spin(int edit_id) {
 void MainDialog::OnCharHook(wxKeyEvent& event) {
   int key = event.GetKeyCode();
   if (key == WXK_ESCAPE) {
-    OnCancel();
+    OnCancel(CancelWay::Escape);
     return;
   }
   // Enter presses the default button, unless a button has the focus: that
@@ -169,11 +207,11 @@ void MainDialog::OnCharHook(wxKeyEvent& event) {
 
 void MainDialog::OnClose(wxCloseEvent& event) {
   if (logic.running() && event.CanVeto()) event.Veto();
-  OnCancel();
+  OnCancel(CancelWay::CloseWindow);
 }
 
-void MainDialog::OnCancel() {
-  if (logic.on_cancel()) EndDialog(wxID_CANCEL);
+void MainDialog::OnCancel(CancelWay way) {
+  if (logic.on_cancel(way)) EndDialog(wxID_CANCEL);
 }
 
 int MainDialog::show_box(const wxString& text, long style) {
@@ -266,6 +304,8 @@ void MainDialog::message_box(const std::string& text, BoxKind kind) {
 bool MainDialog::ask_yes_no(const std::string& text) {
   return show_box(wxString::FromUTF8(text), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxYES;
 }
+
+void MainDialog::end_dialog() { EndDialog(wxID_CANCEL); }
 
 void MainDialog::set_busy(bool busy) {
   if (busy) {

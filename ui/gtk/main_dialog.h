@@ -38,6 +38,16 @@ class MainDialog : public wxDialog, private ControlAccess {
   // Routes the validation prompts, the run's error messages and the question
   // to stop a run; show_message_box (message_box.h) by default.
   void set_message_box(MessageBoxFunction message_box);
+  // Before the dialog is shown: its settings come from `file` and go back
+  // there (MainDialogLogic::keep_settings_in).
+  void keep_settings_in(const std::string& folder, const std::string& file) {
+    logic.keep_settings_in(folder, file);
+  }
+  // Before the dialog is shown: a file for Source, given on the command line.
+  void set_file_argument(const std::string& path) { file_argument = path; }
+  // A file dropped at `at` (the dialog's client coordinates): Output when
+  // dropped on Output, Source anywhere else.
+  void drop_file(const wxPoint& at, const std::string& path);
 
   // The exchange between the settings and the controls. Reading validates and
   // stops at the first value that fails, after its prompt; false then.
@@ -65,13 +75,15 @@ class MainDialog : public wxDialog, private ControlAccess {
   void OnIgnored(wxCommandEvent& event);
   void OnBtnBrowseSource(wxCommandEvent& event);
   void OnBtnBrowseOutput(wxCommandEvent& event);
+  void OnBtnBrowseStopList(wxCommandEvent& event);
+  void OnBtnOpenList(wxCommandEvent& event);
   void OnSpin(wxSpinEvent& event);
   void OnLengthEdited(wxCommandEvent& event);
   void OnCharHook(wxKeyEvent& event);
   void OnClose(wxCloseEvent& event);
   // Escape and the close box: during a run the question to stop it; else
   // release, then end the modal loop.
-  void OnCancel();
+  void OnCancel(CancelWay way);
 
   // Moves the spin button beside `edit_id` to the edit's number when it is
   // within the spin's range.
@@ -98,6 +110,7 @@ class MainDialog : public wxDialog, private ControlAccess {
   void message_box(const std::string& text, BoxKind kind) override;
   bool ask_yes_no(const std::string& text) override;
   void set_busy(bool busy) override;
+  void end_dialog() override;
 
   wxWindow* control(int id) const;
 
@@ -107,6 +120,7 @@ class MainDialog : public wxDialog, private ControlAccess {
   wxSpinButton* min_spin = nullptr;
   wxIconBundle icon;
   MessageBoxFunction message_box_function;
+  std::string file_argument;
   // While a run is busy the other top-level windows take no input.
   std::optional<wxWindowDisabler> other_windows;
 };

@@ -30,5 +30,6 @@ static_assert(IDC_CASE_INSENSITIVE == kIdCaseInsensitive);
 static_assert(IDC_BREAK_UNDERSCORE == kIdBreakUnderscore);
 static_assert(IDC_METHOD_STRONG == kIdMethodStrong);
 static_assert(IDC_STOP_NONE == kIdStopNone);
+static_assert(IDC_OPEN_LIST == kIdOpenList);
 
 }  // namespace vocabulor

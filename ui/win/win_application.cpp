@@ -2,8 +2,13 @@
 
 #include <commctrl.h>
 
-#include "ui/win/win_main_dialog.h"
+#include <string>
+#include <vector>
+
+#include "support/command_line.h"
 #include "support/instance_lock.h"
+#include "support/user_settings_place.h"
+#include "ui/win/win_main_dialog.h"
 
 namespace vocabulor {
 
@@ -17,6 +22,16 @@ int run_application(HINSTANCE instance) {
   InitCommonControlsEx(&classes);
 
   WinMainDialog dialog(instance);
+  std::string folder;
+  std::string file;
+  if (user_settings_place(&folder, &file).ok()) dialog.keep_settings_in(folder, file);
+  // The first argument, if any, is the source ("Open with", or a file
+  // dropped on the program's icon); the others are ignored.
+  std::vector<std::string> arguments;
+  std::string error;
+  if (command_line_utf8(0, nullptr, &arguments, &error) && arguments.size() > 1) {
+    dialog.set_file_argument(arguments[1]);
+  }
   dialog.run_modal();
   return 0;
 }

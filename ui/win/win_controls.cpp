@@ -99,6 +99,12 @@ void WinControls::set_escape_handler(std::function<void()> on_escape) {
   on_escape_ = std::move(on_escape);
 }
 
+void WinControls::set_end_handler(std::function<void()> on_end) { on_end_ = std::move(on_end); }
+
+void WinControls::end_dialog() {
+  if (on_end_) on_end_();
+}
+
 std::string WinControls::text(int id) const {
   HWND window = control(id);
   assert(window != nullptr);
@@ -213,7 +219,8 @@ void WinControls::message_box(const std::string& text, BoxKind kind) {
 }
 
 bool WinControls::ask_yes_no(const std::string& text) {
-  return show_box(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+  // No is the default answer: a stray Enter keeps the run going.
+  return show_box(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void WinControls::set_busy(bool busy) {

@@ -30,6 +30,8 @@ class WinControls : public ControlAccess {
   // Called for Escape pressed anywhere in the dialog while set_progress
   // delivers the pending input (the focus may be nowhere during a run).
   void set_escape_handler(std::function<void()> on_escape);
+  // Called by end_dialog: the dialog's own way of ending.
+  void set_end_handler(std::function<void()> on_end);
   // Whether the wait cursor is due over the dialog now.
   bool wants_wait_cursor() const { return busy_ && boxes_open_ == 0; }
 
@@ -50,6 +52,7 @@ class WinControls : public ControlAccess {
   void message_box(const std::string& text, BoxKind kind) override;
   bool ask_yes_no(const std::string& text) override;
   void set_busy(bool busy) override;
+  void end_dialog() override;
 
  private:
   int show_box(const std::string& text, UINT style);
@@ -58,6 +61,7 @@ class WinControls : public ControlAccess {
   HWND dialog_ = nullptr;
   WinMessageBox message_box_;
   std::function<void()> on_escape_;
+  std::function<void()> on_end_;
   HCURSOR wait_cursor_;
   bool busy_ = false;
   int boxes_open_ = 0;

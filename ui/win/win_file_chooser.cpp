@@ -7,17 +7,20 @@
 namespace vocabulor {
 
 std::optional<std::string> choose_file(HWND owner, FileChoice choice, const char* title,
-                                       const std::string& current) {
+                                       const std::string& current, const std::string& folder) {
   wchar_t path[MAX_PATH] = {};
   std::wstring start;
   if (utf8_to_wide(current, &start) && start.size() < MAX_PATH) start.copy(path, start.size());
   std::wstring caption;
   utf8_to_wide(title, &caption);
+  std::wstring start_folder;
+  utf8_to_wide(folder, &start_folder);
 
   OPENFILENAMEW request{};
   request.lStructSize = sizeof request;
   request.hwndOwner = owner;
-  request.lpstrFilter = L"Text files (*.txt)\0*.txt\0All files (*.*)\0*.*\0";
+  request.lpstrFilter = L"All files (*.*)\0*.*\0Text files (*.txt)\0*.txt\0";
+  if (!start_folder.empty()) request.lpstrInitialDir = start_folder.c_str();
   request.nFilterIndex = 1;
   request.lpstrFile = path;
   request.nMaxFile = MAX_PATH;

@@ -8,6 +8,7 @@
 
 #include "ui/dialog/control_ids.h"
 #include "ui/win/resource_ids.h"
+#include "support/wide_text_win.h"
 #include "ui/win/win_file_chooser.h"
 
 namespace vocabulor {
@@ -40,7 +41,8 @@ WinMainDialog::WinMainDialog(HINSTANCE module)
     : instance(module),
       icon(load_icon(module, SM_CXICON)),
       small_icon(load_icon(module, SM_CXSMICON)) {
-  controls.set_escape_handler([this] { OnCancel(); });
+  controls.set_escape_handler([this] { OnCancel(CancelWay::Escape); });
+  controls.set_end_handler([this] { end(); });
 }
 
 WinMainDialog::~WinMainDialog() {
@@ -87,6 +89,9 @@ INT_PTR WinMainDialog::handle(UINT message, WPARAM wparam, LPARAM) {
       return TRUE;
     case WM_QUERYDRAGICON:
       return reinterpret_cast<INT_PTR>(icon);
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wparam));
+      return TRUE;
     default:
       return FALSE;
   }
@@ -96,7 +101,33 @@ void WinMainDialog::OnInitDialog() {
   SendMessageA(window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   SendMessageA(window(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
   dialog_logic.on_init_dialog();
+  if (!file_argument.empty()) {
+    dialog_logic.on_path_chosen(kIdSourcePath, file_argument, PathOrigin::Argument);
+  }
+  DragAcceptFiles(window(), TRUE);
   centre_on_monitor(window());
+}
+
+// The first file of a drop, by its UTF-16 name, where it was dropped.
+void WinMainDialog::OnDropFiles(HDROP drop) {
+  POINT at{};
+  DragQueryPoint(drop, &at);
+  const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+  std::wstring name(length + 1, L'\0');
+  DragQueryFileW(drop, 0, name.data(), length + 1);
+  name.resize(length);
+  DragFinish(drop);
+  std::string path;
+  if (length > 0 && wide_to_utf8(name, &path)) drop_file(at, path);
+}
+
+void WinMainDialog::drop_file(POINT at, const std::string& path) {
+  if (dialog_logic.running()) return;
+  RECT output{};
+  GetWindowRect(controls.control(kIdOutputPath), &output);
+  MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&output), 2);
+  const bool on_output = PtInRect(&output, at) != FALSE;
+  dialog_logic.on_path_chosen(on_output ? kIdOutputPath : kIdSourcePath, path, PathOrigin::Dropped);
 }
 
 void WinMainDialog::OnCommand(int id, int code) {
@@ -110,7 +141,14 @@ void WinMainDialog::OnCommand(int id, int code) {
       break;
     case kIdStopNone:
     case kIdStopInternal:
+    case kIdStopExternal:
       dialog_logic.on_radio_stop_words();
+      break;
+    case kIdStopListBrowse:
+      OnBtnBrowse(kIdStopListPath);
+      break;
+    case kIdOpenList:
+      dialog_logic.on_open_list();
       break;
     case kIdSourceBrowse:
       OnBtnBrowse(kIdSourcePath);
@@ -119,7 +157,9 @@ void WinMainDialog::OnCommand(int id, int code) {
       OnBtnBrowse(kIdOutputPath);
       break;
     case IDCANCEL:
-      OnCancel();
+      // During a run Escape comes through the escape handler; this is the
+      // close box or the system menu. When idle the two are alike.
+      OnCancel(CancelWay::CloseWindow);
       break;
     default:  // the controls without behaviour, and IDOK: nothing to do
       break;
@@ -128,15 +168,21 @@ void WinMainDialog::OnCommand(int id, int code) {
 
 void WinMainDialog::OnBtnBrowse(int edit_id) {
   if (dialog_logic.running()) return;
-  bool source = edit_id == kIdSourcePath;
+  const bool output = edit_id == kIdOutputPath;
+  const char* title = edit_id == kIdSourcePath ? "Source text file"
+                      : output                 ? "Output file"
+                                               : "Stop list file";
   std::optional<std::string> path =
-      choose_file(window(), source ? FileChoice::Open : FileChoice::Save,
-                  source ? "Source text file" : "Output file", controls.text(edit_id));
+      choose_file(window(), output ? FileChoice::Save : FileChoice::Open, title,
+                  controls.text(edit_id), dialog_logic.chooser_folder(edit_id));
   if (path) dialog_logic.on_path_chosen(edit_id, *path);
 }
 
-void WinMainDialog::OnCancel() {
-  if (!dialog_logic.on_cancel()) return;  // a run asked to stop, or goes on
+void WinMainDialog::OnCancel(CancelWay way) {
+  if (dialog_logic.on_cancel(way)) end();  // else a run asked to stop, or goes on
+}
+
+void WinMainDialog::end() {
   has_ended = true;
   if (modeless) {
     ShowWindow(window(), SW_HIDE);

@@ -7,6 +7,10 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
+#include <string>
+
 #include "ui/dialog/main_dialog_logic.h"
 #include "ui/win/win_controls.h"
 
@@ -27,6 +31,17 @@ class WinMainDialog {
   // True once the dialog has ended (Escape, the close box, the system menu).
   bool ended() const { return has_ended; }
 
+  // Before the dialog is created: its settings come from `file` and go back
+  // there (MainDialogLogic::keep_settings_in).
+  void keep_settings_in(const std::string& folder, const std::string& file) {
+    dialog_logic.keep_settings_in(folder, file);
+  }
+  // Before the dialog is created: a file for Source, from the command line.
+  void set_file_argument(const std::string& path) { file_argument = path; }
+  // A file dropped at `at` (the dialog's client coordinates): Output when
+  // dropped on Output, Source anywhere else.
+  void drop_file(POINT at, const std::string& path);
+
   // Routes the validation prompts, the run's messages and the question to
   // stop a run; the system's message box by default.
   void set_message_box(WinMessageBox message_box) { controls.set_message_box(message_box); }
@@ -42,14 +57,18 @@ class WinMainDialog {
   void OnInitDialog();
   void OnCommand(int id, int code);
   void OnBtnBrowse(int edit_id);
+  void OnDropFiles(HDROP drop);
   // Escape, the close box, the system menu's Close.
-  void OnCancel();
+  void OnCancel(CancelWay way);
+  // Ends the modal loop, or hides a dialog without one.
+  void end();
 
   HINSTANCE instance;
   WinControls controls;
   MainDialogLogic dialog_logic{controls};
   HICON icon = nullptr;
   HICON small_icon = nullptr;
+  std::string file_argument;
   bool modeless = false;
   bool has_ended = false;
 };
