@@ -356,7 +356,9 @@ RunOutcome report(const RunFailure& failure, const RunSettings& settings, RunVie
   const StepReport step = report_of(failure.step);
   const char* message = failure.step == RunStep::OpenSources ? run_messages::kCantOpenSource : step.message;
   if (message != nullptr &&
-      view.show_failure(RunFailureReport{step.outcome, message, file_of(failure.step, settings),
+      view.show_failure(RunFailureReport{step.outcome, message,
+                                         failure.subject.empty() ? file_of(failure.step, settings)
+                                                                 : failure.subject,
                                          failure.cause.text()})) {
     return step.outcome;
   }
