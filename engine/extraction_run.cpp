@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/count_listing.h"
+#include "engine/list_pass.h"
 #include "engine/memory_budget.h"
 #include "engine/run_failure.h"
 #include "engine/run_messages.h"
@@ -231,7 +232,11 @@ RunFailure pass_all_sources(RunObjects objects, RunView& view, const RunSettings
       return RunFailure{sources.read_failed() ? RunStep::ReadStream : RunStep::OpenSources, sources.status()};
     }
     pass.source = &sources.blocks();
-    run_word_pass(pass);
+    if (settings.merge_lists) {
+      run_list_pass(pass, sources.display_name(i));
+    } else {
+      run_word_pass(pass);
+    }
     totals.take(pass);
   }
   if (pass.failure.step == RunStep::ReadStream) {
@@ -247,7 +252,9 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
                          RunOutput& output) {
   RunTempFiles temp;
   RunCleanup cleanup(objects, output, temp);
-  const Status made = make_temp_files(settings.list_counts, temp);
+  // A merge keeps its words in the spool too, so that a list that fails to
+  // parse stops it before any line reaches the output, a stream included.
+  const Status made = make_temp_files(settings.list_counts || settings.merge_lists, temp);
   if (!made.ok()) return RunFailure{RunStep::MakeTempFiles, made};
   // A source whose size is not known may be of any size.
   const uint64_t sized = sources.total_size() != 0 ? sources.total_size() : UINT64_MAX;
@@ -336,6 +343,7 @@ StepReport report_of(RunStep step) {
     case RunStep::WriteTempFile: return {RunOutcome::TempWriteFailed, m::kCantWriteTempFile};
     case RunStep::ReadSource: return {RunOutcome::SourceChanged, m::kSourceChanged};
     case RunStep::ReadStream: return {RunOutcome::SourceUnreadable, m::kCantReadSource};
+    case RunStep::ReadList: return {RunOutcome::ListFailed, m::kCantMergeList};
     case RunStep::WriteOutput: return {RunOutcome::OutputFailed, m::kCantWriteOutput};
     case RunStep::Cancel: return {RunOutcome::Cancelled, nullptr};
   }
@@ -361,7 +369,9 @@ RunOutcome report(const RunFailure& failure, const RunSettings& settings, RunVie
   const StepReport step = report_of(failure.step);
   const char* message = failure.step == RunStep::OpenSources ? run_messages::kCantOpenSource : step.message;
   if (message != nullptr &&
-      view.show_failure(RunFailureReport{step.outcome, message, file_of(failure.step, settings),
+      view.show_failure(RunFailureReport{step.outcome, message,
+                                         failure.subject.empty() ? file_of(failure.step, settings)
+                                                                 : failure.subject,
                                          failure.cause.text()})) {
     return step.outcome;
   }
@@ -369,10 +379,10 @@ RunOutcome report(const RunFailure& failure, const RunSettings& settings, RunVie
     // The view words a source's failure itself.
     view.show_source_failure(failure.cause.text());
   } else if (step.message != nullptr) {
-    // A stop-word file's cause names the file.
-    const std::string cause = failure.step == RunStep::ReadStopWords
-                                  ? settings.stop_word_file + ": " + failure.cause.text()
-                                  : std::string(failure.cause.text());
+    // A stop-word file's cause names the file, a list's its subject.
+    std::string cause = failure.cause.text();
+    if (failure.step == RunStep::ReadStopWords) cause = settings.stop_word_file + ": " + cause;
+    if (!failure.subject.empty()) cause = failure.subject + ", " + cause;
     view.show_error(run_messages::with_cause(step.message, cause.c_str()).c_str());
   }
   return step.outcome;

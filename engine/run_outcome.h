@@ -18,6 +18,7 @@ enum class RunOutcome {
   StopFileFailed,    // the stop-word file could not be read
   TempWriteFailed,   // a temporary file could not be written or read back
   OutOfMemory,       // an allocation failed where the run could not go on without it
+  ListFailed,        // a list to merge is not one that the run writes
 };
 
 }  // namespace vocabulor

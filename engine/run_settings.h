@@ -36,6 +36,10 @@ struct RunSettings {
   // How the sources and the stop-word file are read; Auto decides for each
   // from its own bytes (scan/source_encoding.h, which also spells the choice).
   SourceEncoding encoding = SourceEncoding::Auto;
+  // The sources are word lists that runs with these word settings wrote
+  // (with or without counts and word sizes, LF or CR LF): the output is the
+  // list of all their sources, counts added up when counting.
+  bool merge_lists = false;
 };
 
 inline constexpr uint32_t kMinWordLimit = 4;

@@ -82,6 +82,21 @@ bool WordBatch::add(const WordKey& key, const char* text, uint32_t length) {
   return true;
 }
 
+bool WordBatch::add_occurrences(const WordKey& key, const char* text, uint32_t length,
+                                uint32_t occurrences) {
+  Slot* slot = slot_for(key);
+  if (slot->item != 0) {
+    uint32_t& count = lines_[items_[slot->item - 1].sequence].count;
+    count = count > UINT32_MAX - occurrences ? UINT32_MAX : count + occurrences;
+    return true;
+  }
+  if (count_ == limit_ || !text_fits(length)) return false;
+  const uint32_t at = append(key, text, length);
+  *slot = Slot{at + 1, key.w2};
+  lines_[at].count = occurrences;
+  return true;
+}
+
 bool WordBatch::add_distinct(const WordKey& key, const char* text, uint32_t length) {
   if (count_ == limit_ || !text_fits(length)) return false;
   append(key, text, length);

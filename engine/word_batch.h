@@ -41,6 +41,9 @@ class WordBatch {
   // the batch does not hold it yet. False (and nothing changes) when a new
   // word does not fit; an empty batch takes any word.
   bool add(const WordKey& key, const char* text, uint32_t length);
+  // add() for `occurrences` of the word at once (a merged list's count);
+  // a word's count stops at 4294967295.
+  bool add_occurrences(const WordKey& key, const char* text, uint32_t length, uint32_t occurrences);
   // add() for a word the caller knows the batch does not hold (the words read
   // back from a counting run's spool are distinct): no lookup, and the
   // lookup table is not kept for it.

@@ -168,6 +168,8 @@ void word_pass_body(void* context) {
 
 }  // namespace
 
+bool settle_word_batch(WordPass& pass) { return settle_batch(pass); }
+
 void run_word_pass(WordPass& pass) {
   SourceBlocks& source = *pass.source;
   if (!run_guarding_mapping(source.mapped_base(), source.mapped_size(), word_pass_body, &pass)) {

@@ -62,4 +62,9 @@ struct WordPass {
 // of the encoding decided, words that began before that point read as ASCII.
 void run_word_pass(WordPass& pass);
 
+// Offers the pass's batch to the index and writes its new words in order, to
+// the output or, when counting, to the spool; empties the batch. False, with
+// pass.failure set, when the pass must stop.
+bool settle_word_batch(WordPass& pass);
+
 }  // namespace vocabulor

@@ -239,7 +239,7 @@ TEST_F(CliTest, UsageErrorsSayWhatWasWrong) {
     std::string reason;
   } cases[] = {
       {{"--b"}, "ambiguous option --b (could be --break-apostrophe, --break-hyphen, --break-underscore)"},
-      {{"--m=5"}, "ambiguous option --m (could be --min, --max, --memory)"},
+      {{"--m=5"}, "ambiguous option --m (could be --min, --max, --memory, --merge)"},
       {{"-hv"}, "unknown option -v"},
       {{"--bogus"}, "unknown option --bogus"},
       {{"--lf=1"}, "--lf takes no value"},

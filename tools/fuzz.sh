@@ -7,8 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DVOCABULOR_FUZZ=ON -DVOCABULOR_GUI=OFF \
   -DVOCABULOR_TESTS=OFF -DVOCABULOR_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_word_pass fuzz_index_open fuzz_unicode_scan
-for target in word_pass index_open unicode_scan; do
+cmake --build "$build" -j"$(nproc)" --target fuzz_word_pass fuzz_index_open fuzz_unicode_scan fuzz_list_merge
+for target in word_pass index_open unicode_scan list_merge; do
   work="$build/fuzz/corpus-$target"
   mkdir -p "$work"
   echo "== fuzz_$target for ${seconds}s"

@@ -15,9 +15,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(build-essential cmake pkg-config zlib1g-dev libwxgtk3.2-dev libgtest-dev libbenchmark-dev
           xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev
           libx11-dev xdotool x11-utils openbox)
-# The tests' Unicode oracles (the Unicode data files and ICU), and lintian for
-# the Debian package.
-test_packages=(unicode-data libicu-dev lintian)
+# The tests' Unicode oracles (the Unicode data files and ICU), lintian for
+# the Debian package, and Dask's distributed scheduler for the Dask example's
+# test.
+test_packages=(unicode-data libicu-dev lintian python3-distributed)
 # The Windows builds: MinGW-w64 cross compilers, zlib for them, GoogleTest's
 # source, Wine (with its fonts, an X server and key presses for the dialog's
 # tests), and NSIS for the installer.

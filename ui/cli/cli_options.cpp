@@ -15,7 +15,7 @@ namespace {
 
 enum LongOnly {
   kMin = 256, kMax, kBreakApostrophe, kBreakHyphen, kBreakUnderscore, kStopWords,
-  kCaseInsensitive, kWordSize, kCount, kLf, kStats, kQuiet, kMemory, kEncoding, kVersion,
+  kCaseInsensitive, kWordSize, kCount, kLf, kStats, kQuiet, kMemory, kEncoding, kMerge, kVersion,
 };
 
 const struct option kOptions[] = {
@@ -33,6 +33,7 @@ const struct option kOptions[] = {
     {"quiet", no_argument, nullptr, kQuiet},
     {"memory", required_argument, nullptr, kMemory},
     {"encoding", required_argument, nullptr, kEncoding},
+    {"merge", no_argument, nullptr, kMerge},
     {"output", required_argument, nullptr, 'o'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
@@ -157,6 +158,7 @@ bool apply_option(int option, const char* value, CliOptions& options, std::strin
     case kWordSize: s.show_word_size = true; return true;
     case kCount: s.list_counts = true; return true;
     case kLf: s.lf_line_ends = true; return true;
+    case kMerge: s.merge_lists = true; return true;
     case kStats: options.show_stats = true; return true;
     case kQuiet: options.quiet = true; return true;
     case 'h': options.show_help = true; return true;
@@ -237,6 +239,10 @@ const char* cli_usage() {
          "  --word-size           start each line with the word's length\n"
          "  --count               start each line with the word's number of occurrences\n"
          "  --lf                  end lines with LF (default: CR LF)\n"
+         "  --merge               the sources are lists written with these word settings\n"
+         "                        (with or without --count and --word-size, LF or CR LF):\n"
+         "                        writes the list of all their texts, in order; with\n"
+         "                        --count the lists must have counts, which add up\n"
          "  -o, --output OUTPUT   the output; all operands are then sources\n"
          "  --memory SIZE         cap of the run's memory budget, bytes or with K, M, G\n"
          "                        (default 256M; past it the index reads pages from disk)\n"

@@ -1,0 +1,113 @@
+#include "engine/list_word_rules.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "scan/unicode_word_scanner.h"
+#include "support/ascii_case.h"
+
+namespace vocabulor {
+
+ListWordRules::ListWordRules(const RunSettings& settings, const WordCharTable& table,
+                             const StopWordTree* stop_tree, bool met_unicode)
+    : settings_(settings),
+      table_(table),
+      stop_tree_(stop_tree),
+      roles_(unicode_word_roles(settings.break_apostrophe, settings.break_hyphen, settings.break_underscore)),
+      met_unicode_(met_unicode) {}
+
+ListProblem ListWordRules::check(const char* word, uint32_t length) {
+  if (length > kMaxWordLength) return ListProblem::TooLong;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(word);
+  // ASCII alone reads alike under both rules.
+  uint32_t ascii = 0;
+  while (ascii < length && bytes[ascii] < 0x80) ++ascii;
+  if (ascii == length || settings_.encoding == SourceEncoding::Ascii) return check_bytes(word, length);
+  uint32_t count = 0;
+  if (decode(word, length, &count)) {
+    met_unicode_ = list_had_unicode_ = true;
+    return check_decoded(word, length, count);
+  }
+  // Not UTF-8: a word of the byte rules, which only auto reads alongside
+  // decoded ones.
+  if (settings_.encoding != SourceEncoding::Auto) return ListProblem::InvalidUtf8;
+  const ListProblem problem = check_bytes(word, length);
+  if (problem != ListProblem::None || !met_unicode_) return problem;
+  // Within the limits, so at most three bytes of UTF-8 for each byte fit.
+  static_assert(3 * kMaxWordLimit < kWordBufferSize);
+  const uint32_t converted = convert_windows1252(word, length);
+  decode(converted_, converted, &count);
+  return check_decoded(converted_, converted, count);
+}
+
+bool ListWordRules::decode(const char* word, uint32_t length, uint32_t* count) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(word);
+  *count = 0;
+  for (uint32_t at = 0; at < length; ++*count) {
+    const DecodedCodePoint step = decode_utf8(bytes + at, length - at);
+    if (!step.valid) return false;
+    code_points_[*count] = step.code_point;
+    at += step.length;
+  }
+  return true;
+}
+
+ListProblem ListWordRules::check_bytes(const char* word, uint32_t length) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(word);
+  for (uint32_t i = 0; i < length; ++i) {
+    if (table_[bytes[i]] == 0) return ListProblem::Split;
+  }
+  if (length < settings_.min_length) return ListProblem::TooShort;
+  if (length > settings_.max_length) return ListProblem::TooLong;
+  for (uint32_t i = 0; i < length; ++i) lower_[i] = ascii_lower(word[i]);
+  lower_[length] = '\0';
+  if (settings_.case_insensitive && std::memcmp(lower_, word, length) != 0) return ListProblem::NotFolded;
+  if (stop_tree_ != nullptr && stop_tree_->find(lower_) != nullptr) return ListProblem::StopWord;
+  text_ = word;
+  text_length_ = listed_length_ = length;
+  return ListProblem::None;
+}
+
+// code_points_[0..count) holds word[0..length) decoded.
+ListProblem ListWordRules::check_decoded(const char* word, uint32_t length, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!is_unicode_word_char(code_points_[i], roles_)) return ListProblem::Split;
+  }
+  // The run applies its limits before it folds a word, and folding can
+  // join code points (J and a combining caron become one), never part them:
+  // a folded word may be shorter than the shortest the run kept.
+  if (count > settings_.max_length) return ListProblem::TooLong;
+  if (!settings_.case_insensitive) {
+    if (count < settings_.min_length) return ListProblem::TooShort;
+    std::size_t normal_count = 0;
+    const std::span<const char32_t> text(code_points_, count);
+    if (!nfc(text, normal_, normal_count) || normal_count != count ||
+        !std::equal(text.begin(), text.end(), normal_)) {
+      return ListProblem::NotNormalized;
+    }
+  }
+  if (settings_.case_insensitive || stop_tree_ != nullptr) {
+    const FoldedWord folded = fold_utf8_word(word, length, lower_);
+    if (settings_.case_insensitive &&
+        (folded.length != length || std::memcmp(lower_, word, length) != 0)) {
+      return ListProblem::NotFolded;
+    }
+    if (stop_tree_ != nullptr && stop_tree_->find(lower_) != nullptr) return ListProblem::StopWord;
+  }
+  text_ = word;
+  text_length_ = length;
+  listed_length_ = count;
+  return ListProblem::None;
+}
+
+uint32_t ListWordRules::convert_windows1252(const char* word, uint32_t length) {
+  uint32_t used = 0;
+  for (uint32_t i = 0; i < length; ++i) {
+    const char32_t c = windows1252_to_unicode(static_cast<uint8_t>(word[i]));
+    used += static_cast<uint32_t>(encode_utf8(c, reinterpret_cast<uint8_t*>(converted_) + used));
+  }
+  converted_[used] = '\0';
+  return used;
+}
+
+}  // namespace vocabulor
