@@ -1,5 +1,6 @@
 #include "engine/extraction_run.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -8,6 +9,7 @@
 #include "engine/count_listing.h"
 #include "engine/list_pass.h"
 #include "engine/memory_budget.h"
+#include "engine/parallel_pass.h"
 #include "engine/run_failure.h"
 #include "engine/run_messages.h"
 #include "engine/run_output.h"
@@ -198,13 +200,13 @@ struct PassTotals {
     words_kept += pass.words_kept;
     words_new += pass.words_new;
     pass.words_seen = pass.words_kept = pass.words_new = 0;
-    const uint64_t bytes = pass.source->bytes_read();
+    const uint64_t bytes = std::max(pass.source->bytes_read(), pass.bytes_read_in_parts);
+    pass.bytes_read_in_parts = 0;
     bytes_read += bytes;
     // An empty source was read in no encoding.
     if (bytes > 0) read_in(pass.encoding_read);
-    if (pass.encoding_read != TextEncoding::Ascii) {
-      invalid_sequences += pass.unicode_scanner->invalid_sequences();
-    }
+    invalid_sequences += pass.invalid_sequences;
+    pass.invalid_sequences = 0;
   }
   void read_in(TextEncoding read) {
     const char* name = encoding_name(read);
@@ -245,6 +247,29 @@ RunFailure pass_all_sources(RunObjects objects, RunView& view, const RunSettings
   return pass.failure;
 }
 
+// How the run shares the scan of a source out between threads, and the
+// memory their chunks take from the budget.
+struct PartSharing {
+  uint32_t threads = 1;
+  uint64_t part_bytes = 0;
+  uint32_t chunk_words = 0;
+  uint64_t memory = 0;
+};
+
+PartSharing share_parts(const RunSettings& settings, const RunLimits& limits) {
+  PartSharing sharing;
+  sharing.threads = settings.merge_lists ? 1 : thread_count(settings.threads);
+  if (sharing.threads < 2) return sharing;
+  sharing.part_bytes = limits.part_bytes != 0 ? limits.part_bytes : kDefaultPartBytes;
+  // The chunks take at most a quarter of the budget.
+  uint32_t words = limits.chunk_words != 0 ? limits.chunk_words : kDefaultChunkWords;
+  const uint64_t room = memory_cap(limits) / 4;
+  while (words > 64 && parallel_pass_memory(sharing.threads, words) > room) words /= 2;
+  sharing.chunk_words = words;
+  sharing.memory = parallel_pass_memory(sharing.threads, words);
+  return sharing;
+}
+
 // The part of the run after the sources are checked and the output is open:
 // temporary files, index, stop words, the word pass, the counted list.
 RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& settings,
@@ -258,8 +283,9 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
   if (!made.ok()) return RunFailure{RunStep::MakeTempFiles, made};
   // A source whose size is not known may be of any size.
   const uint64_t sized = sources.total_size() != 0 ? sources.total_size() : UINT64_MAX;
+  const PartSharing sharing = share_parts(settings, limits);
   const CacheShares shares =
-      share_memory_budget(limits, clamp_to_32_bits(sized), stop_words.memory_bytes());
+      share_memory_budget(limits, clamp_to_32_bits(sized), stop_words.memory_bytes() + sharing.memory);
   // The index is made on the handle of the file just created, never on a name,
   // and refuses a file that holds anything: the run always starts empty.
   if (!objects.index.create_index(make_index_config(shares.index_cache_slots), temp.index.release())) {
@@ -275,6 +301,9 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
   }
   WordPass pass{settings, objects.scanner, stop_words.tree(),
                 objects.index, output.stream, known_keys, batch, objects.cancel, temp.spool.get()};
+  pass.threads = sharing.threads;
+  pass.part_bytes = sharing.part_bytes;
+  pass.chunk_words = sharing.chunk_words;
   PassTotals totals;
   RunFailure failure;
   if (settings.method == kMethodUnconcern) {
@@ -288,7 +317,7 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
     *objects.stats = RunStats{totals.bytes_read, totals.words_seen, totals.words_kept,
                               totals.words_new,
                               objects.index.cache_memory_used() + known_keys.memory_in_use() +
-                                  stop_words.memory_bytes(),
+                                  stop_words.memory_bytes() + sharing.memory,
                               totals.invalid_sequences, totals.encoding};
   }
   return failure.failed() ? failure : cleanup.finish();

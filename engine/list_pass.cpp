@@ -56,9 +56,7 @@ bool offer(WordPass& pass, const char* text, uint32_t length, uint32_t count) {
   word_key_hash(text, static_cast<int32_t>(length), kWordKeySeed, &key);
   ++pass.words_seen;
   ++pass.words_kept;
-  if (pass.batch.add_occurrences(key, text, length, count)) return true;
-  if (!settle_word_batch(pass)) return false;
-  return pass.batch.add_occurrences(key, text, length, count);
+  return offer_word(pass, key, text, length, count);
 }
 
 // Moves the source's window on to `at` when less than a line's room is left

@@ -25,7 +25,15 @@ struct RunLimits {
   uint32_t stream_block = 0;
   uint32_t mapped_window = 0;
   uint64_t largest_mapping = 0;
+  // The bytes each thread of a parallel scan takes at a time, up to the next
+  // separator (0: kDefaultPartBytes), and the most words of a chunk it hands
+  // over (0: kDefaultChunkWords, or less within the memory budget).
+  uint64_t part_bytes = 0;
+  uint32_t chunk_words = 0;
 };
+
+inline constexpr uint64_t kDefaultPartBytes = uint64_t{1} << 20;
+inline constexpr uint32_t kDefaultChunkWords = 16384;
 
 // A 32-bit process maps a file whole only up to this size: a larger one would
 // not find room in its address space, and is read as a stream instead.

@@ -40,7 +40,13 @@ struct RunSettings {
   // (with or without counts and word sizes, LF or CR LF): the output is the
   // list of all their sources, counts added up when counting.
   bool merge_lists = false;
+  // Threads that share the scan of a source held whole in memory; 0: one per
+  // processor, up to kMaxDefaultThreads. The list is the same for any number.
+  uint32_t threads = 0;
 };
+
+inline constexpr uint32_t kMaxDefaultThreads = 16;
+inline constexpr uint32_t kMaxThreads = 256;
 
 inline constexpr uint32_t kMinWordLimit = 4;
 inline constexpr uint32_t kMaxWordLimit = 10;

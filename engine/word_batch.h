@@ -67,6 +67,9 @@ class WordBatch {
   // batch into count(i). False when the index failed or lacks a key.
   bool find_counts(BTreeHandle& index);
 
+  // The key of the word at `i` in source order, until settle or
+  // settle_counts sorts the keys.
+  const WordKey& key(uint32_t i) const { return items_[i].key; }
   // The word at `i` in source order, after settle.
   bool is_new(uint32_t i) const { return lines_[i].is_new != 0; }
   // Occurrences in the batch; after find_counts, the index's count.

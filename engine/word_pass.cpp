@@ -2,29 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "engine/parallel_pass.h"
+#include "engine/word_filter.h"
 #include "key/word_key.h"
-#include "support/ascii_case.h"
 #include "support/mapping_guard.h"
 
 namespace vocabulor {
 namespace {
-
-// Room for a scanned word (at most kMaxWordLength bytes) folded to lower case
-// and its terminator: the scanner's own buffer size, so every word fits.
-constexpr uint32_t kLowerWordSize = kWordBufferSize;
-static_assert(kLowerWordSize > kMaxWordLength, "a folded word and its terminator fit");
-
-void lower_case_copy(const char* word, uint32_t length, char* out) {
-  for (uint32_t i = 0; i < length; ++i) out[i] = ascii_lower(word[i]);
-  out[length] = '\0';
-}
-
-bool outside_limits(uint32_t length, const RunSettings& settings) {
-  auto n = static_cast<int32_t>(length);
-  return n < static_cast<int32_t>(settings.min_length) ||
-         n > static_cast<int32_t>(settings.max_length);
-}
 
 bool stop(WordPass& pass, RunStep step, const Status& cause) {
   pass.failure = RunFailure{step, cause};
@@ -62,63 +48,18 @@ bool settle_batch(WordPass& pass) {
   return true;
 }
 
-// The words of a byte scan: as long as their bytes, lower-cased in ASCII.
-struct ByteWords {
-  WordScanner& scanner;
-  uint32_t next() { return scanner.next_word(); }
-  const char* word() const { return scanner.word; }
-  uint32_t counted_length(uint32_t length) const { return length; }
-  uint32_t lower(uint32_t length, char* out) const {
-    lower_case_copy(scanner.word, length, out);
-    return length;
-  }
-};
-
-// The words of a decoded scan: as long as their code points, folded to
-// lowercase NFC, which may change their byte length.
-struct UnicodeWords {
-  UnicodeWordScanner& scanner;
-  uint32_t next() { return scanner.next_word(); }
-  const char* word() const { return scanner.word; }
-  uint32_t counted_length(uint32_t) const { return scanner.code_points(); }
-  uint32_t lower(uint32_t length, char* out) const {
-    return fold_utf8_word(scanner.word, length, out).length;
-  }
-};
-
-// The loop itself. Only trivially destructible locals live here: a fault in
-// the mapped source returns from the scanner straight to the guard.
+// The loop itself, under the mapping guard (see filter_words).
 template <class Words>
 void pass_words(WordPass& pass, Words words) {
-  const RunSettings& settings = pass.settings;
-  const StopWordTree* stop_tree = pass.stop_tree;
-  const bool needs_lower = stop_tree != nullptr || settings.case_insensitive;
-  char lower[kLowerWordSize];
-  WordKey key;
-  uint32_t length;
-  uint32_t lower_length = 0;
+  WordFilter filter{pass.settings, pass.stop_tree, pass.cancel};
   pass.batch.clear();
-  while ((length = words.next()) != 0) {
-    ++pass.words_seen;
-    if (pass.cancel != nullptr && pass.cancel->requested()) {
-      stop(pass, RunStep::Cancel, Status());
-      return;
-    }
-    if (outside_limits(words.counted_length(length), settings)) continue;
-    if (needs_lower) lower_length = words.lower(length, lower);
-    if (stop_tree != nullptr && stop_tree->find(lower) != nullptr) continue;
-    ++pass.words_kept;
-    const char* text = settings.case_insensitive ? lower : words.word();
-    const uint32_t text_length = settings.case_insensitive ? lower_length : length;
-    word_key_hash(text, static_cast<int32_t>(text_length), kWordKeySeed, &key);
-    // A key the index confirmed in an earlier batch is not new: frequent
-    // words never wait in a batch, except to be counted.
-    if (pass.spool == nullptr && pass.known_keys.contains(key)) continue;
-    if (pass.batch.add(key, text, text_length)) continue;
-    if (!settle_batch(pass)) return;
-    pass.batch.add(key, text, text_length);  // an empty batch takes any word
-  }
-  settle_batch(pass);
+  const FilterEnd end = filter_words(filter, words, [&pass](const WordKey& key, const char* text, uint32_t length) {
+    return offer_word(pass, key, text, length, 1);
+  });
+  pass.words_seen += filter.words_seen;
+  pass.words_kept += filter.words_kept;
+  if (end == FilterEnd::Cancelled) stop(pass, RunStep::Cancel, Status());
+  if (end == FilterEnd::SourceEnd) settle_batch(pass);
 }
 
 // What the run reads a source in that detection gave `detected`: a stream
@@ -151,12 +92,18 @@ void scan_source(WordPass& pass, TextEncoding encoding, uint64_t from) {
   pass_words(pass, UnicodeWords{decoder});
 }
 
-void word_pass_body(void* context) {
+// Decides how the source is read, under the mapping guard: detection
+// reads a mapped source.
+void start_encoding(void* context) {
+  WordPass& pass = *static_cast<WordPass*>(context);
+  const SourceEncodingStart start = pass.source->start_encoding(pass.settings.encoding);
+  pass.encoding_read = read_as(pass, start.encoding);
+}
+
+// Scans the source on this thread, under the mapping guard.
+void scan_whole_source(void* context) {
   WordPass& pass = *static_cast<WordPass*>(context);
   SourceBlocks& source = *pass.source;
-  const SourceEncodingStart start = source.start_encoding(pass.settings.encoding);
-  if (!source.status().ok()) return;
-  pass.encoding_read = read_as(pass, start.encoding);
   scan_source(pass, pass.encoding_read, 0);
   // A stream read as ASCII so far that has met its first byte past it.
   while (!pass.failure.failed() && source.held()) {
@@ -164,15 +111,41 @@ void word_pass_body(void* context) {
     source.resume();
     scan_source(pass, pass.encoding_read, source.held_at());
   }
+  if (pass.encoding_read != TextEncoding::Ascii) pass.invalid_sequences = pass.unicode_scanner->invalid_sequences();
 }
 
 }  // namespace
 
 bool settle_word_batch(WordPass& pass) { return settle_batch(pass); }
 
+bool offer_word(WordPass& pass, const WordKey& key, const char* text, uint32_t length, uint32_t occurrences) {
+  // A key the index confirmed in an earlier batch is not new: frequent words
+  // never wait in a batch, except to be counted.
+  if (pass.spool == nullptr && pass.known_keys.contains(key)) return true;
+  if (occurrences == 1 ? pass.batch.add(key, text, length)
+                       : pass.batch.add_occurrences(key, text, length, occurrences)) {
+    return true;
+  }
+  if (!settle_batch(pass)) return false;
+  return pass.batch.add_occurrences(key, text, length, occurrences);  // an empty batch takes any word
+}
+
 void run_word_pass(WordPass& pass) {
   SourceBlocks& source = *pass.source;
-  if (!run_guarding_mapping(source.mapped_base(), source.mapped_size(), word_pass_body, &pass)) {
+  pass.invalid_sequences = 0;
+  if (!run_guarding_mapping(source.mapped_base(), source.mapped_size(), start_encoding, &pass)) {
+    stop(pass, RunStep::ReadSource, Status());
+    return;
+  }
+  std::vector<uint64_t> bounds;
+  if (source.status().ok() && parallel_parts(pass, pass.encoding_read, &bounds)) {
+    if (pass.encoding_read != TextEncoding::Ascii) pass.list_is_unicode = true;
+    run_parallel_pass(pass, pass.encoding_read, bounds);
+    return;
+  }
+  if (pass.failure.failed()) return;
+  if (source.status().ok() &&
+      !run_guarding_mapping(source.mapped_base(), source.mapped_size(), scan_whole_source, &pass)) {
     stop(pass, RunStep::ReadSource, Status());
     return;
   }

@@ -44,6 +44,17 @@ struct WordPass {
   // and a later source that detection gives to the byte rules is read as
   // Windows-1252 (the same words where it is plain ASCII).
   bool list_is_unicode = false;
+  // Threads that may share the scan of a source held whole in memory, the
+  // bytes of source each takes at a time, and the words of the chunks they
+  // hand over (engine/parallel_pass.h).
+  uint32_t threads = 1;
+  uint64_t part_bytes = 0;
+  uint32_t chunk_words = 0;
+  // Invalid sequences the decoding scans of the pass met.
+  uint64_t invalid_sequences = 0;
+  // The bytes of the source that a parallel pass read; its own windows do
+  // not move past the first.
+  uint64_t bytes_read_in_parts = 0;
   // Why the pass stopped short; none when it read the whole source.
   RunFailure failure{};
   uint64_t words_seen = 0;
@@ -66,5 +77,11 @@ void run_word_pass(WordPass& pass);
 // the output or, when counting, to the spool; empties the batch. False, with
 // pass.failure set, when the pass must stop.
 bool settle_word_batch(WordPass& pass);
+
+// Offers `occurrences` of a filtered word to the pass's batch, unless the
+// index is known to hold its key already and the pass does not count;
+// settles the batch when it is full. False, with pass.failure set, when the
+// pass must stop.
+bool offer_word(WordPass& pass, const WordKey& key, const char* text, uint32_t length, uint32_t occurrences);
 
 }  // namespace vocabulor

@@ -48,6 +48,9 @@ class SourceBlocks {
   // it shrinks (see support/mapping_guard.h); null and 0 for none.
   virtual const uint8_t* mapped_base() const { return nullptr; }
   virtual uint64_t mapped_size() const { return 0; }
+  // The whole source in memory, in place, size() bytes; null when it is read
+  // a piece at a time.
+  virtual const uint8_t* bytes_in_place() const { return nullptr; }
   // Lets the source's bytes before `offset` leave memory; the scan has
   // passed them.
   virtual void release_before(uint64_t offset) { (void)offset; }

@@ -27,6 +27,7 @@ class ViewBlocks final : public SourceBlocks {
   SourceEncodingStart start_encoding(SourceEncoding requested) override;
   const uint8_t* mapped_base() const override { return base_; }
   uint64_t mapped_size() const override { return size_; }
+  const uint8_t* bytes_in_place() const override { return base_; }
   void release_before(uint64_t offset) override;
 
  protected:

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace vocabulor {
 namespace {
@@ -30,15 +31,37 @@ void on_bus_error(int signal_number, siginfo_t* info, void*) {
   raise(signal_number);
 }
 
+// The handler is the process's, the guards are the threads': it is
+// installed while any thread runs a guard, and the action before it comes
+// back when the last guard ends.
+class HandlerInstall {
+ public:
+  HandlerInstall() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (guards_++ > 0) return;
+    struct sigaction handler = {};
+    handler.sa_sigaction = on_bus_error;
+    handler.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&handler.sa_mask);
+    sigaction(SIGBUS, &handler, &previous_);
+  }
+  ~HandlerInstall() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (--guards_ == 0) sigaction(SIGBUS, &previous_, nullptr);
+  }
+  HandlerInstall(const HandlerInstall&) = delete;
+  HandlerInstall& operator=(const HandlerInstall&) = delete;
+
+ private:
+  static inline std::mutex mutex_;
+  static inline int guards_ = 0;
+  static inline struct sigaction previous_ = {};
+};
+
 }  // namespace
 
 bool run_guarding_mapping(const uint8_t* base, uint64_t size, void (*body)(void*), void* context) {
-  struct sigaction handler = {};
-  struct sigaction previous = {};
-  handler.sa_sigaction = on_bus_error;
-  handler.sa_flags = SA_SIGINFO | SA_NODEFER;
-  sigemptyset(&handler.sa_mask);
-  sigaction(SIGBUS, &handler, &previous);
+  const HandlerInstall install;
 
   sigjmp_buf jump;
   GuardState state{base, size, &jump};
@@ -50,7 +73,6 @@ bool run_guarding_mapping(const uint8_t* base, uint64_t size, void (*body)(void*
     finished = true;
   }
   active_guard = outer;
-  sigaction(SIGBUS, &previous, nullptr);
   return finished;
 }
 

@@ -107,30 +107,42 @@ class TruncatingView : public testing::RecordingView {
   }
 };
 
+// On one thread, and on two whose chunks hold one word each: the threads
+// can then run only a few words ahead of the index, and most of the source
+// is still to be read when it shrinks.
 TEST(RunSourceChange, ASourceTruncatedDuringTheRunStopsItWithAMessage) {
-  RunFixture f;
   std::string text;
-  while (text.size() < 4 * 1024 * 1024) text += "alpha beta gamma delta epsilon ";
-  write_file(f.source(), text);
-  write_file(f.output(), "an earlier list");
-  TruncatingView view;
-  view.path = f.source();
-  view.source = &f.source_view;
-  view.settings.source_path = f.source();
-  view.settings.output_path = f.output();
-  RunOutcome outcome =
-      run_extraction(RunObjects{f.source_view, f.stop_tree, f.index, f.scanner}, view);
-  EXPECT_TRUE(view.truncated);
-  EXPECT_EQ(outcome, RunOutcome::SourceChanged);
-  ASSERT_EQ(view.errors.size(), 1u);
-  EXPECT_EQ(view.errors[0].rfind(run_messages::kSourceChanged, 0), 0u);
-  EXPECT_EQ(f.temp_files_left(), 0u);
-  EXPECT_EQ(f.output_text(), "an earlier list");
-  EXPECT_EQ(f.new_files_left(), 0u);
-  EXPECT_FALSE(f.source_view.is_open());
-  // The objects stay usable for the next run.
-  EXPECT_EQ(f.run("alpha beta gamma delta epsilon"), RunOutcome::Completed);
-  EXPECT_EQ(f.output_text(), "alpha\r\nbeta\r\ngamma\r\ndelta\r\nepsilon\r\n");
+  for (uint32_t n = 0; text.size() < 4 * 1024 * 1024; ++n) {
+    std::string word = "w";
+    for (uint32_t v = n; v != 0; v /= 26) word += static_cast<char>('a' + v % 26);
+    text += word + " ";
+  }
+  for (uint32_t threads : {1u, 2u}) {
+    RunFixture f;
+    f.limits = RunLimits{};
+    f.limits.chunk_words = 1;
+    write_file(f.source(), text);
+    write_file(f.output(), "an earlier list");
+    TruncatingView view;
+    view.path = f.source();
+    view.source = &f.source_view;
+    view.settings.source_path = f.source();
+    view.settings.output_path = f.output();
+    view.settings.threads = threads;
+    RunOutcome outcome =
+        run_extraction(RunObjects{f.source_view, f.stop_tree, f.index, f.scanner}, view, f.limits);
+    EXPECT_TRUE(view.truncated) << threads;
+    EXPECT_EQ(outcome, RunOutcome::SourceChanged) << threads;
+    ASSERT_EQ(view.errors.size(), 1u) << threads;
+    EXPECT_EQ(view.errors[0].rfind(run_messages::kSourceChanged, 0), 0u);
+    EXPECT_EQ(f.temp_files_left(), 0u);
+    EXPECT_EQ(f.output_text(), "an earlier list");
+    EXPECT_EQ(f.new_files_left(), 0u);
+    EXPECT_FALSE(f.source_view.is_open());
+    // The objects stay usable for the next run.
+    EXPECT_EQ(f.run("alpha beta gamma delta epsilon"), RunOutcome::Completed);
+    EXPECT_EQ(f.output_text(), "alpha\r\nbeta\r\ngamma\r\ndelta\r\nepsilon\r\n");
+  }
 }
 
 }  // namespace

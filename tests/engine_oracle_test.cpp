@@ -410,5 +410,65 @@ TEST(RunOracleTest, StreamsAndWindowsGiveTheListOfTheWholeSource) {
   EXPECT_EQ(f.temp_files_left(), 0u);
 }
 
+// How a source held in memory can be shared out between threads: parts of a
+// few bytes (cuts after nearly every separator, so that parts end next to
+// words, inside long runs' neighbourhoods and between characters), chunks of
+// one word, more threads than parts, and the defaults.
+struct Sharing {
+  uint32_t threads;
+  uint64_t part_bytes;
+  uint32_t chunk_words;
+};
+const Sharing kSharings[] = {{2, 3, 1}, {3, 61, 7}, {8, 4096, 0}, {2, 257, 0}, {5, 1, 2}};
+
+// Any number of threads, any parts and chunks give the list, the counts and
+// the figures of one thread, under each of the five limit settings, in
+// every kind of source.
+TEST(RunOracleTest, ThreadsGiveTheListOfOneThread) {
+  RunFixture f;
+  RunStats stats;
+  auto run = [&f, &stats](const std::string& bytes, RunSettings s) {
+    testing::write_file(f.source(), bytes);
+    s.source_path = f.source();
+    s.output_path = f.output();
+    f.view.settings = s;
+    return run_extraction(RunObjects{f.source_view, f.stop_tree, f.index, f.scanner, &f.cancel, &stats}, f.view,
+                          f.limits);
+  };
+  for (const Source& source : stream_sources()) {
+    for (size_t round = 0; round < std::size(kRunLimits); ++round) {
+      RunSettings s;
+      s.case_insensitive = round & 1;
+      s.list_counts = round & 2;
+      s.show_word_size = round & 2;
+      s.stop_words = (round & 4) ? 0 : 1;
+      s.min_length = 4 + round % 2;
+      s.threads = 1;
+      f.limits = kRunLimits[round];
+      ASSERT_EQ(run(source.bytes, s), RunOutcome::Completed) << source.name;
+      const std::string expected = f.output_text();
+      const RunStats one = stats;
+      ASSERT_FALSE(expected.empty()) << source.name;
+      for (const Sharing& sharing : kSharings) {
+        s.threads = sharing.threads;
+        f.limits.part_bytes = sharing.part_bytes;
+        f.limits.chunk_words = sharing.chunk_words;
+        const std::string at = std::string(source.name) + ", round " + std::to_string(round) + ", " +
+                               std::to_string(sharing.threads) + " threads, parts of " +
+                               std::to_string(sharing.part_bytes);
+        ASSERT_EQ(run(source.bytes, s), RunOutcome::Completed) << at;
+        ASSERT_TRUE(f.output_text() == expected) << at;
+        EXPECT_EQ(stats.words_seen, one.words_seen) << at;
+        EXPECT_EQ(stats.words_kept, one.words_kept) << at;
+        EXPECT_EQ(stats.distinct_words, one.distinct_words) << at;
+        EXPECT_EQ(stats.invalid_sequences, one.invalid_sequences) << at;
+        EXPECT_EQ(stats.bytes_read, one.bytes_read) << at;
+        EXPECT_STREQ(stats.encoding, one.encoding) << at;
+      }
+    }
+  }
+  EXPECT_EQ(f.temp_files_left(), 0u);
+}
+
 }  // namespace
 }  // namespace vocabulor

@@ -1,0 +1,25 @@
+#pragma once
+
+// Where a source held whole in memory may be cut into parts that are
+// scanned apart from each other and still give the words of the whole: at
+// a space or a line feed. Both separate words under every word setting and
+// in every encoding, so a cut falls inside no word, no piece of a long run
+// and no character.
+
+#include <cstdint>
+#include <vector>
+
+#include "scan/source_encoding.h"
+
+namespace vocabulor {
+
+// Appends to `bounds` the bounds of the parts of bytes[0..size) read in
+// `encoding`: `start` first, then each cut at the first separator at or
+// after the previous bound plus `part_bytes` (at least 1), then `size`. A
+// source without a separator there is one part. In UTF-16 a separator is a
+// whole code unit at an even offset. Owns nothing across its reads of
+// `bytes`, so that it may run under the mapping guard.
+void cut_into_parts(const uint8_t* bytes, uint64_t size, uint64_t start, TextEncoding encoding, uint64_t part_bytes,
+                    std::vector<uint64_t>* bounds);
+
+}  // namespace vocabulor
