@@ -243,6 +243,9 @@ TEST_F(CliTest, UsageErrorsSayWhatWasWrong) {
       {{"-hv"}, "unknown option -v"},
       {{"--bogus"}, "unknown option --bogus"},
       {{"--lf=1"}, "--lf takes no value"},
+      {{"--threads", "0"}, "--threads takes a whole number between 1 and 256"},
+      {{"--threads=257"}, "--threads takes a whole number between 1 and 256"},
+      {{"--threads", "2x"}, "--threads takes a whole number between 1 and 256"},
       {{"-o", ""}, "the output may not be an empty name"},
   };
   for (const Case& c : cases) {

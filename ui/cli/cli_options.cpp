@@ -15,7 +15,7 @@ namespace {
 
 enum LongOnly {
   kMin = 256, kMax, kBreakApostrophe, kBreakHyphen, kBreakUnderscore, kStopWords,
-  kCaseInsensitive, kWordSize, kCount, kLf, kStats, kQuiet, kMemory, kEncoding, kMerge, kVersion,
+  kCaseInsensitive, kWordSize, kCount, kLf, kStats, kQuiet, kMemory, kEncoding, kMerge, kThreads, kVersion,
 };
 
 const struct option kOptions[] = {
@@ -34,6 +34,7 @@ const struct option kOptions[] = {
     {"memory", required_argument, nullptr, kMemory},
     {"encoding", required_argument, nullptr, kEncoding},
     {"merge", no_argument, nullptr, kMerge},
+    {"threads", required_argument, nullptr, kThreads},
     {"output", required_argument, nullptr, 'o'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
@@ -51,6 +52,19 @@ bool parse_limit(const char* text, uint32_t& value) {
   }
   value = parsed;
   return parsed >= kMinWordLimit;
+}
+
+// A whole number of threads, 1 up to kMaxThreads.
+bool parse_threads(const char* text, uint32_t& threads) {
+  if (*text == '\0') return false;
+  uint32_t parsed = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    parsed = parsed * 10 + static_cast<uint32_t>(*p - '0');
+    if (parsed > kMaxThreads) return false;
+  }
+  threads = parsed;
+  return parsed >= 1;
 }
 
 // A size in bytes with an optional K, M or G suffix (powers of 1024); false
@@ -143,6 +157,10 @@ bool apply_option(int option, const char* value, CliOptions& options, std::strin
     case kMemory:
       if (parse_size(value, options.limits.memory_budget)) return true;
       error = "--memory takes a size such as 64M (K, M or G)";
+      return false;
+    case kThreads:
+      if (parse_threads(value, s.threads)) return true;
+      error = "--threads takes a whole number between 1 and " + std::to_string(kMaxThreads);
       return false;
     case kEncoding:
       if (parse_encoding_option(value, s.encoding)) return true;
@@ -246,6 +264,9 @@ const char* cli_usage() {
          "  -o, --output OUTPUT   the output; all operands are then sources\n"
          "  --memory SIZE         cap of the run's memory budget, bytes or with K, M, G\n"
          "                        (default 256M; past it the index reads pages from disk)\n"
+         "  --threads N           threads that share the reading of a file (default: one\n"
+         "                        per processor, at most " + std::to_string(kMaxDefaultThreads) + "); the list is the same\n"
+         "                        for any number; standard input and gzip use one\n"
          "  --stats               print a summary on standard error at the end\n"
          "  --quiet               no progress bar\n"
          "  -h, --help, --version\n"
