@@ -49,46 +49,8 @@ pipeline="LC_ALL=C tr -cs \"$word_chars\" '\\n' < SRC | LC_ALL=C mawk 'length(\$
 # With --count: each word once, in first-seen order, after its count.
 count_pipeline="LC_ALL=C tr -cs \"$word_chars\" '\\n' < SRC | LC_ALL=C mawk 'length(\$0) >= 4 && length(\$0) <= 10 { if (!(\$0 in n)) w[k++] = \$0; n[\$0]++ } END { for (i = 0; i < k; i++) printf \"%7u  %s\\n\", n[w[i]], w[i] }' > OUT"
 
-make_text() {  # about 50 MB of manual pages, in a fixed order
-  local target=$work/text.txt
-  [ -s "$target" ] && return
-  find /usr/share/man -name '*.gz' | LC_ALL=C sort | while read -r page; do
-    zcat -f "$page" 2>/dev/null || true
-  done | head -c 52428800 > "$target"
-}
+. "$root/bench/bench_inputs.sh"
 
-make_dict() {
-  local target=$work/dict.txt
-  [ -s "$target" ] && return
-  local list=/usr/share/dict/american-english-insane
-  [ -r "$list" ] || { echo "install wamerican-insane" >&2; exit 1; }
-  cp "$list" "$target"
-}
-
-make_large() {
-  local target=$work/large.txt
-  [ -s "$target" ] && return
-  make_text
-  for _ in 1 2 3 4 5 6 7 8; do cat "$work/text.txt"; done > "$target"
-}
-
-make_distinct() {  # count seed: distinct random words of 5 to 10 letters
-  local target=$work/d$1.txt
-  [ -s "$target" ] && return
-  python3 - "$2" "$3" > "$target" <<'PY'
-import random, sys
-count, seed = int(sys.argv[1]), int(sys.argv[2])
-rng, seen, letters = random.Random(seed), set(), "abcdefghijklmnopqrstuvwxyz"
-out = sys.stdout
-while len(seen) < count:
-    word = "".join(rng.choices(letters, k=rng.randint(5, 10)))
-    if word not in seen:
-        seen.add(word)
-        out.write(word + "\n")
-PY
-}
-make_d1m() { make_distinct 1m 1000000 1; }
-make_d3m() { make_distinct 3m 3000000 3; }
 make_d3m32() { make_d3m; }
 make_d3mcount() { make_d3m; }
 make_d3mcount32() { make_d3m; }

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Times vocabulor-cli on 1, 2, 4 and 8 threads side by side with the
+# in-memory hash-set program (bench/hash_set_words.cpp, the same words: the
+# lower bound of one thread) and, when BENCH_BASELINE names one, an earlier
+# vocabulor-cli (the single-thread path before threads existed). Each round
+# runs every command once; the script prints the medians of elapsed time,
+# processor time (all threads added up) and peak resident memory, and the
+# medians of the per-round ratios, after checking that all outputs hold the
+# same lines.
+#
+# Cases (bench/bench_inputs.sh makes them):
+#   large  about 400 MB of text     text  about 50 MB of text
+#   dict   650 k dictionary lines   d3m   3 M distinct words, one per line
+#
+# usage: bench/threads_compare.sh [case ...]   (default: large d3m text dict)
+# Environment: BENCH_RUNS (rounds, default 5), BENCH_WORK (inputs, default
+# /tmp/vocabulor-bench), BENCH_BASELINE (an earlier vocabulor-cli, optional).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=${BENCH_WORK:-/tmp/vocabulor-bench}
+runs=${BENCH_RUNS:-5}
+baseline=${BENCH_BASELINE:-}
+build="$root/build-release"
+cli="$build/vocabulor-cli"
+hash_set="$build/hash_set_words"
+mkdir -p "$work"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOCABULOR_GUI=OFF \
+  -DVOCABULOR_TESTS=OFF -DVOCABULOR_BENCH=OFF >/dev/null
+cmake --build "$build" --target vocabulor-cli -j"$(nproc)" >/dev/null
+c++ -O2 -std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Werror \
+  "$root/bench/hash_set_words.cpp" -o "$hash_set"
+
+. "$root/bench/bench_inputs.sh"
+
+measure() {
+  local name=$1 src=$work/$1.txt
+  python3 - "$name" "$src" "$runs" "$work" "$cli" "$hash_set" "$baseline" <<'PY'
+import os, statistics, subprocess, sys, time
+name, src, runs, work, cli, hash_set, baseline = sys.argv[1:8]
+commands = {}
+if baseline:
+    commands["before"] = f"{baseline} --quiet {src} {work}/{name}.before"
+for n in (1, 2, 4, 8):
+    commands[f"t{n}"] = f"{cli} --quiet --threads {n} {src} {work}/{name}.t{n}"
+commands["hashset"] = f"{hash_set} {src} {work}/{name}.hashset"
+
+def run(command):
+    start = time.perf_counter()
+    child = subprocess.Popen(["sh", "-c", command])
+    _, status, usage = os.wait4(child.pid, 0)
+    if status != 0:
+        sys.exit(f"{name}: failed: {command}")
+    return time.perf_counter() - start, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+
+wall = {c: [] for c in commands}
+cpu = {c: [] for c in commands}
+peak = {c: 0 for c in commands}
+for _ in range(int(runs)):
+    for c, command in commands.items():
+        seconds, processor, kib = run(command)
+        wall[c].append(seconds)
+        cpu[c].append(processor)
+        peak[c] = max(peak[c], kib)
+
+def lines(path):
+    with open(path, "rb") as f:
+        return f.read().replace(b"\r\n", b"\n")
+ours = lines(f"{work}/{name}.t1")
+for c in commands:
+    if lines(f"{work}/{name}.{c}") != ours:
+        print(f"{name}: {c} output differs from --threads 1")
+
+def ratio(a, b, series=wall):
+    return statistics.median(x / y for x, y in zip(series[a], series[b]))
+
+size = os.stat(src).st_size
+print(f"{name}: {size / 1e6:.1f} MB, {ours.count(b'\n')} words, {runs} rounds")
+for c in commands:
+    print(f"  {c:8} elapsed {statistics.median(wall[c]):7.3f} s  processor {statistics.median(cpu[c]):7.3f} s"
+          f"  peak {peak[c] / 1024:6.1f} MiB")
+print("  speed-up over --threads 1 (elapsed): " +
+      ", ".join(f"{n} threads {ratio('t1', f't{n}'):.2f}x" for n in (2, 4, 8)))
+print(f"  --threads 2 / hash set (elapsed): {ratio('t2', 'hashset'):.2f}")
+print(f"  --threads 1 / hash set (processor): {ratio('t1', 'hashset', cpu):.2f}")
+if baseline:
+    print(f"  --threads 1 / before (elapsed {ratio('t1', 'before'):.2f}, processor {ratio('t1', 'before', cpu):.2f})")
+PY
+}
+
+cases=("$@")
+[ ${#cases[@]} -eq 0 ] && cases=(large d3m text dict)
+for c in "${cases[@]}"; do
+  "make_$c"
+  measure "$c"
+done
