@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times vocabulor-cli on 1, 2, 4 and 8 threads side by side with the
-# in-memory hash-set program (bench/hash_set_words.cpp, the same words: the
+# in-memory hash-set program (bench/hash_set_words.cpp, the same byte word
+# rules, which vocabulor-cli is held to with --encoding ascii: the
 # lower bound of one thread) and, when BENCH_BASELINE names one, an earlier
 # vocabulor-cli (the single-thread path before threads existed). Each round
 # runs every command once; the script prints the medians of elapsed time,
@@ -41,9 +42,9 @@ import os, statistics, subprocess, sys, time
 name, src, runs, work, cli, hash_set, baseline = sys.argv[1:8]
 commands = {}
 if baseline:
-    commands["before"] = f"{baseline} --quiet {src} {work}/{name}.before"
+    commands["before"] = f"{baseline} --quiet --encoding ascii {src} {work}/{name}.before"
 for n in (1, 2, 4, 8):
-    commands[f"t{n}"] = f"{cli} --quiet --threads {n} {src} {work}/{name}.t{n}"
+    commands[f"t{n}"] = f"{cli} --quiet --encoding ascii --threads {n} {src} {work}/{name}.t{n}"
 commands["hashset"] = f"{hash_set} {src} {work}/{name}.hashset"
 
 def run(command):
@@ -76,7 +77,8 @@ def ratio(a, b, series=wall):
     return statistics.median(x / y for x, y in zip(series[a], series[b]))
 
 size = os.stat(src).st_size
-print(f"{name}: {size / 1e6:.1f} MB, {ours.count(b'\n')} words, {runs} rounds")
+words = ours.count(b"\n")
+print(f"{name}: {size / 1e6:.1f} MB, {words} words, {runs} rounds")
 for c in commands:
     print(f"  {c:8} elapsed {statistics.median(wall[c]):7.3f} s  processor {statistics.median(cpu[c]):7.3f} s"
           f"  peak {peak[c] / 1024:6.1f} MiB")

@@ -295,8 +295,12 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
   stop_words.load_kept();
 
   KnownKeys known_keys(shares.known_keys);
+  // A parallel pass fills one half of the batch's share while the other is
+  // settled.
   WordBatch batch;
-  if (!batch.reserve(shares.batch_words)) {
+  WordBatch spare_batch;
+  const uint32_t spare_words = sharing.threads > 1 ? shares.batch_words / 2 : 0;
+  if (!batch.reserve(shares.batch_words - spare_words) || (spare_words > 0 && !spare_batch.reserve(spare_words))) {
     return RunFailure{RunStep::OpenIndex, Status::failure(StatusCode::NoMemory, "Out of memory")};
   }
   WordPass pass{settings, objects.scanner, stop_words.tree(),
@@ -304,6 +308,7 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
   pass.threads = sharing.threads;
   pass.part_bytes = sharing.part_bytes;
   pass.chunk_words = sharing.chunk_words;
+  if (spare_words > 0) pass.spare_batch = &spare_batch;
   PassTotals totals;
   RunFailure failure;
   if (settings.method == kMethodUnconcern) {

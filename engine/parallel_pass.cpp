@@ -3,8 +3,10 @@
 #include <memory>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "engine/part_channel.h"
+#include "engine/settle_thread.h"
 #include "engine/word_filter.h"
 #include "scan/part_blocks.h"
 #include "scan/part_cuts.h"
@@ -149,11 +151,60 @@ bool stop(WordPass& pass, RunStep step, const Status& cause) {
   return false;
 }
 
-// Offers a chunk's words to the index, in their order. False when the pass
-// must stop.
-bool offer_chunk(WordPass& pass, const PartChunk& chunk) {
-  if (chunk.source_changed) return stop(pass, RunStep::ReadSource, Status());
-  if (chunk.cancelled) return stop(pass, RunStep::Cancel, Status());
+// Where the chunks' words go: into the pass's batch, settled on this thread
+// when it is full; or, with a spare batch, into batches that the settle
+// thread settles while this thread fills the other one.
+class ChunkIntake {
+ public:
+  explicit ChunkIntake(WordPass& pass) : pass_(pass), settler_(pass), filling_(&pass.batch), spare_(pass.spare_batch) {}
+
+  // False when the settle thread could not be started.
+  bool start() {
+    pass_.batch.clear();
+    if (spare_ != nullptr) spare_->clear();
+    return spare_ == nullptr || settler_.start();
+  }
+
+  // False when the pass must stop: a settle failed (pass.failure says why
+  // once finish() has returned).
+  bool offer(const WordKey& key, const char* text, uint32_t length, uint32_t occurrences) {
+    if (spare_ == nullptr) return offer_word(pass_, key, text, length, occurrences);
+    if (add(*filling_, key, text, length, occurrences)) return true;
+    if (!settler_.hand_over(*filling_)) return false;
+    // The settle thread has emptied the spare: it settles one batch at a time.
+    std::swap(filling_, spare_);
+    return add(*filling_, key, text, length, occurrences);  // an empty batch takes any word
+  }
+
+  // Settles the words still waiting, unless the pass stopped short, and
+  // waits for the settle thread. False when a settle failed.
+  bool finish(bool settle_rest) {
+    if (spare_ == nullptr) return !settle_rest || settle_word_batch(pass_);
+    const bool handed = !settle_rest || settler_.hand_over(*filling_);
+    settler_.finish();
+    return handed && !pass_.failure.failed();
+  }
+
+ private:
+  static bool add(WordBatch& batch, const WordKey& key, const char* text, uint32_t length, uint32_t occurrences) {
+    return occurrences == 1 ? batch.add(key, text, length) : batch.add_occurrences(key, text, length, occurrences);
+  }
+
+  WordPass& pass_;
+  SettleThread settler_;
+  WordBatch* filling_;
+  WordBatch* spare_;
+};
+
+// Why a chunk's worker stopped short, if it did.
+RunFailure chunk_failure(const PartChunk& chunk) {
+  if (chunk.source_changed) return RunFailure{RunStep::ReadSource, Status()};
+  if (chunk.cancelled) return RunFailure{RunStep::Cancel, Status()};
+  return RunFailure{};
+}
+
+// Offers a chunk's words, in their order. False when the pass must stop.
+bool offer_chunk(WordPass& pass, ChunkIntake& intake, const PartChunk& chunk) {
   pass.words_seen += chunk.words_seen;
   pass.words_kept += chunk.words_kept;
   pass.invalid_sequences += chunk.invalid_sequences;
@@ -161,33 +212,42 @@ bool offer_chunk(WordPass& pass, const PartChunk& chunk) {
   const bool counting = pass.spool != nullptr;
   for (uint32_t i = 0; i < words.size(); ++i) {
     const uint32_t occurrences = counting ? words.count(i) : 1;
-    if (!offer_word(pass, words.key(i), words.text(i), words.length(i), occurrences)) return false;
+    if (!intake.offer(words.key(i), words.text(i), words.length(i), occurrences)) return false;
   }
   return true;
 }
 
 // Takes the chunks of each part from its worker, in source order, and moves
-// the progress past each part as it is done.
+// the progress past each part as it is done. A failure of this thread waits
+// in `stopped` until the settle thread, which sets pass.failure, is done.
 void offer_parts(WordPass& pass, std::vector<std::unique_ptr<PartChannel>>& channels,
                  const std::vector<uint64_t>& bounds) {
   SourceBlocks& source = *pass.source;
   ScanProgress progress;
   progress.begin(&source, source.size(), 0, 0, pass.progress);
-  pass.batch.clear();
-  for (size_t part = 0; part + 1 < bounds.size(); ++part) {
+  ChunkIntake intake(pass);
+  if (!intake.start()) {
+    stop(pass, RunStep::OpenIndex, Status::failure(StatusCode::Failed, "Can't start a thread"));
+    return;
+  }
+  RunFailure stopped;
+  bool offered = true;
+  for (size_t part = 0; part + 1 < bounds.size() && offered; ++part) {
     PartChannel& channel = *channels[part % channels.size()];
-    for (bool part_ends = false; !part_ends;) {
+    for (bool part_ends = false; !part_ends && offered;) {
       PartChunk* chunk = channel.take_full();
       part_ends = chunk->part_ends;
-      const bool offered = offer_chunk(pass, *chunk);
+      stopped = chunk_failure(*chunk);
+      offered = !stopped.failed() && offer_chunk(pass, intake, *chunk);
       channel.give_back(chunk);
-      if (!offered) return;
     }
+    if (!offered) break;
     progress.rebase(bounds[part + 1], 0);
     progress.advance_to(0);
     pass.bytes_read_in_parts = bounds[part + 1];
   }
-  settle_word_batch(pass);
+  intake.finish(offered);
+  if (stopped.failed() && !pass.failure.failed()) pass.failure = stopped;
 }
 
 }  // namespace

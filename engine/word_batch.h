@@ -35,8 +35,9 @@ class WordBatch {
 
   // Reserves room for `capacity` words (at least 1); false without memory.
   bool reserve(uint32_t capacity);
-  // The number of distinct words held.
+  // The number of distinct words held, and the most it may hold.
   uint32_t size() const { return count_; }
+  uint32_t capacity() const { return capacity_; }
   // Counts one more occurrence of the word with `key`, adding the word when
   // the batch does not hold it yet. False (and nothing changes) when a new
   // word does not fit; an empty batch takes any word.
@@ -55,7 +56,9 @@ class WordBatch {
   // of them, or, when an insert fails for another reason than a present key,
   // those before the first word whose key was not settled. The words up to
   // there are thus exactly what a word-by-word pass would have found.
-  uint32_t settle(BTreeHandle& index, KnownKeys& known_keys);
+  // With `skip_known`, the batch was filled without asking the known keys:
+  // a key they hold is taken as not new without asking the index.
+  uint32_t settle(BTreeHandle& index, KnownKeys& known_keys, bool skip_known = false);
 
   // Counting: offers each distinct key of the batch to the index in key
   // order, adding the number of its occurrences in the batch to the value

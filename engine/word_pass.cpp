@@ -17,17 +17,16 @@ bool stop(WordPass& pass, RunStep step, const Status& cause) {
   return false;
 }
 
-// Offers the batch to the index and writes its new words in source order,
+// Offers `batch` to the index and writes its new words in source order,
 // to the output or, when counting, to the spool. False when the pass must
 // stop (pass.failure says why).
-bool settle_batch(WordPass& pass) {
-  WordBatch& batch = pass.batch;
+bool settle_batch(WordPass& pass, WordBatch& batch, bool skip_known) {
   const bool counting = pass.spool != nullptr;
   uint32_t settled = batch.size();
   if (counting) {
     if (!batch.settle_counts(pass.index, pass.known_keys)) settled = 0;
   } else {
-    settled = batch.settle(pass.index, pass.known_keys);
+    settled = batch.settle(pass.index, pass.known_keys, skip_known);
   }
   const LineFormat format = LineFormat::from(pass.settings);
   for (uint32_t i = 0; i < settled; ++i) {
@@ -47,6 +46,8 @@ bool settle_batch(WordPass& pass) {
   batch.clear();
   return true;
 }
+
+bool settle_batch(WordPass& pass) { return settle_batch(pass, pass.batch, false); }
 
 // The loop itself, under the mapping guard (see filter_words).
 template <class Words>
@@ -117,6 +118,8 @@ void scan_whole_source(void* context) {
 }  // namespace
 
 bool settle_word_batch(WordPass& pass) { return settle_batch(pass); }
+
+bool settle_filled_batch(WordPass& pass, WordBatch& batch) { return settle_batch(pass, batch, true); }
 
 bool offer_word(WordPass& pass, const WordKey& key, const char* text, uint32_t length, uint32_t occurrences) {
   // A key the index confirmed in an earlier batch is not new: frequent words

@@ -50,6 +50,9 @@ struct WordPass {
   uint32_t threads = 1;
   uint64_t part_bytes = 0;
   uint32_t chunk_words = 0;
+  // A second batch for a parallel pass: filled while `batch` is settled on
+  // a thread of its own; null to settle on the pass's thread.
+  WordBatch* spare_batch = nullptr;
   // Invalid sequences the decoding scans of the pass met.
   uint64_t invalid_sequences = 0;
   // The bytes of the source that a parallel pass read; its own windows do
@@ -77,6 +80,11 @@ void run_word_pass(WordPass& pass);
 // the output or, when counting, to the spool; empties the batch. False, with
 // pass.failure set, when the pass must stop.
 bool settle_word_batch(WordPass& pass);
+
+// Settles `batch` as settle_word_batch settles the pass's, for a batch that
+// was filled without asking the known keys (on another thread than the one
+// that settles it): a key they hold is not new.
+bool settle_filled_batch(WordPass& pass, WordBatch& batch);
 
 // Offers `occurrences` of a filtered word to the pass's batch, unless the
 // index is known to hold its key already and the pass does not count;

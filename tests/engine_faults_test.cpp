@@ -32,26 +32,30 @@ std::string sweep_text(int distinct = 12000) {
   return text;
 }
 
-uint64_t operations_of_a_clean_run(RunFixture& f, std::string* output,
+uint64_t operations_of_a_clean_run(RunFixture& f, const RunSettings& settings, std::string* output,
                                    CountingFaultHook counter = CountingFaultHook()) {
   ScopedFileFaults faults(&counter);
-  EXPECT_EQ(f.run_settings({}), RunOutcome::Completed);
+  EXPECT_EQ(f.run_settings(settings), RunOutcome::Completed);
   *output = f.output_text();
   return counter.count();
 }
 
 // Fails the n-th operation (of kind `op` only, when `only_op`) for n from 1 to
 // the count of a clean run, `samples` of them spread evenly (0: every one),
-// the last one always included.
+// the last one always included. `parallel`: two threads read the source in
+// parts of 4 KiB, and the index's thread settles the batches.
 void sweep(FaultAction action, int distinct = 12000, bool only_op = false,
-           FileOp op = FileOp::Open, uint64_t samples = 0, bool plain_index = false) {
+           FileOp op = FileOp::Open, uint64_t samples = 0, bool plain_index = false, bool parallel = false) {
   RunFixture f;
   if (plain_index) f.use_plain_index();
+  RunSettings settings;
+  settings.threads = parallel ? 2 : 1;
+  if (parallel) f.limits.part_bytes = 4096;
   const std::string text = sweep_text(distinct);
   write_file(f.source(), text);
   std::string expected;
   const uint64_t operations =
-      operations_of_a_clean_run(f, &expected, CountingFaultHook(0, action, only_op, op));
+      operations_of_a_clean_run(f, settings, &expected, CountingFaultHook(0, action, only_op, op));
   ASSERT_GT(operations, 10u);
   ::testing::Test::RecordProperty("operations", static_cast<int>(operations));
   const uint64_t stride = samples == 0 ? 1 : std::max<uint64_t>(1, operations / samples);
@@ -61,7 +65,7 @@ void sweep(FaultAction action, int distinct = 12000, bool only_op = false,
     RunOutcome outcome;
     {
       ScopedFileFaults faults(&hook);
-      outcome = f.run_settings({});
+      outcome = f.run_settings(settings);
     }
     if (outcome == RunOutcome::Completed) {
       EXPECT_TRUE(f.view.errors.empty()) << "operation " << n;
@@ -82,6 +86,13 @@ void sweep(FaultAction action, int distinct = 12000, bool only_op = false,
 TEST(RunFaultSweep, EveryFailedOperationEndsCleanly) { sweep(FaultAction::Fail); }
 
 TEST(RunFaultSweep, EveryShortTransferEndsCleanly) { sweep(FaultAction::Short); }
+
+// The index and the output are written on the settle thread, while the
+// pass's thread fills the next batch and the workers read on.
+TEST(RunFaultSweep, EveryFailedOperationOfAParallelPassEndsCleanly) {
+  sweep(FaultAction::Fail, 12000, false, FileOp::Open, 0, false, true);
+  sweep(FaultAction::Short, 20000, true, FileOp::Write, 40, true, true);
+}
 
 // A vocabulary large enough that pages of the plain index leave the cache
 // and come back during the pass: a sample of its page reads and writes fails,

@@ -1,0 +1,51 @@
+#include "engine/settle_thread.h"
+
+#include <system_error>
+
+namespace vocabulor {
+
+bool SettleThread::start() {
+  try {
+    thread_ = std::thread(&SettleThread::settle_each, this);
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+bool SettleThread::hand_over(WordBatch& batch) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return pending_ == nullptr || failed_; });
+  if (failed_) return false;
+  pending_ = &batch;
+  changed_.notify_all();
+  return true;
+}
+
+void SettleThread::finish() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void SettleThread::settle_each() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return pending_ != nullptr || ending_; });
+    if (pending_ == nullptr) return;
+    WordBatch& batch = *pending_;
+    lock.unlock();
+    const bool settled = settle_filled_batch(pass_, batch);
+    lock.lock();
+    pending_ = nullptr;
+    failed_ = !settled;
+    changed_.notify_all();
+    if (failed_) return;
+  }
+}
+
+}  // namespace vocabulor

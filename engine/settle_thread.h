@@ -1,0 +1,47 @@
+#pragma once
+
+// The index's side of a parallel pass, on a thread of its own: while it
+// settles one batch (sorts it, offers its keys to the index, writes its new
+// words), the pass fills the next from the workers' chunks. One batch is
+// settled at a time, in the order they are handed over, so the words reach
+// the output in source order.
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "engine/word_pass.h"
+
+namespace vocabulor {
+
+class SettleThread {
+ public:
+  // Settles into `pass`: its index, known keys, output or spool, its count
+  // of new words and its failure belong to this thread until finish().
+  explicit SettleThread(WordPass& pass) : pass_(pass) {}
+  ~SettleThread() { finish(); }
+  SettleThread(const SettleThread&) = delete;
+  SettleThread& operator=(const SettleThread&) = delete;
+
+  // False when the thread could not be started.
+  bool start();
+  // Hands `batch` over once the batch before it is settled; the batch is
+  // emptied when it is. False once a settle failed (pass.failure says why
+  // after finish): nothing more is settled.
+  bool hand_over(WordBatch& batch);
+  // Waits for the last batch handed over and ends the thread.
+  void finish();
+
+ private:
+  void settle_each();
+
+  WordPass& pass_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  WordBatch* pending_ = nullptr;  // handed over, not settled yet
+  bool failed_ = false;
+  bool ending_ = false;
+  std::thread thread_;
+};
+
+}  // namespace vocabulor
