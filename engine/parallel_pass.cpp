@@ -11,6 +11,7 @@
 #include "scan/part_blocks.h"
 #include "scan/part_cuts.h"
 #include "support/mapping_guard.h"
+#include "support/platform_files.h"
 
 namespace vocabulor {
 namespace {
@@ -143,7 +144,10 @@ struct CutContext {
 void cut_parts(void* context) {
   CutContext& cut = *static_cast<CutContext*>(context);
   SourceBlocks& source = *cut.pass.source;
-  cut_into_parts(source.bytes_in_place(), source.size(), 0, cut.encoding, cut.pass.part_bytes, cut.bounds);
+  const uint8_t* bytes = source.bytes_in_place();
+  cut_into_parts(bytes, source.size(), 0, cut.encoding, cut.pass.part_bytes, cut.bounds);
+  // The pages read around the cuts leave memory until the threads read them.
+  platform_release_range(bytes, 0, source.size());
 }
 
 bool stop(WordPass& pass, RunStep step, const Status& cause) {
@@ -169,8 +173,12 @@ class ChunkIntake {
   // once finish() has returned).
   bool offer(const WordKey& key, const char* text, uint32_t length, uint32_t occurrences) {
     if (spare_ == nullptr) return offer_word(pass_, key, text, length, occurrences);
+    // Without counts this thread keeps the known keys, as the pass's thread
+    // does when it settles its own batches.
+    const bool counting = pass_.spool != nullptr;
+    if (!counting && pass_.known_keys.contains(key)) return true;
     if (add(*filling_, key, text, length, occurrences)) return true;
-    if (!settler_.hand_over(*filling_)) return false;
+    if (!hand_over()) return false;
     // The settle thread has emptied the spare: it settles one batch at a time.
     std::swap(filling_, spare_);
     return add(*filling_, key, text, length, occurrences);  // an empty batch takes any word
@@ -180,12 +188,21 @@ class ChunkIntake {
   // waits for the settle thread. False when a settle failed.
   bool finish(bool settle_rest) {
     if (spare_ == nullptr) return !settle_rest || settle_word_batch(pass_);
-    const bool handed = !settle_rest || settler_.hand_over(*filling_);
+    const bool handed = !settle_rest || hand_over();
     settler_.finish();
     return handed && !pass_.failure.failed();
   }
 
  private:
+  // The keys of a batch handed over are in the index before the next batch
+  // is settled: later words with those keys are not new.
+  bool hand_over() {
+    if (pass_.spool == nullptr) {
+      for (uint32_t i = 0; i < filling_->size(); ++i) pass_.known_keys.remember(filling_->key(i));
+    }
+    return settler_.hand_over(*filling_);
+  }
+
   static bool add(WordBatch& batch, const WordKey& key, const char* text, uint32_t length, uint32_t occurrences) {
     return occurrences == 1 ? batch.add(key, text, length) : batch.add_occurrences(key, text, length, occurrences);
   }

@@ -39,7 +39,8 @@ void SettleThread::settle_each() {
     if (pending_ == nullptr) return;
     WordBatch& batch = *pending_;
     lock.unlock();
-    const bool settled = settle_filled_batch(pass_, batch);
+    KnownKeys& known_keys = pass_.spool != nullptr ? pass_.known_keys : no_known_keys_;
+    const bool settled = settle_filled_batch(pass_, batch, known_keys);
     lock.lock();
     pending_ = nullptr;
     failed_ = !settled;

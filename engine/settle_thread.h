@@ -10,14 +10,17 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/known_keys.h"
 #include "engine/word_pass.h"
 
 namespace vocabulor {
 
 class SettleThread {
  public:
-  // Settles into `pass`: its index, known keys, output or spool, its count
-  // of new words and its failure belong to this thread until finish().
+  // Settles into `pass`: its index, output or spool, its count of new words
+  // and its failure belong to this thread until finish(). So do its known
+  // keys when the pass counts; else they are the filling thread's, which
+  // leaves out the words they know, and this thread settles without them.
   explicit SettleThread(WordPass& pass) : pass_(pass) {}
   ~SettleThread() { finish(); }
   SettleThread(const SettleThread&) = delete;
@@ -36,6 +39,7 @@ class SettleThread {
   void settle_each();
 
   WordPass& pass_;
+  KnownKeys no_known_keys_{0};
   std::mutex mutex_;
   std::condition_variable changed_;
   WordBatch* pending_ = nullptr;  // handed over, not settled yet

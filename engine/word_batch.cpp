@@ -127,11 +127,10 @@ uint32_t WordBatch::first_unsettled(uint32_t from) const {
   return first;
 }
 
-uint32_t WordBatch::settle(BTreeHandle& index, KnownKeys& known_keys, bool skip_known) {
+uint32_t WordBatch::settle(BTreeHandle& index, KnownKeys& known_keys) {
   sort_items();
   for (uint32_t i = 0; i < count_; ++i) {
     const Item& item = items_[i];
-    if (skip_known && known_keys.contains(item.key)) continue;
     if (index.insert_key(&item.key, 0)) {
       lines_[item.sequence].is_new = 1;
     } else if (index.last_error != IndexError::DuplicateKey) {

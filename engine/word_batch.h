@@ -56,9 +56,7 @@ class WordBatch {
   // of them, or, when an insert fails for another reason than a present key,
   // those before the first word whose key was not settled. The words up to
   // there are thus exactly what a word-by-word pass would have found.
-  // With `skip_known`, the batch was filled without asking the known keys:
-  // a key they hold is taken as not new without asking the index.
-  uint32_t settle(BTreeHandle& index, KnownKeys& known_keys, bool skip_known = false);
+  uint32_t settle(BTreeHandle& index, KnownKeys& known_keys);
 
   // Counting: offers each distinct key of the batch to the index in key
   // order, adding the number of its occurrences in the batch to the value

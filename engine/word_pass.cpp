@@ -20,13 +20,13 @@ bool stop(WordPass& pass, RunStep step, const Status& cause) {
 // Offers `batch` to the index and writes its new words in source order,
 // to the output or, when counting, to the spool. False when the pass must
 // stop (pass.failure says why).
-bool settle_batch(WordPass& pass, WordBatch& batch, bool skip_known) {
+bool settle_batch(WordPass& pass, WordBatch& batch, KnownKeys& known_keys) {
   const bool counting = pass.spool != nullptr;
   uint32_t settled = batch.size();
   if (counting) {
-    if (!batch.settle_counts(pass.index, pass.known_keys)) settled = 0;
+    if (!batch.settle_counts(pass.index, known_keys)) settled = 0;
   } else {
-    settled = batch.settle(pass.index, pass.known_keys, skip_known);
+    settled = batch.settle(pass.index, known_keys);
   }
   const LineFormat format = LineFormat::from(pass.settings);
   for (uint32_t i = 0; i < settled; ++i) {
@@ -47,7 +47,7 @@ bool settle_batch(WordPass& pass, WordBatch& batch, bool skip_known) {
   return true;
 }
 
-bool settle_batch(WordPass& pass) { return settle_batch(pass, pass.batch, false); }
+bool settle_batch(WordPass& pass) { return settle_batch(pass, pass.batch, pass.known_keys); }
 
 // The loop itself, under the mapping guard (see filter_words).
 template <class Words>
@@ -119,7 +119,9 @@ void scan_whole_source(void* context) {
 
 bool settle_word_batch(WordPass& pass) { return settle_batch(pass); }
 
-bool settle_filled_batch(WordPass& pass, WordBatch& batch) { return settle_batch(pass, batch, true); }
+bool settle_filled_batch(WordPass& pass, WordBatch& batch, KnownKeys& known_keys) {
+  return settle_batch(pass, batch, known_keys);
+}
 
 bool offer_word(WordPass& pass, const WordKey& key, const char* text, uint32_t length, uint32_t occurrences) {
   // A key the index confirmed in an earlier batch is not new: frequent words

@@ -81,10 +81,10 @@ void run_word_pass(WordPass& pass);
 // pass.failure set, when the pass must stop.
 bool settle_word_batch(WordPass& pass);
 
-// Settles `batch` as settle_word_batch settles the pass's, for a batch that
-// was filled without asking the known keys (on another thread than the one
-// that settles it): a key they hold is not new.
-bool settle_filled_batch(WordPass& pass, WordBatch& batch);
+// Settles `batch` as settle_word_batch settles the pass's, with
+// `known_keys` in the place of the pass's: a batch settled on another thread
+// than the one that fills it.
+bool settle_filled_batch(WordPass& pass, WordBatch& batch, KnownKeys& known_keys);
 
 // Offers `occurrences` of a filtered word to the pass's batch, unless the
 // index is known to hold its key already and the pass does not count;

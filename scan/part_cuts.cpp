@@ -3,21 +3,22 @@
 namespace vocabulor {
 namespace {
 
-bool is_cut_byte(uint8_t byte) { return byte == ' ' || byte == '\n'; }
+// Bytes that separate words under every setting and in every encoding.
+bool is_cut_byte(uint8_t byte) { return byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t' || byte == 0; }
 
-// The first separator at or after `from`, or `size` when there is none.
-uint64_t separator_from(const uint8_t* bytes, uint64_t size, uint64_t from, TextEncoding encoding) {
+// The first separator in [from, end), or `end` when there is none.
+uint64_t separator_in(const uint8_t* bytes, uint64_t from, uint64_t end, TextEncoding encoding) {
   if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) {
     const uint64_t low = encoding == TextEncoding::Utf16LE ? 0 : 1;  // where the unit's low byte is
-    for (uint64_t at = from + (from & 1); at + 1 < size; at += 2) {
+    for (uint64_t at = from + (from & 1); at + 1 < end; at += 2) {
       if (bytes[at + 1 - low] == 0 && is_cut_byte(bytes[at + low])) return at;
     }
-    return size;
+    return end;
   }
-  for (uint64_t at = from; at < size; ++at) {
+  for (uint64_t at = from; at < end; ++at) {
     if (is_cut_byte(bytes[at])) return at;
   }
-  return size;
+  return end;
 }
 
 }  // namespace
@@ -26,10 +27,15 @@ void cut_into_parts(const uint8_t* bytes, uint64_t size, uint64_t start, TextEnc
                     std::vector<uint64_t>* bounds) {
   if (part_bytes == 0) part_bytes = 1;
   bounds->push_back(start);
-  for (uint64_t from = start; size - from > part_bytes;) {
-    from = separator_from(bytes, size, from + part_bytes, encoding);
-    if (from >= size) break;
-    bounds->push_back(from);
+  for (uint64_t from = start + part_bytes; from < size;) {
+    const uint64_t end = size - from > kCutSearchBytes ? from + kCutSearchBytes : size;
+    const uint64_t cut = separator_in(bytes, from, end, encoding);
+    if (cut == end) {  // the part grows past a stretch without a separator
+      from = end - from > part_bytes ? end : from + part_bytes;
+      continue;
+    }
+    bounds->push_back(cut);
+    from = cut + part_bytes;
   }
   bounds->push_back(size);
 }

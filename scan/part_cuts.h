@@ -13,12 +13,19 @@
 
 namespace vocabulor {
 
+// Looks this far for a separator past each place a part could end; a part
+// without one there grows by another part's length, or past the stretch
+// looked at when that is longer. So cutting reads little of a source with
+// long stretches that hold no separator.
+inline constexpr uint64_t kCutSearchBytes = 64 * 1024;
+
 // Appends to `bounds` the bounds of the parts of bytes[0..size) read in
-// `encoding`: `start` first, then each cut at the first separator at or
-// after the previous bound plus `part_bytes` (at least 1), then `size`. A
-// source without a separator there is one part. In UTF-16 a separator is a
-// whole code unit at an even offset. Owns nothing across its reads of
-// `bytes`, so that it may run under the mapping guard.
+// `encoding`: `start` first, then each cut at the first separator within
+// kCutSearchBytes from the previous bound plus `part_bytes` (at least 1),
+// or from further on (see kCutSearchBytes), then `size`. A source without a
+// separator there is one part. In UTF-16 a separator is a whole code unit at
+// an even offset. Owns nothing across its reads of `bytes`, so that it may
+// run under the mapping guard.
 void cut_into_parts(const uint8_t* bytes, uint64_t size, uint64_t start, TextEncoding encoding, uint64_t part_bytes,
                     std::vector<uint64_t>* bounds);
 
