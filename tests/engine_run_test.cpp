@@ -211,38 +211,45 @@ class CancellingView : public testing::RecordingView {
 };
 
 // A stop leaves the output as it was: missing, or the earlier list in the
-// same file.
+// same file. On one thread, and on two that read parts of 4 KiB into chunks
+// of one word, so that they are a few words ahead of the index when the
+// stop comes.
 TEST(RunTest, CancelStopsThePassAndLeavesTheOutputAsItWasAndNoTemporaryFile) {
   RunFixture f;
   const std::string text = many_distinct_words(20000);
   write_file(f.source(), text);
-  for (bool earlier : {false, true}) {
-    for (uint32_t at : {0u, static_cast<uint32_t>(text.size() / 2)}) {
-      SCOPED_TRACE(::testing::Message() << "earlier list " << earlier << ", stop at " << at);
-      std::filesystem::remove(f.output());
-      if (earlier) write_file(f.output(), "an earlier list");
-      struct stat before = {};
-      stat(f.output().c_str(), &before);
-      CancellingView view(f.cancel, at);
-      RunSettings settings;
-      settings.source_path = f.source();
-      settings.output_path = f.output();
-      view.settings = settings;
-      f.cancel.clear();
-      RunOutcome outcome = run_extraction(
-          RunObjects{f.source_view, f.stop_tree, f.index, f.scanner, &f.cancel}, view, f.limits);
-      EXPECT_EQ(outcome, RunOutcome::Cancelled);
-      EXPECT_TRUE(view.errors.empty());
-      EXPECT_EQ(view.busy_depth, 0);
-      EXPECT_EQ(std::filesystem::exists(f.output()), earlier);
-      if (earlier) {
-        struct stat after = {};
-        stat(f.output().c_str(), &after);
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(read_file(f.output()), "an earlier list");
+  f.limits.part_bytes = 4096;
+  f.limits.chunk_words = 1;
+  for (uint32_t threads : {1u, 2u}) {
+    for (bool earlier : {false, true}) {
+      for (uint32_t at : {0u, static_cast<uint32_t>(text.size() / 2)}) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads, earlier list " << earlier << ", stop at " << at);
+        std::filesystem::remove(f.output());
+        if (earlier) write_file(f.output(), "an earlier list");
+        struct stat before = {};
+        stat(f.output().c_str(), &before);
+        CancellingView view(f.cancel, at);
+        RunSettings settings;
+        settings.source_path = f.source();
+        settings.output_path = f.output();
+        settings.threads = threads;
+        view.settings = settings;
+        f.cancel.clear();
+        RunOutcome outcome = run_extraction(
+            RunObjects{f.source_view, f.stop_tree, f.index, f.scanner, &f.cancel}, view, f.limits);
+        EXPECT_EQ(outcome, RunOutcome::Cancelled);
+        EXPECT_TRUE(view.errors.empty());
+        EXPECT_EQ(view.busy_depth, 0);
+        EXPECT_EQ(std::filesystem::exists(f.output()), earlier);
+        if (earlier) {
+          struct stat after = {};
+          stat(f.output().c_str(), &after);
+          EXPECT_EQ(after.st_ino, before.st_ino);
+          EXPECT_EQ(read_file(f.output()), "an earlier list");
+        }
+        EXPECT_EQ(f.temp_files_left(), 0u);
+        EXPECT_EQ(f.new_files_left(), 0u);
       }
-      EXPECT_EQ(f.temp_files_left(), 0u);
-      EXPECT_EQ(f.new_files_left(), 0u);
     }
   }
   // The objects stay usable: the next run, not cancelled, completes.
