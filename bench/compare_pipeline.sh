@@ -2,7 +2,8 @@
 # Times vocabulor-cli against the classic pipeline
 #   LC_ALL=C tr -cs WORDCHARS '\n' | LC_ALL=C mawk 'length within limits && !seen[$0]++'
 # and against bench/hash_set_words.cpp (the same words found with an in-memory
-# hash set: the lower bound), with the same word characters and length limits.
+# hash set: the lower bound), with the same word characters and length limits
+# (vocabulor-cli reads with --encoding ascii, the byte rules the others use).
 # The commands run side by side, one after the other in each round; the script
 # prints the median elapsed time and peak resident memory of each command and
 # the medians of the per-round ratios, of elapsed time and of processor time
@@ -102,10 +103,12 @@ measure() {
   esac
   theirs=${theirs//SRC/$src}
   theirs=${theirs//OUT/$work/$name.pipeline}
-  python3 - "$name" "$src" "$runs" "$others" "$work" \
-    "$cli --quiet $options $src $work/$name.vocabulor" "$theirs" \
+  BENCH_LIB="$root/bench" python3 - "$name" "$src" "$runs" "$others" "$work" \
+    "$cli --quiet --encoding ascii $options $src $work/$name.vocabulor" "$theirs" \
     "$hash_set $src $work/$name.hashset" <<'PY'
-import os, statistics, subprocess, sys, time
+import os, statistics, sys
+sys.path.insert(0, os.environ["BENCH_LIB"])
+import side_by_side
 name, src, runs, others, work = sys.argv[1:6]
 commands = {"vocabulor": sys.argv[6], "pipeline": sys.argv[7], "hashset": sys.argv[8]}
 if others == "0":
@@ -113,27 +116,8 @@ if others == "0":
 elif others == "pipeline":
     del commands["hashset"]
 
-def run(command):
-    start = time.perf_counter()
-    child = subprocess.Popen(["sh", "-c", command])
-    _, status, usage = os.wait4(child.pid, 0)
-    if status != 0:
-        sys.exit(f"{name}: failed: {command}")
-    return time.perf_counter() - start, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
-
-times = {c: [] for c in commands}
-cpu = {c: [] for c in commands}
-peak = {c: 0 for c in commands}
-for _ in range(int(runs)):  # one round: each command once, side by side
-    for c, command in commands.items():
-        seconds, processor, kib = run(command)
-        times[c].append(seconds)
-        cpu[c].append(processor)
-        peak[c] = max(peak[c], kib)
-
-def lines(path):
-    with open(path, "rb") as f:
-        return f.read().replace(b"\r\n", b"\n")
+times, cpu, peak = side_by_side.rounds(name, commands, int(runs))
+lines = side_by_side.lines
 ours = lines(f"{work}/{name}.vocabulor")
 for c in commands:
     if c != "vocabulor" and lines(f"{work}/{name}.{c}") != ours:

@@ -37,8 +37,10 @@ c++ -O2 -std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Werror \
 
 measure() {
   local name=$1 src=$work/$1.txt
-  python3 - "$name" "$src" "$runs" "$work" "$cli" "$hash_set" "$baseline" <<'PY'
-import os, statistics, subprocess, sys, time
+  BENCH_LIB="$root/bench" python3 - "$name" "$src" "$runs" "$work" "$cli" "$hash_set" "$baseline" <<'PY'
+import os, statistics, sys
+sys.path.insert(0, os.environ["BENCH_LIB"])
+import side_by_side
 name, src, runs, work, cli, hash_set, baseline = sys.argv[1:8]
 commands = {}
 if baseline:
@@ -47,27 +49,8 @@ for n in (1, 2, 4, 8):
     commands[f"t{n}"] = f"{cli} --quiet --encoding ascii --threads {n} {src} {work}/{name}.t{n}"
 commands["hashset"] = f"{hash_set} {src} {work}/{name}.hashset"
 
-def run(command):
-    start = time.perf_counter()
-    child = subprocess.Popen(["sh", "-c", command])
-    _, status, usage = os.wait4(child.pid, 0)
-    if status != 0:
-        sys.exit(f"{name}: failed: {command}")
-    return time.perf_counter() - start, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
-
-wall = {c: [] for c in commands}
-cpu = {c: [] for c in commands}
-peak = {c: 0 for c in commands}
-for _ in range(int(runs)):
-    for c, command in commands.items():
-        seconds, processor, kib = run(command)
-        wall[c].append(seconds)
-        cpu[c].append(processor)
-        peak[c] = max(peak[c], kib)
-
-def lines(path):
-    with open(path, "rb") as f:
-        return f.read().replace(b"\r\n", b"\n")
+wall, cpu, peak = side_by_side.rounds(name, commands, int(runs))
+lines = side_by_side.lines
 ours = lines(f"{work}/{name}.t1")
 for c in commands:
     if lines(f"{work}/{name}.{c}") != ours:

@@ -41,30 +41,22 @@ const struct option kOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// Decimal digits only; leading zeros are allowed ("010" is ten).
-bool parse_limit(const char* text, uint32_t& value) {
+// A whole number from `low` to `high`, in decimal digits only; leading
+// zeros are allowed ("010" is ten).
+bool parse_whole_number(const char* text, uint32_t low, uint32_t high, uint32_t& value) {
   if (*text == '\0') return false;
   uint32_t parsed = 0;
   for (const char* p = text; *p != '\0'; ++p) {
     if (*p < '0' || *p > '9') return false;
     parsed = parsed * 10 + static_cast<uint32_t>(*p - '0');
-    if (parsed > kMaxWordLimit) return false;
+    if (parsed > high) return false;
   }
   value = parsed;
-  return parsed >= kMinWordLimit;
+  return parsed >= low;
 }
 
-// A whole number of threads, 1 up to kMaxThreads.
-bool parse_threads(const char* text, uint32_t& threads) {
-  if (*text == '\0') return false;
-  uint32_t parsed = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') return false;
-    parsed = parsed * 10 + static_cast<uint32_t>(*p - '0');
-    if (parsed > kMaxThreads) return false;
-  }
-  threads = parsed;
-  return parsed >= 1;
+bool parse_limit(const char* text, uint32_t& value) {
+  return parse_whole_number(text, kMinWordLimit, kMaxWordLimit, value);
 }
 
 // A size in bytes with an optional K, M or G suffix (powers of 1024); false
@@ -159,7 +151,7 @@ bool apply_option(int option, const char* value, CliOptions& options, std::strin
       error = "--memory takes a size such as 64M (K, M or G)";
       return false;
     case kThreads:
-      if (parse_threads(value, s.threads)) return true;
+      if (parse_whole_number(value, 1, kMaxThreads, s.threads)) return true;
       error = "--threads takes a whole number between 1 and " + std::to_string(kMaxThreads);
       return false;
     case kEncoding:
