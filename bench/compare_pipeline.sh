@@ -32,16 +32,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=${BENCH_WORK:-/tmp/vocabulor-bench}
 runs=${BENCH_RUNS:-5}
-build="$root/build-release"
-cli="$build/vocabulor-cli"
-hash_set="$build/hash_set_words"
-mkdir -p "$work"
-
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOCABULOR_GUI=OFF \
-  -DVOCABULOR_TESTS=OFF -DVOCABULOR_BENCH=OFF >/dev/null
-cmake --build "$build" --target vocabulor-cli -j"$(nproc)" >/dev/null
-c++ -O2 -std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Werror \
-  "$root/bench/hash_set_words.cpp" -o "$hash_set"
+. "$root/bench/bench_common.sh"
+build_bench_programs
 
 # Default word bytes: letters, apostrophes (39, 146), hyphen and dashes
 # (45, 150, 151, 173) and underscore.
@@ -50,7 +42,6 @@ pipeline="LC_ALL=C tr -cs \"$word_chars\" '\\n' < SRC | LC_ALL=C mawk 'length(\$
 # With --count: each word once, in first-seen order, after its count.
 count_pipeline="LC_ALL=C tr -cs \"$word_chars\" '\\n' < SRC | LC_ALL=C mawk 'length(\$0) >= 4 && length(\$0) <= 10 { if (!(\$0 in n)) w[k++] = \$0; n[\$0]++ } END { for (i = 0; i < k; i++) printf \"%7u  %s\\n\", n[w[i]], w[i] }' > OUT"
 
-. "$root/bench/bench_inputs.sh"
 
 make_d3m32() { make_d3m; }
 make_d3mcount() { make_d3m; }

@@ -9,7 +9,7 @@
 # medians of the per-round ratios, after checking that all outputs hold the
 # same lines.
 #
-# Cases (bench/bench_inputs.sh makes them):
+# Cases (bench/bench_common.sh makes them):
 #   large  about 400 MB of text     text  about 50 MB of text
 #   dict   650 k dictionary lines   d3m   3 M distinct words, one per line
 #
@@ -22,18 +22,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 work=${BENCH_WORK:-/tmp/vocabulor-bench}
 runs=${BENCH_RUNS:-5}
 baseline=${BENCH_BASELINE:-}
-build="$root/build-release"
-cli="$build/vocabulor-cli"
-hash_set="$build/hash_set_words"
-mkdir -p "$work"
+. "$root/bench/bench_common.sh"
+build_bench_programs
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOCABULOR_GUI=OFF \
-  -DVOCABULOR_TESTS=OFF -DVOCABULOR_BENCH=OFF >/dev/null
-cmake --build "$build" --target vocabulor-cli -j"$(nproc)" >/dev/null
-c++ -O2 -std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Werror \
-  "$root/bench/hash_set_words.cpp" -o "$hash_set"
-
-. "$root/bench/bench_inputs.sh"
 
 measure() {
   local name=$1 src=$work/$1.txt

@@ -1,6 +1,20 @@
-# The generated inputs of the comparison scripts, made once in $work and
-# kept there. Sourced; needs $work, python3 and, for the dictionary,
-# wamerican-insane.
+# What the comparison scripts share: the Release vocabulor-cli and the
+# hash-set program they time, and the generated inputs, made once in $work
+# and kept there. Sourced; needs $root, $work, python3 and, for the
+# dictionary, wamerican-insane.
+
+# Builds $cli (build-release/vocabulor-cli) and $hash_set beside it.
+build_bench_programs() {
+  local build="$root/build-release"
+  cli="$build/vocabulor-cli"
+  hash_set="$build/hash_set_words"
+  mkdir -p "$work"
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOCABULOR_GUI=OFF \
+    -DVOCABULOR_TESTS=OFF -DVOCABULOR_BENCH=OFF >/dev/null
+  cmake --build "$build" --target vocabulor-cli -j"$(nproc)" >/dev/null
+  c++ -O2 -std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Werror \
+    "$root/bench/hash_set_words.cpp" -o "$hash_set"
+}
 
 make_text() {  # about 50 MB of manual pages, in a fixed order
   local target=$work/text.txt
