@@ -61,11 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   view.settings = settings_from(data);
   view.settings.source_path = dir.file("source");
   view.settings.output_path = dir.file("output");
+  // The last flag: three threads, parts of a few bytes, chunks of a few words.
+  RunLimits limits;
+  view.settings.threads = (data[0] & 128) ? 3 : 1;
+  limits.part_bytes = 1 + data[1] % 13;
+  limits.chunk_words = 1 + data[1] % 5;
   SourceView source_view;
   StopWordTree stop_tree(&view);
   BTreeHandle index;
   WordScanner scanner;
-  RunOutcome outcome = run_extraction(RunObjects{source_view, stop_tree, index, scanner}, view);
+  RunOutcome outcome = run_extraction(RunObjects{source_view, stop_tree, index, scanner}, view, limits);
   if (text.empty()) {
     if (outcome != RunOutcome::SourceFailed) abort();
     return 0;
