@@ -84,7 +84,8 @@ void scan_part(void* context) {
   const RunSettings& s = worker.settings;
   decoder.word_roles = unicode_word_roles(s.break_apostrophe, s.break_hyphen, s.break_underscore);
   worker.end = filter_words(worker.filter, UnicodeWords{decoder}, TakeIntoChunks{worker});
-  worker.chunk->invalid_sequences += decoder.invalid_sequences();
+  // A closed channel leaves no chunk: the pass is over.
+  if (worker.chunk != nullptr) worker.chunk->invalid_sequences += decoder.invalid_sequences();
 }
 
 // The worker's thread: parts first, first + step, ... until they run out,

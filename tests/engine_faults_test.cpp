@@ -22,10 +22,10 @@ using testing::write_file;
 
 // Enough distinct words to spill the root into ordinary pages and to flush
 // the output buffer more than once, small enough to sweep every operation.
-std::string sweep_text(int distinct = 12000) {
+std::string sweep_text(int distinct, const std::string& first_letter) {
   std::string text;
   for (int i = 0; i < distinct; ++i) {
-    std::string word = "q";
+    std::string word = first_letter;
     for (int n = i, k = 0; k < 5; ++k, n /= 26) word += static_cast<char>('a' + n % 26);
     text += word + (i % 3 ? " " : " Repeat ");
   }
@@ -42,16 +42,27 @@ uint64_t operations_of_a_clean_run(RunFixture& f, const RunSettings& settings, s
 
 // Fails the n-th operation (of kind `op` only, when `only_op`) for n from 1 to
 // the count of a clean run, `samples` of them spread evenly (0: every one),
-// the last one always included. `parallel`: two threads read the source in
-// parts of 4 KiB, and the index's thread settles the batches.
-void sweep(FaultAction action, int distinct = 12000, bool only_op = false,
-           FileOp op = FileOp::Open, uint64_t samples = 0, bool plain_index = false, bool parallel = false) {
+// the last one always included.
+enum class Reading {
+  OneThread,
+  // Two threads read the source in parts of 4 KiB, and the index's thread
+  // settles the batches; the words byte rules' or UTF-8 ones. With the plain
+  // index, whose pages are written during the pass, the threads fill chunks
+  // of one word, so that a failure finds them waiting in mid-part.
+  Threads,
+  ThreadsUtf8,
+};
+void sweep(FaultAction action, int distinct = 12000, bool only_op = false, FileOp op = FileOp::Open,
+           uint64_t samples = 0, bool plain_index = false, Reading reading = Reading::OneThread) {
   RunFixture f;
   if (plain_index) f.use_plain_index();
   RunSettings settings;
-  settings.threads = parallel ? 2 : 1;
-  if (parallel) f.limits.part_bytes = 4096;
-  const std::string text = sweep_text(distinct);
+  settings.threads = reading == Reading::OneThread ? 1 : 2;
+  if (reading != Reading::OneThread) {
+    f.limits.part_bytes = 4096;
+    if (plain_index) f.limits.chunk_words = 1;
+  }
+  const std::string text = sweep_text(distinct, reading == Reading::ThreadsUtf8 ? "\xC3\xA9" : "q");
   write_file(f.source(), text);
   std::string expected;
   const uint64_t operations =
@@ -90,8 +101,9 @@ TEST(RunFaultSweep, EveryShortTransferEndsCleanly) { sweep(FaultAction::Short); 
 // The index and the output are written on the settle thread, while the
 // pass's thread fills the next batch and the workers read on.
 TEST(RunFaultSweep, EveryFailedOperationOfAParallelPassEndsCleanly) {
-  sweep(FaultAction::Fail, 12000, false, FileOp::Open, 0, false, true);
-  sweep(FaultAction::Short, 20000, true, FileOp::Write, 40, true, true);
+  sweep(FaultAction::Fail, 12000, false, FileOp::Open, 0, false, Reading::Threads);
+  sweep(FaultAction::Short, 20000, true, FileOp::Write, 40, true, Reading::Threads);
+  sweep(FaultAction::Short, 20000, true, FileOp::Write, 20, true, Reading::ThreadsUtf8);
 }
 
 // A vocabulary large enough that pages of the plain index leave the cache
