@@ -17,6 +17,12 @@ void ScanProgress::begin(SourceBlocks* blocks, uint64_t size, uint64_t origin, u
   if (sink_ != nullptr) sink_->set_range(0, size);
 }
 
+ScanWindow ScanProgress::take_window() {
+  const SourceWindow& window = blocks_->window();
+  rebase(window.offset, static_cast<uint32_t>(source_position() - window.offset));
+  return ScanWindow{window.base, window.length, window.last ? window.length : window.length - kWindowLookahead};
+}
+
 void ScanProgress::release_before(uint64_t offset) {
   const uint64_t through = offset - offset % kReleaseStep;
   if (through <= released_) return;

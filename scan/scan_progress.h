@@ -1,10 +1,10 @@
 #pragma once
 
 // How far a scan has come through its source: its position in the current
-// window, the progress reports it owes, and the release of the bytes it has
-// passed. The byte scanner and the decoding one keep one each. Reports and
-// releases are in source positions (64-bit); the scanners work in window
-// positions (32-bit).
+// window, the window itself as the scan reads it, the progress reports it
+// owes, and the release of the bytes it has passed. The byte scanner and the
+// decoding one keep one each. Reports and releases are in source positions
+// (64-bit); the scanners work in window positions (32-bit).
 
 #include <cstdint>
 
@@ -12,6 +12,14 @@
 #include "scan/source_blocks.h"
 
 namespace vocabulor {
+
+// The window a scan reads: `end` bytes at `base`; no word starts, and no
+// character is decoded, at or past `stop` (the end, in the last window).
+struct ScanWindow {
+  const uint8_t* base = nullptr;
+  uint32_t end = 0;
+  uint32_t stop = 0;
+};
 
 class ScanProgress {
  public:
@@ -34,6 +42,19 @@ class ScanProgress {
   void rebase(uint64_t origin, uint32_t position) {
     origin_ = origin;
     position_ = position;
+  }
+
+  // Takes the current window of the blocks given to begin, keeping the
+  // source position.
+  ScanWindow take_window();
+  // Moves to `target`, then to the window that holds the source from there
+  // on; false, the window unchanged, at the source's end (or when it failed
+  // or holds).
+  bool move_on(uint32_t target, ScanWindow* window) {
+    advance_to(target);
+    if (!blocks_->next_window(source_position())) return false;
+    *window = take_window();
+    return true;
   }
 
   uint32_t position() const { return position_; }

@@ -120,19 +120,13 @@ void UnicodeWordScanner::begin(SourceBlocks& blocks, TextEncoding encoding, uint
 }
 
 void UnicodeWordScanner::take_window() {
-  const SourceWindow& window = blocks_->window();
-  const uint64_t at = progress_.source_position();
-  base_ = window.base;
-  end_ = window.length;
-  stop_ = window.last ? window.length : window.length - kWindowLookahead;
-  progress_.rebase(window.offset, static_cast<uint32_t>(at - window.offset));
+  window_ = progress_.take_window();
   block_ready_ = false;
 }
 
 bool UnicodeWordScanner::move_on(uint32_t at) {
-  progress_.advance_to(at);
-  if (!blocks_->next_window(progress_.source_position())) return false;
-  take_window();
+  if (!progress_.move_on(at, &window_)) return false;
+  block_ready_ = false;
   return true;
 }
 
@@ -173,16 +167,16 @@ uint32_t UnicodeWordScanner::scan_word() {
   // on past the window is read from the next one.
   uint32_t at = progress_.position();
   for (;;) {
-    if (at >= stop_) {
+    if (at >= window_.stop) {
       if (!move_on(at)) return end_of_scan();
       at = progress_.position();
       continue;
     }
-    if (kAsciiBytes && base_[at] < 0x80) {
-      if (ascii_word_[base_[at]] != 0) break;
+    if (kAsciiBytes && window_.base[at] < 0x80) {
+      if (ascii_word_[window_.base[at]] != 0) break;
       ++at;
     } else {
-      const DecodedCodePoint step = decode_at<Encoding>(base_ + at, end_ - at);
+      const DecodedCodePoint step = decode_at<Encoding>(window_.base + at, window_.end - at);
       if (step.valid && is_word_char(step.code_point)) break;
       // Counted here only: a word that ends at an invalid sequence leaves it
       // for this loop.
@@ -193,8 +187,8 @@ uint32_t UnicodeWordScanner::scan_word() {
     progress_.passing(at);
   }
   // Locals, since every byte stored to `word` might otherwise alias them.
-  const uint8_t* const base = base_;
-  const uint32_t size = end_;
+  const uint8_t* const base = window_.base;
+  const uint32_t size = window_.end;
   const uint32_t start = at;
   uint32_t length = 0;
   uint32_t count = 0;
@@ -246,8 +240,8 @@ void UnicodeWordScanner::prepare_classifiers() {
 
 void UnicodeWordScanner::load_block(uint32_t from) {
   block_ = from - from % kBlock;
-  const uint8_t* bytes = base_ + block_;
-  const uint32_t count = end_ - block_;
+  const uint8_t* bytes = window_.base + block_;
+  const uint32_t count = window_.end - block_;
   candidates_ = candidate_bytes_.classify(bytes, count) & (~uint64_t{0} << (from - block_));
   if (count >= kBlock) {
     high_ = high_bytes_of_block(bytes);
@@ -263,10 +257,10 @@ bool UnicodeWordScanner::next_ascii_word(uint32_t& length) {
     block_ready_ = true;
   }
   while (candidates_ == 0) {
-    if (end_ - block_ <= kBlock) {
+    if (window_.end - block_ <= kBlock) {
       // Separators up to the window's end: the decoding loop moves on.
       block_ready_ = false;
-      progress_.advance_to(end_);
+      progress_.advance_to(window_.end);
       return false;
     }
     // A long run of separators passes here without returning a word.
@@ -275,14 +269,14 @@ bool UnicodeWordScanner::next_ascii_word(uint32_t& length) {
   }
   const auto first = static_cast<uint32_t>(std::countr_zero(candidates_));
   const uint32_t start = block_ + first;
-  if (start >= stop_) {
+  if (start >= window_.stop) {
     // A word that might go on past the window: the decoding loop moves on.
     block_ready_ = false;
     progress_.advance_to(start);
     return false;
   }
   uint32_t end = take_ascii_run(first);
-  if (end == kBlock && end_ - block_ > kBlock) {
+  if (end == kBlock && window_.end - block_ > kBlock) {
     // The run reaches the block's end: follow it into the next block once.
     load_block(block_ + kBlock);
     end = take_ascii_run(0);
@@ -294,9 +288,9 @@ bool UnicodeWordScanner::next_ascii_word(uint32_t& length) {
     progress_.advance_to(start);
     return false;
   }
-  const uint8_t* source = base_ + start;
+  const uint8_t* source = window_.base + start;
   const uint32_t run = block_ + end - start;
-  copy_word_bytes(source, run, end_ - start, word, word_length_);
+  copy_word_bytes(source, run, window_.end - start, word, word_length_);
   word_length_ = run;
   code_points_ = run;
   word_start_ = source;

@@ -102,11 +102,7 @@ class UnicodeWordScanner {
   ViewBlocks view_blocks_;  // the windows of a view given to begin
   SourceBlocks* blocks_ = nullptr;
   const SourceView* view_ = nullptr;
-  // The current window: `end_` bytes at `base_`; no word starts and no
-  // character is decoded at or past `stop_` (the end, in the last window).
-  const uint8_t* base_ = nullptr;
-  uint32_t end_ = 0;
-  uint32_t stop_ = 0;
+  ScanWindow window_;  // the current window
   TextEncoding encoding_ = TextEncoding::Utf8;
   ScanProgress progress_;
   const uint8_t* word_start_ = nullptr;

@@ -21,19 +21,13 @@ void WordScanner::begin(SourceBlocks& blocks, uint64_t from, ProgressSink* progr
 }
 
 void WordScanner::take_window() {
-  const SourceWindow& window = blocks_->window();
-  const uint64_t at = progress_.source_position();
-  base_ = window.base;
-  end_ = window.length;
-  stop_ = window.last ? window.length : window.length - kWindowLookahead;
-  progress_.rebase(window.offset, static_cast<uint32_t>(at - window.offset));
+  window_ = progress_.take_window();
   blocks_ready_ = false;
 }
 
 bool WordScanner::move_on(uint32_t at) {
-  progress_.advance_to(at);
-  if (!blocks_->next_window(progress_.source_position())) return false;
-  take_window();
+  if (!progress_.move_on(at, &window_)) return false;
+  blocks_ready_ = false;
   return true;
 }
 
@@ -46,17 +40,17 @@ uint32_t WordScanner::end_of_scan() {
 uint32_t WordScanner::next_word_across_windows() {
   for (;;) {
     if (!blocks_ready_) {
-      if (progress_.position() >= stop_ && !move_on(progress_.position())) return end_of_scan();
+      if (progress_.position() >= window_.stop && !move_on(progress_.position())) return end_of_scan();
       start_blocks();
     }
     if (bits_ == 0 && !next_block_with_word()) {
       // Separators up to the window's end.
-      if (!move_on(end_)) return end_of_scan();
+      if (!move_on(window_.end)) return end_of_scan();
       continue;
     }
     const uint32_t start = block_ + static_cast<uint32_t>(std::countr_zero(bits_));
     // A word that may go on past the window is taken from the next one.
-    if (start >= stop_) {
+    if (start >= window_.stop) {
       if (!move_on(start)) return end_of_scan();
       continue;
     }
@@ -76,12 +70,12 @@ void WordScanner::start_blocks() {
 }
 
 uint64_t WordScanner::classify_block(uint32_t block) const {
-  return classifier_.classify(base_ + block, end_ - block);
+  return classifier_.classify(window_.base + block, window_.end - block);
 }
 
 bool WordScanner::next_block_with_word() {
   do {
-    if (end_ - block_ <= kBlock) return false;
+    if (window_.end - block_ <= kBlock) return false;
     block_ += kBlock;
     // A long run of separators passes here without returning a word.
     progress_.passing(block_);
@@ -92,7 +86,7 @@ bool WordScanner::next_block_with_word() {
 
 uint32_t WordScanner::follow_word(uint32_t start, uint32_t end) {
   bits_ = 0;
-  while (end - start < kMaxWordLength && end_ - block_ > kBlock) {
+  while (end - start < kMaxWordLength && window_.end - block_ > kBlock) {
     block_ += kBlock;
     bits_ = classify_block(block_);
     const auto run = static_cast<uint32_t>(std::countr_zero(~bits_));

@@ -78,11 +78,7 @@ class WordScanner {
   ViewBlocks view_blocks_;  // the windows of a view given to begin
   SourceBlocks* blocks_ = nullptr;
   const SourceView* view_ = nullptr;
-  // The current window: `end_` bytes at `base_`; no word starts at or past
-  // `stop_` (the end, in the last window).
-  const uint8_t* base_ = nullptr;
-  uint32_t end_ = 0;
-  uint32_t stop_ = 0;
+  ScanWindow window_;  // the current window
   ScanProgress progress_;
   const uint8_t* word_start_ = nullptr;
   // Bytes of `word` that may be non-zero.
@@ -105,7 +101,7 @@ inline uint32_t WordScanner::next_word() {
   if (!blocks_ready_ || bits_ == 0) return next_word_across_windows();
   const auto first = static_cast<uint32_t>(std::countr_zero(bits_));
   const uint32_t start = block_ + first;
-  if (start >= stop_) return next_word_across_windows();
+  if (start >= window_.stop) return next_word_across_windows();
   // The zeros shifted in at the top stop the run at the block's end.
   const auto run = static_cast<uint32_t>(std::countr_zero(~(bits_ >> first)));
   uint32_t end = start + run;
@@ -121,8 +117,8 @@ inline uint32_t WordScanner::next_word() {
 }
 
 inline void WordScanner::copy_word(uint32_t start, uint32_t length) {
-  word_start_ = base_ + start;
-  copy_word_bytes(word_start_, length, end_ - start, word, word_length_);
+  word_start_ = window_.base + start;
+  copy_word_bytes(word_start_, length, window_.end - start, word, word_length_);
   word_length_ = length;
 }
 
