@@ -46,6 +46,7 @@ struct DamagedText {
   uint32_t max;
   int32_t stop_words;
   std::string source;
+  int32_t method = kMethodUnconcern;
   friend void PrintTo(const DamagedText& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -58,6 +59,7 @@ TEST_P(KeptSettingsDamageTest, GivesTheDefaultsForWhatItCannotGive) {
   EXPECT_EQ(kept.run.max_length, c.max);
   EXPECT_EQ(kept.run.stop_words, c.stop_words);
   EXPECT_EQ(kept.run.source_path, c.source);
+  EXPECT_EQ(kept.run.method, c.method);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedText{"UnknownKeysAndNoise", "[Vocabulor]\nnoise\ncolour=red\nstop_words=2\n\xFF\xFE",
                     4, 10, 2, ""},
         DamagedText{"PathTooLong", "[Vocabulor]\nsource=" + std::string(261, 'p') + "\n", 4, 10, 0, ""},
-        DamagedText{"CutShort", "[Vocabulor]\nmin=5\nsour", 5, 10, 0, ""}),
+        DamagedText{"CutShort", "[Vocabulor]\nmin=5\nsour", 5, 10, 0, ""},
+        // Methods the dialog cannot select would list nothing.
+        DamagedText{"MethodStrong", "[Vocabulor]\nmethod=1\n", 4, 10, 0, ""},
+        DamagedText{"MethodRigorously", "[Vocabulor]\nmethod=2\nmin=6\n", 6, 10, 0, ""}),
     [](const ::testing::TestParamInfo<DamagedText>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -95,7 +95,9 @@ std::span<const Field> fields() {
       flag("word_size", &RunSettings::show_word_size),
       flag("word_count", &RunSettings::word_count),
       flag("case_insensitive", &RunSettings::case_insensitive),
-      choice("method", &RunSettings::method, kMethodRigorously),
+      // The dialog selects Unconcern only: another method, which lists
+      // nothing, read from the file falls back to it.
+      choice("method", &RunSettings::method, kMethodUnconcern),
   };
   return kFields;
 }
