@@ -35,7 +35,7 @@ void BM_StopWordTreeFind(benchmark::State& state) {
   vocabulor::shuffle_words(block, vocabulor::kInternalStopListCount, 1700000000u);
   for (const char* word : block) {
     tree.insert_value = word;
-    tree.insert(word);
+    benchmark::DoNotOptimize(tree.insert(word));
   }
   const std::vector<std::string> lookups = make_lookups(4096);
   std::size_t i = 0;

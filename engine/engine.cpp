@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "engine/extraction_run.h"
+#include "engine/run/extraction_run.h"
 #include "engine/run_messages.h"
-#include "engine/run_parts.h"
+#include "engine/run/run_parts.h"
 
 namespace vocabulor {
 

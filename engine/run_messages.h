@@ -17,6 +17,7 @@ inline constexpr char kInsertFailed[] = "Err: [OnBtnGo]: Can't insert into index
 inline constexpr char kCantReadStopFile[] = "Err: [OnBtnGo]: Can't read stop-word file";
 inline constexpr char kCantWriteTempFile[] = "Err: [OnBtnGo]: Can't write temp file";
 inline constexpr char kOutOfMemory[] = "Err: [OnBtnGo]: Out of memory.";
+inline constexpr char kCantStartThread[] = "Err: [OnBtnGo]: Can't start a thread";
 inline constexpr char kCantMergeList[] = "Err: [OnBtnGo]: Can't merge word list";
 inline constexpr char kSourceChanged[] = "Err: [OnBtnGo]: Src file changed while reading";
 inline constexpr char kCantReadSource[] = "Err: [OnBtnGo]: Can't read Src file";

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/extraction_run.h"
+#include "engine/run/extraction_run.h"
 #include "recording_view.h"
 #include "temp_dir.h"
 

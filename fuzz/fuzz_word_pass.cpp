@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/extraction_run.h"
+#include "engine/run/extraction_run.h"
 #include "recording_view.h"
 #include "scan/source_encoding.h"
 #include "scan/unicode_text.h"

@@ -1,4 +1,4 @@
-#include "engine/stop_word_file.h"
+#include "stopwords/stop_word_file.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -71,7 +71,7 @@ class ByteStopWords : public LineSplitter<ByteStopWords> {
     if (length_ == 0) return;
     word_[length_] = '\0';
     tree_.insert_value = kFromFile;
-    tree_.insert(word_);
+    (void)tree_.insert(word_);  // the nodes' allocator tells why one failed
     length_ = 0;
   }
 
@@ -98,7 +98,7 @@ class DecodedStopWords : public LineSplitter<DecodedStopWords> {
     if (length_ == 0) return;
     fold_utf8_word(word_, length_, folded_);
     tree_.insert_value = kFromFile;
-    tree_.insert(folded_);
+    (void)tree_.insert(folded_);  // the nodes' allocator tells why one failed
     length_ = 0;
   }
 
@@ -195,8 +195,7 @@ Status stop_words_do_not_fit(uint64_t size, bool whole_file, uint64_t budget) {
 
 Status load_stop_word_file(const char* path, const StopWordReading& reading, StopWordTree& tree,
                            const StopWordNodes& nodes, const StopWordRoom& room,
-                           const CancelRequest* cancel, bool* cancelled) {
-  *cancelled = false;
+                           const CancelRequest* cancel) {
   FileHandle handle = kInvalidFile;
   uint64_t size = UINT64_MAX;  // unknown for a stream
   Status status = open_stop_word_file(path, &handle, &size);
@@ -216,10 +215,7 @@ Status load_stop_word_file(const char* path, const StopWordReading& reading, Sto
                                  room.budget);
   };
   for (;;) {
-    if (cancel != nullptr && cancel->requested()) {
-      *cancelled = true;
-      return Status::failure(StatusCode::Failed, "Stopped");
-    }
+    if (cancel != nullptr && cancel->requested()) return Status::failure(StatusCode::Cancelled, "Stopped");
     uint32_t got = 0;
     bool waiting = false;
     status = read_interruptible(file.get(), buffer.get(), kChunk, &got, &waiting);

@@ -66,10 +66,10 @@ struct StopWordReading {
 // the file cannot be read to its end, or when it or its words take more
 // than room.limit (the cause gives the file's size and room.budget).
 // Waiting for a FIFO's writer or its bytes stops when `cancel` is requested:
-// the load then fails with *cancelled set.
-Status load_stop_word_file(const char* path, const StopWordReading& reading, StopWordTree& tree,
-                           const StopWordNodes& nodes, const StopWordRoom& room,
-                           const CancelRequest* cancel, bool* cancelled);
+// the load then fails with StatusCode::Cancelled.
+[[nodiscard]] Status load_stop_word_file(const char* path, const StopWordReading& reading, StopWordTree& tree,
+                                         const StopWordNodes& nodes, const StopWordRoom& room,
+                                         const CancelRequest* cancel);
 
 // The cause of stop words that do not fit: "<size> of stop words do not fit
 // in the memory budget of <budget>", the size preceded by "more than" when

@@ -7,7 +7,11 @@ StopWordTree::StopWordTree(MessageSink* messages, NodeAllocator* allocator)
 
 StopWordTree::~StopWordTree() { free_subtree(root_); }
 
-void StopWordTree::insert(const char* word) { root_ = insert_at(root_, word); }
+bool StopWordTree::insert(const char* word) {
+  insert_failed_ = false;
+  root_ = insert_at(root_, word);
+  return !insert_failed_;
+}
 
 // One level of recursion per node on the word's path. Returns the node that
 // now stands at this link, or null when it had to be made and could not be.
@@ -16,6 +20,7 @@ TstNode* StopWordTree::insert_at(TstNode* node, const char* p) {
   if (node == nullptr) {
     node = allocator_->allocate();
     if (node == nullptr) {
+      insert_failed_ = true;
       if (messages_ != nullptr) {
         messages_->show_error(kStopWordInsertError);
       }

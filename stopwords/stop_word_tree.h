@@ -25,9 +25,9 @@ class StopWordTree {
   void set_message_sink(MessageSink* messages) { messages_ = messages; }
 
   // Stores `insert_value` with `word`, replacing the value of a word already
-  // stored. When a node cannot be allocated the error message is shown and the
-  // word is not stored; nodes made for its first bytes stay.
-  void insert(const char* word);
+  // stored. False when a node cannot be allocated: the error message is shown
+  // and the word is not stored; nodes made for its first bytes stay.
+  [[nodiscard]] bool insert(const char* word);
 
   // The value stored with exactly `word`, or null when it is not stored.
   const void* find(const char* word) const;
@@ -44,6 +44,7 @@ class StopWordTree {
 
   TstNode* root_ = nullptr;
   uint32_t node_count_ = 0;
+  bool insert_failed_ = false;  // during one insert
   MessageSink* messages_;
   NodeAllocator* allocator_;
 };

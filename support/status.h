@@ -20,6 +20,7 @@ enum class StatusCode : uint8_t {
   EmptyFile,  // a file that must hold bytes is empty
   TooLarge,   // a file or a name beyond what can be handled
   NotNew,     // a file that must be new already holds something
+  Cancelled,  // stopped on request
   Failed,     // any other failure
 };
 

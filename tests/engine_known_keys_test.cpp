@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/known_keys.h"
+#include "engine/pass/known_keys.h"
 
 namespace vocabulor {
 namespace {

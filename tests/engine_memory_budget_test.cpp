@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "engine/known_keys.h"
-#include "engine/memory_budget.h"
-#include "engine/word_batch.h"
+#include "engine/pass/known_keys.h"
+#include "engine/run/memory_budget.h"
+#include "engine/pass/word_batch.h"
 #include "index/btree_index.h"
 #include "index/index_config.h"
 

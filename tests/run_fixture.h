@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/extraction_run.h"
+#include "engine/run/extraction_run.h"
 #include "recording_view.h"
 #include "support/testing/test_host.h"
 #include "temp_dir.h"

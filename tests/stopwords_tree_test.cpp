@@ -55,11 +55,14 @@ class TestAllocator : public NodeAllocator {
   int live_ = 0;
 };
 
-void load(StopWordTree& tree, const std::vector<const char*>& words) {
+// Inserts each word with itself as its value; the words whose insert failed.
+std::vector<const char*> load(StopWordTree& tree, const std::vector<const char*>& words) {
+  std::vector<const char*> failed;
   for (const char* word : words) {
     tree.insert_value = word;
-    tree.insert(word);
+    if (!tree.insert(word)) failed.push_back(word);
   }
+  return failed;
 }
 
 std::vector<const char*> internal_list() {
@@ -140,7 +143,7 @@ TEST(StopWordTree, SecondLoadAddsNoNodeAndReplacesValues) {
   load(tree, internal_list());
   const std::string copy = "thereof";
   tree.insert_value = copy.c_str();
-  tree.insert("thereof");
+  EXPECT_TRUE(tree.insert("thereof"));
   EXPECT_EQ(tree.find("thereof"), copy.c_str());
 
   std::vector<const char*> order = internal_list();
@@ -158,7 +161,7 @@ TEST(StopWordTree, EmptyWordIsATerminalNodeOnTheTopLevel) {
   load(tree, {"the"});
   int value = 0;
   tree.insert_value = &value;
-  tree.insert("");
+  EXPECT_TRUE(tree.insert(""));
   EXPECT_EQ(tree.node_count(), 5u);
   EXPECT_EQ(tree.find(""), &value);
   EXPECT_NE(tree.find("the"), nullptr);
@@ -242,9 +245,10 @@ TEST_P(StopWordTreeAllocation, FailureLosesOnlyThatWordWithOneMessage) {
   std::vector<const char*> lost;
   for (const char* word : c.words) {
     const size_t shown = sink.shown.size();
-    load(tree, {word});
+    const bool reported_lost = !load(tree, {word}).empty();
     const bool stored = tree.find(word) == word;
     if (!stored) lost.push_back(word);
+    EXPECT_EQ(reported_lost, !stored) << word;
     EXPECT_EQ(sink.shown.size(), shown + (c.with_sink && !stored ? 1 : 0)) << word;
   }
   if (!c.lost.empty()) {
@@ -262,7 +266,7 @@ TEST_P(StopWordTreeAllocation, FailureLosesOnlyThatWordWithOneMessage) {
   for (const std::string& message : sink.shown) EXPECT_EQ(message, kShownInsertError);
 
   allocator.recover();
-  load(tree, lost);
+  EXPECT_TRUE(load(tree, lost).empty());
   for (const char* word : c.words) EXPECT_EQ(tree.find(word), word) << word;
   EXPECT_EQ(sink.shown.size(), c.with_sink ? lost.size() : 0u);
 }

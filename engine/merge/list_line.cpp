@@ -1,4 +1,4 @@
-#include "engine/list_line.h"
+#include "engine/merge/list_line.h"
 
 namespace vocabulor {
 namespace {

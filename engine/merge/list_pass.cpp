@@ -1,11 +1,12 @@
-#include "engine/list_pass.h"
+#include "engine/merge/list_pass.h"
 
 #include <cassert>
 #include <cstring>
 #include <memory>
 
-#include "engine/list_line.h"
-#include "engine/list_word_rules.h"
+#include "engine/merge/list_line.h"
+#include "engine/merge/list_word_rules.h"
+#include "engine/pass/batch_settler.h"
 #include "key/word_key.h"
 #include "scan/scan_progress.h"
 #include "support/mapping_guard.h"
@@ -71,8 +72,7 @@ bool window_at(SourceBlocks& source, uint64_t at, ScanProgress& progress) {
 
 // The loop over the lines. Only trivially destructible locals live here: a
 // fault in the mapped list returns straight to the guard.
-void read_list(void* context) {
-  ListRead& read = *static_cast<ListRead*>(context);
+void read_list(ListRead& read) {
   WordPass& pass = read.pass;
   SourceBlocks& source = *pass.source;
   ScanProgress progress;
@@ -106,7 +106,7 @@ void read_list(void* context) {
     progress.advance_to(next);
     at = window.offset + next;
   }
-  if (source.status().ok()) settle_word_batch(pass);
+  if (source.status().ok()) (void)settle_pass_batch(pass);  // a failure is in pass.failure
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ void run_list_pass(WordPass& pass, const std::string& name) {
                                                pass.list_is_unicode);
   ListRead read{pass, *rules};
   SourceBlocks& source = *pass.source;
-  if (!run_guarding_mapping(source.mapped_base(), source.mapped_size(), read_list, &read)) {
+  if (!run_guarding_mapping(source.mapped_base(), source.mapped_size(), [&read] { read_list(read); })) {
     pass.failure = RunFailure{RunStep::ReadSource, Status()};
     return;
   }

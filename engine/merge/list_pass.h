@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/word_pass.h"
+#include "engine/pass/word_pass.h"
 
 namespace vocabulor {
 

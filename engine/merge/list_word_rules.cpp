@@ -1,4 +1,4 @@
-#include "engine/list_word_rules.h"
+#include "engine/merge/list_word_rules.h"
 
 #include <algorithm>
 #include <cstring>

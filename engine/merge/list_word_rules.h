@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "engine/list_line.h"
+#include "engine/merge/list_line.h"
 #include "engine/run_settings.h"
 #include "scan/unicode_text.h"
 #include "scan/word_chars.h"

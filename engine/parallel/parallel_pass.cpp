@@ -1,4 +1,4 @@
-#include "engine/parallel_pass.h"
+#include "engine/parallel/parallel_pass.h"
 
 #include <memory>
 #include <new>
@@ -6,9 +6,10 @@
 #include <thread>
 #include <utility>
 
-#include "engine/part_channel.h"
-#include "engine/settle_thread.h"
-#include "engine/word_filter.h"
+#include "engine/parallel/chunk_intake.h"
+#include "engine/parallel/part_channel.h"
+#include "engine/pass/batch_settler.h"
+#include "engine/pass/word_filter.h"
 #include "scan/part_blocks.h"
 #include "scan/part_cuts.h"
 #include "support/mapping_guard.h"
@@ -65,15 +66,13 @@ struct PartWorker {
 struct TakeIntoChunks {
   PartWorker& worker;
   bool operator()(const WordKey& key, const char* text, uint32_t length) {
-    if (worker.chunk->batch.add(key, text, length)) return true;
-    if (!worker.next_chunk()) return false;
-    return worker.chunk->batch.add(key, text, length);  // an empty batch takes any word
+    return add_making_room([this]() -> WordBatch& { return worker.chunk->batch; }, key, text, length, 1,
+                           [this] { return worker.next_chunk(); });
   }
 };
 
 // Scans the worker's current part, under the mapping guard.
-void scan_part(void* context) {
-  PartWorker& worker = *static_cast<PartWorker*>(context);
+void scan_part(PartWorker& worker) {
   const uint64_t from = worker.blocks.window().offset;
   if (worker.encoding == TextEncoding::Ascii) {
     worker.scanner.begin(worker.blocks, from, nullptr);
@@ -98,7 +97,7 @@ void work_on_parts(PartWorker& worker, size_t first, size_t step) {
     if (worker.chunk == nullptr) return;
     worker.chunk->start();
     worker.blocks = PartBlocks(worker.bytes, worker.bounds[part], worker.bounds[part + 1]);
-    const bool read = run_guarding_mapping(worker.bytes, size, scan_part, &worker);
+    const bool read = run_guarding_mapping(worker.bytes, size, [&worker] { scan_part(worker); });
     if (read && worker.end == FilterEnd::TakerStopped) return;  // the channel closed
     worker.chunk->part_ends = true;
     worker.chunk->source_changed = !read;
@@ -123,12 +122,12 @@ class WorkerThreads {
   WorkerThreads(const WorkerThreads&) = delete;
   WorkerThreads& operator=(const WorkerThreads&) = delete;
 
-  bool start(PartWorker& worker, size_t first, size_t step) {
+  Status start(PartWorker& worker, size_t first, size_t step) {
     try {
       threads_.emplace_back(work_on_parts, std::ref(worker), first, step);
-      return true;
-    } catch (const std::system_error&) {
-      return false;
+      return Status();
+    } catch (const std::system_error& error) {
+      return Status::failure(StatusCode::Failed, error.code().message().c_str());
     }
   }
 
@@ -137,17 +136,11 @@ class WorkerThreads {
   std::vector<std::thread> threads_;
 };
 
-struct CutContext {
-  WordPass& pass;
-  TextEncoding encoding;
-  std::vector<uint64_t>* bounds;
-};
-
-void cut_parts(void* context) {
-  CutContext& cut = *static_cast<CutContext*>(context);
-  SourceBlocks& source = *cut.pass.source;
+// Cuts the source held in place into parts, under the mapping guard.
+void cut_parts(WordPass& pass, TextEncoding encoding, std::vector<uint64_t>* bounds) {
+  SourceBlocks& source = *pass.source;
   const uint8_t* bytes = source.bytes_in_place();
-  cut_into_parts(bytes, source.size(), 0, cut.encoding, cut.pass.part_bytes, cut.bounds);
+  cut_into_parts(bytes, source.size(), 0, encoding, pass.part_bytes, bounds);
   // The pages read around the cuts leave memory until the threads read them.
   platform_release_range(bytes, 0, source.size());
 }
@@ -156,64 +149,6 @@ bool stop(WordPass& pass, RunStep step, const Status& cause) {
   pass.failure = RunFailure{step, cause};
   return false;
 }
-
-// Where the chunks' words go: into the pass's batch, settled on this thread
-// when it is full; or, with a spare batch, into batches that the settle
-// thread settles while this thread fills the other one.
-class ChunkIntake {
- public:
-  explicit ChunkIntake(WordPass& pass) : pass_(pass), settler_(pass), filling_(&pass.batch), spare_(pass.spare_batch) {}
-
-  // False when the settle thread could not be started.
-  bool start() {
-    pass_.batch.clear();
-    if (spare_ != nullptr) spare_->clear();
-    return spare_ == nullptr || settler_.start();
-  }
-
-  // False when the pass must stop: a settle failed (pass.failure says why
-  // once finish() has returned).
-  bool offer(const WordKey& key, const char* text, uint32_t length, uint32_t occurrences) {
-    if (spare_ == nullptr) return offer_word(pass_, key, text, length, occurrences);
-    // Without counts this thread keeps the known keys, as the pass's thread
-    // does when it settles its own batches.
-    const bool counting = pass_.spool != nullptr;
-    if (!counting && pass_.known_keys.contains(key)) return true;
-    if (add(*filling_, key, text, length, occurrences)) return true;
-    if (!hand_over()) return false;
-    // The settle thread has emptied the spare: it settles one batch at a time.
-    std::swap(filling_, spare_);
-    return add(*filling_, key, text, length, occurrences);  // an empty batch takes any word
-  }
-
-  // Settles the words still waiting, unless the pass stopped short, and
-  // waits for the settle thread. False when a settle failed.
-  bool finish(bool settle_rest) {
-    if (spare_ == nullptr) return !settle_rest || settle_word_batch(pass_);
-    const bool handed = !settle_rest || hand_over();
-    settler_.finish();
-    return handed && !pass_.failure.failed();
-  }
-
- private:
-  // The keys of a batch handed over are in the index before the next batch
-  // is settled: later words with those keys are not new.
-  bool hand_over() {
-    if (pass_.spool == nullptr) {
-      for (uint32_t i = 0; i < filling_->size(); ++i) pass_.known_keys.remember(filling_->key(i));
-    }
-    return settler_.hand_over(*filling_);
-  }
-
-  static bool add(WordBatch& batch, const WordKey& key, const char* text, uint32_t length, uint32_t occurrences) {
-    return occurrences == 1 ? batch.add(key, text, length) : batch.add_occurrences(key, text, length, occurrences);
-  }
-
-  WordPass& pass_;
-  SettleThread settler_;
-  WordBatch* filling_;
-  WordBatch* spare_;
-};
 
 // Why a chunk's worker stopped short, if it did.
 RunFailure chunk_failure(const PartChunk& chunk) {
@@ -245,8 +180,9 @@ void offer_parts(WordPass& pass, std::vector<std::unique_ptr<PartChannel>>& chan
   ScanProgress progress;
   progress.begin(&source, source.size(), 0, 0, pass.progress);
   ChunkIntake intake(pass);
-  if (!intake.start()) {
-    stop(pass, RunStep::OpenIndex, Status::failure(StatusCode::Failed, "Can't start a thread"));
+  const Status started = intake.start();
+  if (!started.ok()) {
+    stop(pass, RunStep::StartThread, started);
     return;
   }
   RunFailure stopped;
@@ -285,8 +221,8 @@ uint64_t parallel_pass_memory(uint32_t threads, uint32_t chunk_words) {
 bool parallel_parts(WordPass& pass, TextEncoding encoding, std::vector<uint64_t>* bounds) {
   SourceBlocks& source = *pass.source;
   if (pass.threads < 2 || source.bytes_in_place() == nullptr) return false;
-  CutContext cut{pass, encoding, bounds};
-  if (!run_guarding_mapping(source.mapped_base(), source.mapped_size(), cut_parts, &cut)) {
+  if (!run_guarding_mapping(source.mapped_base(), source.mapped_size(),
+                            [&] { cut_parts(pass, encoding, bounds); })) {
     stop(pass, RunStep::ReadSource, Status());
     return false;
   }
@@ -302,7 +238,7 @@ void run_parallel_pass(WordPass& pass, TextEncoding encoding, const std::vector<
   for (size_t i = 0; i < count; ++i) {
     channels.push_back(std::make_unique<PartChannel>());
     if (!channels.back()->reserve(kChunksPerWorker, pass.chunk_words)) {
-      stop(pass, RunStep::OpenIndex, no_memory);
+      stop(pass, RunStep::NoMemory, no_memory);
       return;
     }
     workers.push_back(std::make_unique<PartWorker>(pass, pass.source->bytes_in_place(), bounds, encoding,
@@ -310,16 +246,18 @@ void run_parallel_pass(WordPass& pass, TextEncoding encoding, const std::vector<
     if (encoding != TextEncoding::Ascii) {
       workers.back()->decoder.reset(new (std::nothrow) UnicodeWordScanner);
       if (!workers.back()->decoder) {
-        stop(pass, RunStep::OpenIndex, no_memory);
+        stop(pass, RunStep::NoMemory, no_memory);
         return;
       }
     }
   }
   pass.invalid_sequences = 0;
+  if (encoding != TextEncoding::Ascii) pass.list_is_unicode = true;
   WorkerThreads threads(channels);
   for (size_t i = 0; i < count; ++i) {
-    if (!threads.start(*workers[i], i, count)) {
-      stop(pass, RunStep::OpenIndex, Status::failure(StatusCode::Failed, "Can't start a thread"));
+    const Status started = threads.start(*workers[i], i, count);
+    if (!started.ok()) {
+      stop(pass, RunStep::StartThread, started);
       return;
     }
   }

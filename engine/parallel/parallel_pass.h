@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/word_pass.h"
+#include "engine/pass/word_pass.h"
 
 namespace vocabulor {
 

@@ -1,4 +1,4 @@
-#include "engine/part_channel.h"
+#include "engine/parallel/part_channel.h"
 
 #include <new>
 

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/word_batch.h"
+#include "engine/pass/word_batch.h"
 
 namespace vocabulor {
 

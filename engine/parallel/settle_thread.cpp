@@ -1,15 +1,17 @@
-#include "engine/settle_thread.h"
+#include "engine/parallel/settle_thread.h"
+
+#include "engine/pass/batch_settler.h"
 
 #include <system_error>
 
 namespace vocabulor {
 
-bool SettleThread::start() {
+Status SettleThread::start() {
   try {
     thread_ = std::thread(&SettleThread::settle_each, this);
-    return true;
-  } catch (const std::system_error&) {
-    return false;
+    return Status();
+  } catch (const std::system_error& error) {
+    return Status::failure(StatusCode::Failed, error.code().message().c_str());
   }
 }
 
@@ -40,7 +42,7 @@ void SettleThread::settle_each() {
     WordBatch& batch = *pending_;
     lock.unlock();
     KnownKeys& known_keys = pass_.spool != nullptr ? pass_.known_keys : no_known_keys_;
-    const bool settled = settle_filled_batch(pass_, batch, known_keys);
+    const bool settled = settle_batch(pass_, batch, known_keys);
     lock.lock();
     pending_ = nullptr;
     failed_ = !settled;

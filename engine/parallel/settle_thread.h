@@ -10,8 +10,9 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/known_keys.h"
-#include "engine/word_pass.h"
+#include "engine/pass/known_keys.h"
+#include "engine/pass/word_pass.h"
+#include "support/status.h"
 
 namespace vocabulor {
 
@@ -26,8 +27,8 @@ class SettleThread {
   SettleThread(const SettleThread&) = delete;
   SettleThread& operator=(const SettleThread&) = delete;
 
-  // False when the thread could not be started.
-  bool start();
+  // Fails, with the system's cause, when the thread could not be started.
+  [[nodiscard]] Status start();
   // Hands `batch` over once the batch before it is settled; the batch is
   // emptied when it is. False once a settle failed (pass.failure says why
   // after finish): nothing more is settled.

@@ -1,4 +1,4 @@
-#include "engine/count_listing.h"
+#include "engine/pass/count_listing.h"
 
 #include "key/word_key.h"
 #include "scan/word_scanner.h"

@@ -6,10 +6,10 @@
 // once per batch rather than at random for every word.
 
 #include "support/cancel_request.h"
-#include "engine/output_line.h"
-#include "engine/run_failure.h"
-#include "engine/word_batch.h"
-#include "engine/word_spool.h"
+#include "engine/pass/output_line.h"
+#include "engine/pass/run_failure.h"
+#include "engine/pass/word_batch.h"
+#include "engine/pass/word_spool.h"
 #include "index/btree_handle.h"
 #include "support/output_stream.h"
 

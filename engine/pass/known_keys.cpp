@@ -1,4 +1,4 @@
-#include "engine/known_keys.h"
+#include "engine/pass/known_keys.h"
 
 #include <bit>
 #include <type_traits>

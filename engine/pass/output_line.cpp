@@ -1,4 +1,4 @@
-#include "engine/output_line.h"
+#include "engine/pass/output_line.h"
 
 #include <cstdio>
 

@@ -21,6 +21,8 @@ enum class RunStep : uint8_t {
   CreateOutput,
   MakeTempFiles,
   OpenIndex,
+  NoMemory,       // an allocation the run cannot go on without failed
+  StartThread,    // a thread of a parallel pass could not be started
   InsertWords,
   WriteTempFile,
   ReadSource,     // the source changed under the mapping

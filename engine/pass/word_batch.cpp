@@ -1,4 +1,4 @@
-#include "engine/word_batch.h"
+#include "engine/pass/word_batch.h"
 
 #include <algorithm>
 #include <cstring>

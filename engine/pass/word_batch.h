@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "engine/known_keys.h"
+#include "engine/pass/known_keys.h"
 #include "index/btree_handle.h"
 #include "key/word_key.h"
 #include "support/large_block.h"

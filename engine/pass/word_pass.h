@@ -1,12 +1,12 @@
 #pragma once
 
 #include "support/cancel_request.h"
-#include "engine/known_keys.h"
-#include "engine/word_batch.h"
-#include "engine/output_line.h"
-#include "engine/run_failure.h"
+#include "engine/pass/known_keys.h"
+#include "engine/pass/word_batch.h"
+#include "engine/pass/output_line.h"
+#include "engine/pass/run_failure.h"
 #include "engine/run_settings.h"
-#include "engine/word_spool.h"
+#include "engine/pass/word_spool.h"
 #include "index/btree_handle.h"
 #include "scan/unicode_word_scanner.h"
 #include "scan/word_scanner.h"
@@ -46,7 +46,7 @@ struct WordPass {
   bool list_is_unicode = false;
   // Threads that may share the scan of a source held whole in memory, the
   // bytes of source each takes at a time, and the words of the chunks they
-  // hand over (engine/parallel_pass.h).
+  // hand over (engine/parallel/parallel_pass.h).
   uint32_t threads = 1;
   uint64_t part_bytes = 0;
   uint32_t chunk_words = 0;
@@ -65,31 +65,21 @@ struct WordPass {
   uint64_t words_new = 0;
 };
 
-// Resolves the source's encoding, begins the scan that reads it, and walks
-// every word: length filter, stop words, key, index, and a
-// line in the output for each word the index takes as new. A failure stops the
-// pass and is left in pass.failure: ReadSource when a mapped source shrank,
-// ReadStream (with the source's cause) when its bytes could not be read. A
-// byte scan's word is as long as its bytes and lower-cased in ASCII; a
-// decoded one is as long as its code points and folded with fold_utf8_word.
-// A stream that decides its encoding part way goes on from there in a scan
-// of the encoding decided, words that began before that point read as ASCII.
+// Resolves how the pass reads its source (pass.encoding_read), reading the
+// start of a mapped source under the mapping guard. False, with
+// pass.failure = ReadSource, when that read faulted.
+[[nodiscard]] bool start_word_pass(WordPass& pass);
+
+// Walks every word of the source, once start_word_pass has resolved its
+// encoding, on this thread: length filter, stop words, key, index, and a
+// line in the output for each word the index takes as new. A failure stops
+// the pass and is left in pass.failure: ReadSource when a mapped source
+// shrank, ReadStream (with the source's cause) when its bytes could not be
+// read. A byte scan's word is as long as its bytes and lower-cased in ASCII;
+// a decoded one is as long as its code points and folded with
+// fold_utf8_word. A stream that decides its encoding part way goes on from
+// there in a scan of the encoding decided, words that began before that
+// point read as ASCII.
 void run_word_pass(WordPass& pass);
-
-// Offers the pass's batch to the index and writes its new words in order, to
-// the output or, when counting, to the spool; empties the batch. False, with
-// pass.failure set, when the pass must stop.
-bool settle_word_batch(WordPass& pass);
-
-// Settles `batch` as settle_word_batch settles the pass's, with
-// `known_keys` in the place of the pass's: a batch settled on another thread
-// than the one that fills it.
-bool settle_filled_batch(WordPass& pass, WordBatch& batch, KnownKeys& known_keys);
-
-// Offers `occurrences` of a filtered word to the pass's batch, unless the
-// index is known to hold its key already and the pass does not count;
-// settles the batch when it is full. False, with pass.failure set, when the
-// pass must stop.
-bool offer_word(WordPass& pass, const WordKey& key, const char* text, uint32_t length, uint32_t occurrences);
 
 }  // namespace vocabulor

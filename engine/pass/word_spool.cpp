@@ -1,4 +1,4 @@
-#include "engine/word_spool.h"
+#include "engine/pass/word_spool.h"
 
 #include <cstring>
 #include <new>

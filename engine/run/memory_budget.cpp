@@ -1,9 +1,9 @@
-#include "engine/memory_budget.h"
+#include "engine/run/memory_budget.h"
 
 #include <algorithm>
 
-#include "engine/known_keys.h"
-#include "engine/word_batch.h"
+#include "engine/pass/known_keys.h"
+#include "engine/pass/word_batch.h"
 #include "index/btree_index.h"
 #include "index/index_config.h"
 #include "support/physical_memory.h"

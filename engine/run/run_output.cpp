@@ -1,4 +1,4 @@
-#include "engine/run_output.h"
+#include "engine/run/run_output.h"
 
 #include <string>
 

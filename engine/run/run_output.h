@@ -7,7 +7,7 @@
 // anything is made.
 
 #include "engine/run_settings.h"
-#include "engine/run_sources.h"
+#include "engine/run/run_sources.h"
 #include "support/file_replacement.h"
 #include "support/output_stream.h"
 #include "support/status.h"

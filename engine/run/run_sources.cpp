@@ -1,4 +1,4 @@
-#include "engine/run_sources.h"
+#include "engine/run/run_sources.h"
 
 #include <new>
 #include <utility>
@@ -17,13 +17,11 @@ Status empty_source() { return Status::failure(StatusCode::EmptyFile, "The file 
 
 Status input_closed() { return Status::failure(StatusCode::Failed, "Standard input is closed"); }
 
-void start_stream(void* stream) { static_cast<StreamBlocks*>(stream)->start(); }
-
 // Reads the first window; one read from a mapping runs under the mapping
 // guard, as the scan's reads do.
 Status start_blocks(StreamBlocks& stream, const uint8_t* mapped, uint64_t mapped_size) {
   stream.read_from_mapping(mapped, mapped_size);
-  if (!run_guarding_mapping(mapped, mapped_size, start_stream, &stream)) {
+  if (!run_guarding_mapping(mapped, mapped_size, [&stream] { stream.start(); })) {
     return Status::failure(StatusCode::Failed, "The file shrank while it was read");
   }
   return stream.status();

@@ -1,0 +1,47 @@
+#include "engine/parallel/chunk_intake.h"
+
+#include <utility>
+
+#include "engine/pass/batch_settler.h"
+
+namespace vocabulor {
+
+Status ChunkIntake::start() {
+  pass_.batch.clear();
+  if (spare_ == nullptr) return Status();
+  spare_->clear();
+  return settler_.start();
+}
+
+bool ChunkIntake::offer(const WordKey& key, const char* text, uint32_t length, uint32_t occurrences) {
+  if (spare_ == nullptr) return offer_word(pass_, key, text, length, occurrences);
+  // Without counts this thread keeps the known keys, as the pass's thread
+  // does when it settles its own batches.
+  const bool counting = pass_.spool != nullptr;
+  if (!counting && pass_.known_keys.contains(key)) return true;
+  // Once a full batch is handed over, the settle thread has emptied the
+  // spare: it settles one batch at a time.
+  return add_making_room([this]() -> WordBatch& { return *filling_; }, key, text, length, occurrences, [this] {
+    if (!hand_over()) return false;
+    std::swap(filling_, spare_);
+    return true;
+  });
+}
+
+bool ChunkIntake::finish(bool settle_rest) {
+  if (spare_ == nullptr) return !settle_rest || settle_pass_batch(pass_);
+  const bool handed = !settle_rest || hand_over();
+  settler_.finish();
+  return handed && !pass_.failure.failed();
+}
+
+// The keys of a batch handed over are in the index before the next batch is
+// settled: later words with those keys are not new.
+bool ChunkIntake::hand_over() {
+  if (pass_.spool == nullptr) {
+    for (uint32_t i = 0; i < filling_->size(); ++i) pass_.known_keys.remember(filling_->key(i));
+  }
+  return settler_.hand_over(*filling_);
+}
+
+}  // namespace vocabulor

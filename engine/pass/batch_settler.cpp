@@ -1,0 +1,52 @@
+#include "engine/pass/batch_settler.h"
+
+#include "engine/pass/output_line.h"
+
+namespace vocabulor {
+namespace {
+
+bool stop(WordPass& pass, RunStep step, const Status& cause) {
+  pass.failure = RunFailure{step, cause};
+  return false;
+}
+
+}  // namespace
+
+bool settle_batch(WordPass& pass, WordBatch& batch, KnownKeys& known_keys) {
+  const bool counting = pass.spool != nullptr;
+  uint32_t settled = batch.size();
+  if (counting) {
+    if (!batch.settle_counts(pass.index, known_keys)) settled = 0;
+  } else {
+    settled = batch.settle(pass.index, known_keys);
+  }
+  const LineFormat format = LineFormat::from(pass.settings);
+  for (uint32_t i = 0; i < settled; ++i) {
+    if (!batch.is_new(i)) continue;
+    ++pass.words_new;
+    if (counting) {
+      if (pass.spool->append(batch.text(i), batch.length(i))) continue;
+      return stop(pass, RunStep::WriteTempFile, pass.spool->status());
+    }
+    if (!write_word_line(pass.output, format, batch.text(i), batch.length(i), 0)) {
+      return stop(pass, RunStep::WriteOutput, pass.output.status());
+    }
+  }
+  if (settled != batch.size()) {
+    return stop(pass, RunStep::InsertWords, pass.index.last_status);
+  }
+  batch.clear();
+  return true;
+}
+
+bool settle_pass_batch(WordPass& pass) { return settle_batch(pass, pass.batch, pass.known_keys); }
+
+bool offer_word(WordPass& pass, const WordKey& key, const char* text, uint32_t length, uint32_t occurrences) {
+  // A key the index confirmed in an earlier batch is not new: frequent words
+  // never wait in a batch, except to be counted.
+  if (pass.spool == nullptr && pass.known_keys.contains(key)) return true;
+  return add_making_room([&pass]() -> WordBatch& { return pass.batch; }, key, text, length, occurrences,
+                         [&pass] { return settle_pass_batch(pass); });
+}
+
+}  // namespace vocabulor

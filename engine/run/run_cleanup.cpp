@@ -1,0 +1,27 @@
+#include "engine/run/run_cleanup.h"
+
+namespace vocabulor {
+
+RunCleanup::~RunCleanup() {
+  release();
+  if (!succeeded_) output_.discard();
+}
+
+RunFailure RunCleanup::finish() {
+  release();
+  if (!output_.close()) return RunFailure{RunStep::WriteOutput, output_.stream.status()};
+  const Status placed = output_.commit();
+  if (!placed.ok()) return RunFailure{RunStep::WriteOutput, placed};
+  succeeded_ = true;
+  return RunFailure{};
+}
+
+void RunCleanup::release() {
+  objects_.source_view.close();
+  temp_.second.reset();
+  temp_.spool.reset();
+  if (index_open_) objects_.index.close_index();
+  index_open_ = false;
+}
+
+}  // namespace vocabulor

@@ -1,0 +1,98 @@
+#include "engine/run/source_passes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/merge/list_pass.h"
+#include "engine/parallel/parallel_pass.h"
+#include "engine/run/memory_budget.h"
+#include "scan/unicode_word_scanner.h"
+
+namespace vocabulor {
+namespace {
+
+// Reads one source: on several threads when it is held whole in memory and
+// cuts into more than one part, else on this thread.
+void pass_source(WordPass& pass) {
+  if (!start_word_pass(pass)) return;
+  std::vector<uint64_t> bounds;
+  if (pass.source->status().ok() && parallel_parts(pass, pass.encoding_read, &bounds)) {
+    run_parallel_pass(pass, pass.encoding_read, bounds);
+    return;
+  }
+  if (!pass.failure.failed()) run_word_pass(pass);
+}
+
+}  // namespace
+
+void PassTotals::take(WordPass& pass) {
+  words_seen += pass.words_seen;
+  words_kept += pass.words_kept;
+  words_new += pass.words_new;
+  pass.words_seen = pass.words_kept = pass.words_new = 0;
+  const uint64_t bytes = std::max(pass.source->bytes_read(), pass.bytes_read_in_parts);
+  pass.bytes_read_in_parts = 0;
+  bytes_read += bytes;
+  // An empty source was read in no encoding.
+  if (bytes > 0) read_in(pass.encoding_read);
+  invalid_sequences += pass.invalid_sequences;
+  pass.invalid_sequences = 0;
+}
+
+// Names the encoding the run read in: one name, or "mixed".
+void PassTotals::read_in(TextEncoding read) {
+  const char* name = encoding_name(read);
+  if (*encoding == '\0') {
+    encoding = name;
+  } else if (std::strcmp(encoding, name) != 0) {
+    encoding = "mixed";
+  }
+}
+
+PartSharing share_parts(const RunSettings& settings, const RunLimits& limits) {
+  PartSharing sharing;
+  sharing.threads = settings.merge_lists ? 1 : thread_count(settings.threads);
+  if (sharing.threads < 2) return sharing;
+  sharing.part_bytes = limits.part_bytes != 0 ? limits.part_bytes : kDefaultPartBytes;
+  // The chunks take at most a quarter of the budget.
+  uint32_t words = limits.chunk_words != 0 ? limits.chunk_words : kDefaultChunkWords;
+  const uint64_t room = memory_cap(limits) / 4;
+  while (words > 64 && parallel_pass_memory(sharing.threads, words) > room) words /= 2;
+  sharing.chunk_words = words;
+  sharing.memory = parallel_pass_memory(sharing.threads, words);
+  return sharing;
+}
+
+// Runs the word pass over every source in turn, into one index.
+RunFailure pass_all_sources(RunObjects objects, RunView& view, const RunSettings& settings,
+                            RunSources& sources, WordPass& pass, PassTotals& totals) {
+  // The decoding scanner, unless every source is read as bytes.
+  std::unique_ptr<UnicodeWordScanner> unicode;
+  if (settings.encoding != SourceEncoding::Ascii) {
+    unicode.reset(new (std::nothrow) UnicodeWordScanner);
+    if (!unicode) return RunFailure{RunStep::NoMemory, Status::failure(StatusCode::NoMemory, "No room for the decoding scanner")};
+  }
+  pass.unicode_scanner = unicode.get();
+  pass.progress = &view;
+  for (size_t i = 0; i < sources.count() && !pass.failure.failed(); ++i) {
+    if (i > 0 && !sources.open(i, objects.source_view)) {
+      return RunFailure{sources.read_failed() ? RunStep::ReadStream : RunStep::OpenSources, sources.status()};
+    }
+    pass.source = &sources.blocks();
+    if (settings.merge_lists) {
+      run_list_pass(pass, sources.display_name(i));
+    } else {
+      pass_source(pass);
+    }
+    totals.take(pass);
+  }
+  if (pass.failure.step == RunStep::ReadStream) {
+    return RunFailure{RunStep::ReadStream, sources.named(pass.failure.cause)};
+  }
+  return pass.failure;
+}
+
+}  // namespace vocabulor
