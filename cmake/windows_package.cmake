@@ -1,7 +1,7 @@
 # The Windows packages, made by cpack in build-win64/ or build-win32/ from what
-# an install holds: both programs, the README, the licence, and the licences of
-# the MinGW-w64 runtime that is linked into them (libgcc, libstdc++,
-# winpthreads, the C runtime start-up).
+# an install holds: both programs, the README and the pages it links to
+# (docs/), the licence, and the licences of the MinGW-w64 runtime that is
+# linked into them (libgcc, libstdc++, winpthreads, the C runtime start-up).
 #   cpack -G NSIS  the installer (Debian's nsis): a Start-menu entry, an
 #                  uninstaller with its Add/Remove Programs entry
 #   cpack -G ZIP   the same files to unpack anywhere
@@ -9,6 +9,7 @@ if(TARGET vocabulor-cli)
   install(TARGETS vocabulor-cli RUNTIME DESTINATION .)
 endif()
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs DESTINATION . FILES_MATCHING PATTERN "*.md")
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 set(VOCABULOR_RUNTIME_LICENCES
   "/usr/share/doc/gcc-mingw-w64-base/copyright|gcc-runtime-libraries.txt"

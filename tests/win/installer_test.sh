@@ -1,8 +1,8 @@
 #!/bin/bash
 # The Windows installer, made by `cpack -G NSIS` and tried under Wine in a
 # prefix of its own, on the X display that xvfb-run gave it: a silent install
-# into a folder of the test's own puts both programs, the README and the
-# licence there, a Start-menu entry and an Add/Remove Programs entry; both
+# into a folder of the test's own puts both programs, the README with its
+# pages and the licence there, a Start-menu entry and an Add/Remove Programs entry; both
 # programs run from there (the command line makes a list, the dialog comes up
 # and Escape ends it); a silent uninstall takes all of it away again.
 #   installer_test.sh CPACK WINE_LOADER WINESERVER BUILD_DIR
@@ -48,7 +48,7 @@ start_menu() { find "$drive_c" -path '*Start Menu/Programs/Vocabulor/Vocabulor.l
 timeout 300 "$wine" "$installer" /S "/D=$folder_windows" </dev/null
 status=$?
 [ $status -eq 0 ] || fail "the installer ended with status $status"
-for file in vocabulor.exe vocabulor-cli.exe README.md LICENSE.txt Uninstall.exe \
+for file in vocabulor.exe vocabulor-cli.exe README.md docs/cli.md LICENSE.txt Uninstall.exe \
             licences/gcc-runtime-libraries.txt licences/mingw-w64-runtime.txt; do
   [ -f "$folder/$file" ] || fail "not installed: $file (the folder holds: $(ls -R "$folder" 2>&1))"
 done
