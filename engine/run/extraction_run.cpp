@@ -119,12 +119,8 @@ RunFailure run_steps(RunObjects objects, RunView& view, const RunLimits& limits,
   if (!view.read_settings(settings)) return RunFailure{RunStep::ReadSettings, Status()};
   if (objects.source_view.is_open()) objects.source_view.close();
   RunSources sources(settings, limits);
-  if (!sources.prepare(objects.source_view, objects.cancel)) {
-    const RunStep step = sources.cancelled()     ? RunStep::Cancel
-                         : sources.read_failed() ? RunStep::ReadStream
-                                                 : RunStep::OpenSources;
-    return RunFailure{step, sources.status()};
-  }
+  const RunFailure prepared = sources.prepare(objects.source_view, objects.cancel);
+  if (prepared.failed()) return prepared;
   apply_word_breaks(objects.scanner.table, settings.break_apostrophe, settings.break_hyphen,
                     settings.break_underscore);
   if (settings.output_path.empty()) return RunFailure{RunStep::NameOutput, Status()};
