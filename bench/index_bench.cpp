@@ -80,7 +80,7 @@ void BM_InsertNewKeys(benchmark::State& state) {
     state.PauseTiming();
     IndexFile file;
     BTreeHandle handle;
-    if (!handle.open_index(file.config(slots))) {
+    if (!handle.open_index(file.config(slots)).ok()) {
       state.SkipWithError("open_index failed");
       break;
     }
@@ -88,11 +88,14 @@ void BM_InsertNewKeys(benchmark::State& state) {
     uint32_t writes = handle.page_writes;
     state.ResumeTiming();
     uint32_t failed = 0;
-    for (const WordKey& key : keys) failed += handle.insert_key(&key, 0) ? 0 : 1;
+    for (const WordKey& key : keys) {
+      bool inserted = false;
+      failed += handle.insert_key(&key, 0, &inserted).ok() && inserted ? 0 : 1;
+    }
     if (failed != 0) state.SkipWithError("an insert failed");
     state.PauseTiming();
     report_io(state, handle, reads, writes);
-    handle.close_index();
+    (void)handle.close_index();  // open above: cannot fail
     state.ResumeTiming();
   }
   state.SetItemsProcessed(int64_t{state.iterations()} * kNewKeys);
@@ -103,11 +106,17 @@ void BM_LookupKnownKeys(benchmark::State& state) {
   const uint32_t slots = static_cast<uint32_t>(state.range(0));
   IndexFile file;
   BTreeHandle handle;
-  if (!handle.open_index(file.config(slots))) {
+  if (!handle.open_index(file.config(slots)).ok()) {
     state.SkipWithError("open_index failed");
     return;
   }
-  for (const WordKey& key : keys) handle.insert_key(&key, 0);
+  for (const WordKey& key : keys) {
+    bool inserted = false;
+    if (!handle.insert_key(&key, 0, &inserted).ok()) {
+      state.SkipWithError("an insert failed");
+      return;
+    }
+  }
   std::mt19937 random(7);
   std::vector<uint32_t> order(kLookups);
   for (uint32_t& i : order) i = static_cast<uint32_t>(random() % kNewKeys);
@@ -115,12 +124,15 @@ void BM_LookupKnownKeys(benchmark::State& state) {
   uint32_t writes = handle.page_writes;
   for (auto _ : state) {
     uint32_t taken = 0;
-    for (uint32_t i : order) taken += handle.insert_key(&keys[i], 0) ? 1 : 0;
+    for (uint32_t i : order) {
+      bool inserted = false;
+      taken += !handle.insert_key(&keys[i], 0, &inserted).ok() || inserted ? 1 : 0;
+    }
     if (taken != 0) state.SkipWithError("a known key was taken as new");
   }
   report_io(state, handle, reads, writes);
   state.SetItemsProcessed(int64_t{state.iterations()} * kLookups);
-  handle.close_index();
+  (void)handle.close_index();  // open above: cannot fail
 }
 
 BENCHMARK(BM_InsertNewKeys)->Arg(7)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -29,12 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   config.page_size = page_size;
   config.compare = compare_word_keys;
   config.allow_duplicates = data[0] & 8;
-  if (!handle.open_index(config)) return 0;
+  if (!handle.open_index(config).ok()) return 0;
   for (uint32_t i = 0; i < 400; ++i) {
     WordKey key;
     word_key_hash(&i, sizeof i, static_cast<uint32_t>(size), &key);
-    handle.insert_key(&key, i);
+    bool inserted = false;
+    // A damaged file may fail any insert; the harness only looks for crashes.
+    (void)handle.insert_key(&key, i, &inserted);
   }
-  handle.close_index();
+  (void)handle.close_index();  // an index is open here: it cannot fail
   return 0;
 }

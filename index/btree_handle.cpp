@@ -5,7 +5,6 @@ namespace vocabulor {
 Status index_error_status(IndexError code) {
   switch (code) {
     case IndexError::None: return Status();
-    case IndexError::DuplicateKey: return Status::failure(StatusCode::Failed, "Key already stored");
     case IndexError::BadParameters: return Status::failure(StatusCode::Failed, "Bad index parameters");
     case IndexError::CannotCreate: return Status::failure(StatusCode::Failed, "Cannot create the index file");
     case IndexError::IoError: return Status::failure(StatusCode::Failed, "The index file holds a damaged page");
@@ -17,6 +16,10 @@ Status index_error_status(IndexError code) {
   }
   return Status::failure(StatusCode::Failed, "Index failure");
 }
+
+Status BTreeHandle::fail(IndexError code) { return index_failure(code, index_error_status(code)); }
+
+Status BTreeHandle::missing_argument() { return Status::failure(StatusCode::Failed, "Missing argument"); }
 
 BTreeHandle::BTreeHandle() {
   open_list.next = &open_list;

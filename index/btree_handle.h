@@ -14,10 +14,10 @@ inline constexpr uint32_t kMaxIndexFileSize = 0x7FFFFFFFu;
 
 // The owner of the unique-word index: open or create it, insert keys, read
 // and change the values stored with them, close it. Every operation works on
-// the current index; with none it fails with NoCurrentIndex. Failures leave
-// their code in last_error and their cause in last_status (every failure but
-// DuplicateKey, which is an answer rather than a fault); no operation clears
-// either.
+// the current index; with none it fails with NoCurrentIndex. A failure comes
+// back as the Status the operation returns, with the system's cause where
+// there is one and the index's kind of failure (index_error). A key already
+// present is an answer, not a failure.
 class BTreeHandle {
  public:
   BTreeHandle();
@@ -30,35 +30,37 @@ class BTreeHandle {
   // --- open and close ---
 
   // Opens the named index, or creates it when it is missing or empty, and
-  // makes it current. False with BadParameters or OutOfMemory (current
+  // makes it current. Fails with BadParameters or OutOfMemory (current
   // unchanged), or IoError, NotClosedCleanly or CannotCreate (no current index).
-  bool open_index(const IndexConfig& config);
+  [[nodiscard]] Status open_index(const IndexConfig& config);
   // Creates a new index in `file`, an open, empty file that the index takes
   // over (it is closed on a failure too), and makes it current; the config's
   // file name is not used. The index never reads or trusts what a file holds
   // here: a file that is not empty fails with CannotCreate (NotNew status)
   // and is left as it was. Other failures as for open_index.
-  bool create_index(const IndexConfig& config, FileHandle file);
+  [[nodiscard]] Status create_index(const IndexConfig& config, FileHandle file);
   // Marks the root clean, writes every dirty page, closes the file and frees
-  // the index; write failures are ignored. Leaves no current index.
-  void close_index();
+  // the index; write failures are ignored (the file then stays marked in
+  // use, and the next open finds it not closed cleanly). Leaves no current
+  // index. Fails only with NoCurrentIndex.
+  [[nodiscard]] Status close_index();
 
   // --- insertion and values ---
 
-  // Inserts `key` with `value`. True when the key is now stored; false with
-  // last_error = DuplicateKey when it was already present (and duplicates are
-  // refused), NullKey, NoCurrentIndex or the I/O code.
-  bool insert_key(const void* key, uint32_t value);
+  // Inserts `key` with `value`. *inserted is true when the key is now stored,
+  // false (and nothing changes) when it was already present and duplicates
+  // are refused. Fails with NullKey, NoCurrentIndex or the I/O code.
+  [[nodiscard]] Status insert_key(const void* key, uint32_t value, bool* inserted);
 
   // Adds `amount` to the value stored with `key`, stopping at 0xFFFFFFFF, and
   // to the separator equal to the key, if there is one, so that separators
   // keep the values of the entries they copy. *found is false (and nothing
-  // changes) when the key is absent. False with NullKey, NoCurrentIndex or
+  // changes) when the key is absent. Fails with NullKey, NoCurrentIndex or
   // the I/O code.
-  bool add_to_value(const void* key, uint32_t amount, bool* found);
+  [[nodiscard]] Status add_to_value(const void* key, uint32_t amount, bool* found);
   // The value stored with `key`; *found is false when the key is absent.
-  // False with NullKey, NoCurrentIndex or the I/O code.
-  bool find_value(const void* key, uint32_t* value, bool* found);
+  // Fails with NullKey, NoCurrentIndex or the I/O code.
+  [[nodiscard]] Status find_value(const void* key, uint32_t* value, bool* found);
 
   // Bytes of the current index's page cache in use: its block less the
   // buffers of slots that never held a page; 0 with no index.
@@ -69,8 +71,6 @@ class BTreeHandle {
   uint32_t keys_inserted = 0;
   uint32_t page_reads = 0;
   uint32_t page_writes = 0;
-  IndexError last_error = IndexError::None;
-  Status last_status;
 
  protected:
   // The operations below insert and lookup (page cache, redistribution, page
@@ -80,78 +80,76 @@ class BTreeHandle {
   // --- page cache ---
 
   // The slot holding the page at the offset, read from the file if it is not
-  // cached. False with IoError when the read fails or the bytes read cannot be
+  // cached. Fails with IoError when the read fails or the bytes read cannot be
   // a page (the slot then stays invalid), or when a dirty victim cannot be
   // written back.
-  bool fetch_page(uint32_t offset, CacheSlot** slot);
+  [[nodiscard]] Status fetch_page(uint32_t offset, CacheSlot** slot);
   // A slot assigned to the offset, without reading it. The root slot for
-  // offset 0. False with IoError when a dirty victim cannot be written back.
-  bool find_slot(uint32_t offset, CacheSlot** slot);
+  // offset 0. Fails with IoError when a dirty victim cannot be written back.
+  [[nodiscard]] Status find_slot(uint32_t offset, CacheSlot** slot);
   // Marks the slot's page valid and changed (a null slot is ignored).
   void mark_dirty(CacheSlot* slot);
-  // Writes the slot's page to its offset. False with IoError; dirty stays set.
-  bool write_page(CacheSlot* slot);
+  // Writes the slot's page to its offset. Fails with IoError; dirty stays set.
+  [[nodiscard]] Status write_page(CacheSlot* slot);
   // Writes the root, then every dirty ordinary slot from the most recently
-  // used on; false at the first failure.
-  bool flush_all();
-  // Reserves the next page at the end of the file and returns its offset.
-  // 0 with NoCurrentIndex, or with IoError when the file would reach 2 GiB.
-  uint32_t append_page();
+  // used on; stops at the first failure.
+  [[nodiscard]] Status flush_all();
+  // Reserves the next page at the end of the file and gives its offset.
+  // Fails with NoCurrentIndex, or with IoError when the file would reach 2 GiB.
+  [[nodiscard]] Status append_page(uint32_t* offset);
   // Entry count of the slot's page; 0 for a null slot.
   uint32_t page_entry_count(const CacheSlot* slot) const;
 
   // --- redistribution ---
 
-  // Moves the whole root into the scratch area and empties the root.
+  // Moves the whole root into the scratch area and empties the root; does
+  // nothing without a current index.
   void spill_root();
   // Gathers the three children of `parent` around *position into slots[0..2]
   // and their entries (with the separators between them on internal levels)
-  // into the scratch area. May move *position one entry to the left. False
+  // into the scratch area. May move *position one entry to the left. Fails
   // when a fetch fails (IoError) or the parent cannot hold such a group.
-  bool gather_children(CacheSlot* parent, uint32_t* position, SlotArray* slots);
+  [[nodiscard]] Status gather_children(CacheSlot* parent, uint32_t* position, SlotArray* slots);
   // Spreads the scratch entries over the `held` pages in *slots and pages
   // appended after them, and writes the new separators into `parent` from
-  // `position` on. Afterwards no page of the group is full. False with the
+  // `position` on. Afterwards no page of the group is full. Fails with the
   // code of the failing step.
-  bool distribute_entries(CacheSlot* parent, uint32_t position, uint32_t held, SlotArray* slots);
+  [[nodiscard]] Status distribute_entries(CacheSlot* parent, uint32_t position, uint32_t held, SlotArray* slots);
 
   // --- search ---
 
   // Binary search of one page. 0: the entry at *position is equal (the first
   // equal one when duplicates are allowed); -1: the key goes at *position;
-  // +1: the key goes right after *position. An empty page gives -1 at 0.
+  // +1: the key goes right after *position. An empty page gives -1 at 0;
+  // with no current index, 0 at 0.
   int search_page(const CacheSlot* slot, const void* key, uint32_t* position);
 
   BTreeIndex* current = nullptr;
   BTreeIndex open_list;  // sentinel of the circular list of open indexes
 
  private:
-  bool fail(IndexError code) {
-    last_error = code;
-    if (code != IndexError::DuplicateKey) last_status = index_error_status(code);
-    return false;
-  }
-  bool fail(IndexError code, const Status& cause) {
-    last_error = code;
-    last_status = cause;
-    return false;
-  }
+  // A failure of kind `code` with the index's own cause.
+  [[nodiscard]] static Status fail(IndexError code);
+  // A failure of kind `code` with the cause the system gave.
+  [[nodiscard]] static Status fail(IndexError code, const Status& cause) { return index_failure(code, cause); }
+  // A call's pointer argument was null: a fault of the caller, of no kind.
+  [[nodiscard]] static Status missing_argument();
   void link_index(BTreeIndex* index);
   static void unlink_index(BTreeIndex* index);
-  bool open_existing(BTreeIndex* index);
-  BTreeIndex* new_index_record(const IndexConfig& config);
-  bool start(BTreeIndex* index);
+  [[nodiscard]] Status open_existing(BTreeIndex* index);
+  [[nodiscard]] Status new_index_record(const IndexConfig& config, BTreeIndex** record);
+  [[nodiscard]] Status start(BTreeIndex* index);
   // fetch_page for an offset read from a page (a child or a leaf link): an
   // offset that cannot name an ordinary page fails with IoError.
-  bool fetch_linked_page(uint32_t offset, CacheSlot** slot);
-  bool append_group_page(uint32_t j, bool leaf, SlotArray* slots);
+  [[nodiscard]] Status fetch_linked_page(uint32_t offset, CacheSlot** slot);
+  [[nodiscard]] Status append_group_page(uint32_t j, bool leaf, SlotArray* slots);
   void fill_group(CacheSlot* parent, uint32_t position, uint32_t pages, const uint32_t* taken,
                   const SlotArray& slots);
   struct KeyPlace;
   // Walks from the root to the leaf where `key` is or would be, changing
   // nothing, and notes the separator equal to the key on the way.
-  bool locate_key(const void* key, KeyPlace* place);
-  bool descend_one(CacheSlot** page, const void* key, SlotArray* slots, uint32_t* position,
+  [[nodiscard]] Status locate_key(const void* key, KeyPlace* place);
+  [[nodiscard]] Status descend_one(CacheSlot** page, const void* key, SlotArray* slots, uint32_t* position,
                    int* result);
 };
 

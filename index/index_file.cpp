@@ -84,42 +84,39 @@ void lay_out_new_root(BTreeIndex& index) {
 
 }  // namespace
 
-// Validates the configuration and allocates the index with its cache. Null
-// (and the code) on a failure; current is unchanged.
-BTreeIndex* BTreeHandle::new_index_record(const IndexConfig& config) {
+// Validates the configuration and allocates the index with its cache into
+// *record; current is unchanged.
+Status BTreeHandle::new_index_record(const IndexConfig& config, BTreeIndex** record) {
+  *record = nullptr;
   Geometry geometry{};
-  if (!valid_geometry(config, &geometry)) {
-    fail(IndexError::BadParameters);
-    return nullptr;
-  }
+  if (!valid_geometry(config, &geometry)) return fail(IndexError::BadParameters);
   std::unique_ptr<BTreeIndex> index(new (std::nothrow) BTreeIndex);
-  if (!index) {
-    fail(IndexError::OutOfMemory);
-    return nullptr;
-  }
+  if (!index) return fail(IndexError::OutOfMemory);
   index->allow_duplicates = config.allow_duplicates;
   index->key_size = config.key_size;
   index->page_size = config.page_size;
   index->compare = config.compare;
   index->entry_size = geometry.entry_size;
   index->capacity = geometry.capacity;
-  if (!allocate_cache(*index, geometry.slot_count)) {
-    fail(IndexError::OutOfMemory);
-    return nullptr;
-  }
-  return index.release();
+  if (!allocate_cache(*index, geometry.slot_count)) return fail(IndexError::OutOfMemory);
+  *record = index.release();
+  return Status();
 }
 
-bool BTreeHandle::open_index(const IndexConfig& config) {
-  std::unique_ptr<BTreeIndex> index(new_index_record(config));
-  if (!index) return false;
+Status BTreeHandle::open_index(const IndexConfig& config) {
+  BTreeIndex* record = nullptr;
+  Status status = new_index_record(config, &record);
+  if (!status.ok()) return status;
+  std::unique_ptr<BTreeIndex> index(record);
 
   FileHandle file = kInvalidFile;
-  open_file(config.file_name, Disposition::OpenExisting, &file);
+  // A file that cannot be opened is created below, which reports the cause.
+  (void)open_file(config.file_name, Disposition::OpenExisting, &file);
   index->file.reset(file);
   uint32_t size = file_size(index->file.get());
   if (size != 0) {
-    if (!open_existing(index.get())) return false;
+    status = open_existing(index.get());
+    if (!status.ok()) return status;
     return start(index.release());
   }
   index->file.reset();  // the empty file must be closed before it is created anew
@@ -133,12 +130,14 @@ bool BTreeHandle::open_index(const IndexConfig& config) {
   return start(index.release());
 }
 
-bool BTreeHandle::create_index(const IndexConfig& config, FileHandle file) {
+Status BTreeHandle::create_index(const IndexConfig& config, FileHandle file) {
   UniqueFile held(file);
-  std::unique_ptr<BTreeIndex> index(new_index_record(config));
-  if (!index) return false;
+  BTreeIndex* record = nullptr;
+  Status status = new_index_record(config, &record);
+  if (!status.ok()) return status;
+  std::unique_ptr<BTreeIndex> index(record);
   uint64_t size = 0;
-  Status status = platform_size(held.get(), &size);
+  status = platform_size(held.get(), &size);
   if (status.ok() && size != 0) {
     status = Status::failure(StatusCode::NotNew, "The new index file already holds data");
   }
@@ -153,63 +152,62 @@ bool BTreeHandle::create_index(const IndexConfig& config, FileHandle file) {
 
 // Makes the index current and marks its file in use by writing the root with
 // the clean bit clear. Takes ownership of `index`.
-bool BTreeHandle::start(BTreeIndex* index) {
+Status BTreeHandle::start(BTreeIndex* index) {
   link_index(index);
   current = index;
   IndexPage root = current->page(&current->root_slot);
   root.set_clean(false);
-  if (!write_page(&current->root_slot)) {
-    last_error = IndexError::CannotCreate;
+  Status status = write_page(&current->root_slot);
+  if (!status.ok()) {
     unlink_index(current);
     delete current;
     current = nullptr;
-    return false;
+    return fail(IndexError::CannotCreate, status);
   }
   current->root_slot.dirty = 1;
-  return true;
+  return status;
 }
 
 // Reads the root of an existing file and checks that it was closed cleanly
 // and has the size of a whole number of pages. Leaves no current index on
 // failure; the caller still owns `index`.
-bool BTreeHandle::open_existing(BTreeIndex* index) {
+Status BTreeHandle::open_existing(BTreeIndex* index) {
   current = index;
   CacheSlot* root = nullptr;
-  bool ok = fetch_page(0, &root);
-  if (ok && !index->page(root).is_clean()) {
-    ok = fail(IndexError::NotClosedCleanly);
-  }
-  if (ok) {
+  Status status = fetch_page(0, &root);
+  if (status.ok() && !index->page(root).is_clean()) status = fail(IndexError::NotClosedCleanly);
+  if (status.ok()) {
     uint32_t end = kBadPosition;
-    Status status = seek_to_end(index->file.get(), &end);
+    status = seek_to_end(index->file.get(), &end);
     bool whole_pages = end >= index->root_size() && end <= kMaxIndexFileSize && end % index->page_size == 0;
     if (!status.ok()) {
-      ok = fail(IndexError::IoError, status);
+      status = fail(IndexError::IoError, status);
     } else if (whole_pages) {
       index->end_offset = end;
     } else {
-      ok = fail(IndexError::IoError, Status::failure(StatusCode::Failed, "The index file is not a whole number of pages"));
+      status = fail(IndexError::IoError,
+                    Status::failure(StatusCode::Failed, "The index file is not a whole number of pages"));
     }
   }
   current = nullptr;
-  return ok;
+  return status;
 }
 
-void BTreeHandle::close_index() {
-  if (current == nullptr) {
-    fail(IndexError::NoCurrentIndex);
-    return;
-  }
+Status BTreeHandle::close_index() {
+  if (current == nullptr) return fail(IndexError::NoCurrentIndex);
   BTreeIndex* index = current;
   current->page(&current->root_slot).set_clean(true);
   current->root_slot.dirty = 1;
   unlink_index(index);
   if (index->file.valid()) {
-    flush_all();
+    // A page that cannot be written leaves the root marked in use on disk:
+    // the next open refuses the file as not closed cleanly.
+    (void)flush_all();
     index->file.reset();
   }
   delete index;
   current = nullptr;
+  return Status();
 }
 
 }  // namespace vocabulor

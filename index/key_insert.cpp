@@ -32,7 +32,7 @@ struct RecordedSeparator {
 
 int BTreeHandle::search_page(const CacheSlot* slot, const void* key, uint32_t* position) {
   if (current == nullptr) {
-    fail(IndexError::NoCurrentIndex);
+    *position = 0;
     return 0;
   }
   assert(slot != nullptr && key != nullptr && position != nullptr);
@@ -68,27 +68,32 @@ int BTreeHandle::search_page(const CacheSlot* slot, const void* key, uint32_t* p
 // One step of the descent from `*page`: finds the child for the key, relieves
 // it first when it is full, and returns it with the search result and position
 // that lead to it.
-bool BTreeHandle::descend_one(CacheSlot** page, const void* key, SlotArray* slots, uint32_t* position,
-                             int* result) {
+Status BTreeHandle::descend_one(CacheSlot** page, const void* key, SlotArray* slots, uint32_t* position,
+                               int* result) {
   const BTreeIndex& index = *current;
   CacheSlot* parent = *page;
   *result = search_page(parent, key, position);
   CacheSlot* child = nullptr;
-  if (!fetch_linked_page(child_to_take(index.page(parent), *result, *position), &child)) return false;
+  Status status = fetch_linked_page(child_to_take(index.page(parent), *result, *position), &child);
+  if (!status.ok()) return status;
   if (page_entry_count(child) == index.capacity) {
-    if (!gather_children(parent, position, slots)) return false;
-    if (!distribute_entries(parent, *position, 3, slots)) return false;
+    status = gather_children(parent, position, slots);
+    if (!status.ok()) return status;
+    status = distribute_entries(parent, *position, 3, slots);
+    if (!status.ok()) return status;
     // The redistribution may have moved the key's range to another page.
     *result = search_page(parent, key, position);
-    if (!fetch_linked_page(child_to_take(index.page(parent), *result, *position), &child)) return false;
+    status = fetch_linked_page(child_to_take(index.page(parent), *result, *position), &child);
+    if (!status.ok()) return status;
     // Every page of the new group has room; a full one was never part of it.
     if (page_entry_count(child) >= index.capacity) return fail(IndexError::IoError);
   }
   *page = child;
-  return true;
+  return status;
 }
 
-bool BTreeHandle::insert_key(const void* key, uint32_t value) {
+Status BTreeHandle::insert_key(const void* key, uint32_t value, bool* inserted) {
+  *inserted = false;
   if (key == nullptr) return fail(IndexError::NullKey);
   if (current == nullptr) return fail(IndexError::NoCurrentIndex);
   BTreeIndex& index = *current;
@@ -96,7 +101,8 @@ bool BTreeHandle::insert_key(const void* key, uint32_t value) {
   CacheSlot* page = &index.root_slot;
   if (page_entry_count(page) == kRootPages * index.capacity) {
     spill_root();
-    if (!distribute_entries(page, 0, 0, &slots)) return false;
+    Status status = distribute_entries(page, 0, 0, &slots);
+    if (!status.ok()) return status;
   }
 
   uint32_t depth = 0;
@@ -107,7 +113,8 @@ bool BTreeHandle::insert_key(const void* key, uint32_t value) {
     CacheSlot* parent = page;
     uint32_t position = 0;
     int r = 0;
-    if (!descend_one(&page, key, &slots, &position, &r)) return false;
+    Status status = descend_one(&page, key, &slots, &position, &r);
+    if (!status.ok()) return status;
     if (r < 0 && position == 0) {
       if (separator.recorded) first_child_step = true;
     } else {
@@ -123,7 +130,7 @@ bool BTreeHandle::insert_key(const void* key, uint32_t value) {
   if (count >= index.entry_limit(page->offset)) return fail(IndexError::IoError);
   uint32_t position = 0;
   int r = search_page(page, key, &position);
-  if (r == 0 && !index.allow_duplicates) return fail(IndexError::DuplicateKey);
+  if (r == 0 && !index.allow_duplicates) return Status();
   // A key equal to stored ones goes before them.
   uint32_t at = r > 0 ? position + 1 : position;
   std::memmove(leaf.entry_bytes(at + 1), leaf.entry_bytes(at), size_t{count - at} * index.entry_size);
@@ -138,14 +145,16 @@ bool BTreeHandle::insert_key(const void* key, uint32_t value) {
   // (only an equal key can be one) refreshes the separator's value.
   if (at == 0 && first_child_step) {
     CacheSlot* holder = nullptr;
-    if (!fetch_page(separator.page_offset, &holder)) return false;
+    Status status = fetch_page(separator.page_offset, &holder);
+    if (!status.ok()) return status;
     IndexEntry stored = index.page(holder).entry(separator.entry);
     stored.set_key(key);
     stored.set_value(value);
     mark_dirty(holder);
   }
   ++keys_inserted;
-  return true;
+  *inserted = true;
+  return Status();
 }
 
 }  // namespace vocabulor

@@ -77,33 +77,37 @@ Status seek_to_page(const BTreeIndex& index, const CacheSlot* slot) {
 
 }  // namespace
 
-bool BTreeHandle::find_slot(uint32_t offset, CacheSlot** slot) {
-  if (slot == nullptr) return false;
+Status BTreeHandle::find_slot(uint32_t offset, CacheSlot** slot) {
+  if (slot == nullptr) return missing_argument();
   if (current == nullptr) return fail(IndexError::NoCurrentIndex);
   BTreeIndex& index = *current;
   if (offset == 0) {
     *slot = &index.root_slot;
-    return true;
+    return Status();
   }
   CacheSlot* found = lookup_slot(index, offset);
   if (found == nullptr) {
     found = index.lru.prev;
-    if (found->valid && found->dirty && !write_page(found)) return false;
+    if (found->valid && found->dirty) {
+      Status status = write_page(found);
+      if (!status.ok()) return status;
+    }
     assign_slot(index, found, offset);
   }
   move_to_front(index, found);
   *slot = found;
-  return true;
+  return Status();
 }
 
-bool BTreeHandle::fetch_page(uint32_t offset, CacheSlot** slot) {
-  if (slot == nullptr) return false;
+Status BTreeHandle::fetch_page(uint32_t offset, CacheSlot** slot) {
+  if (slot == nullptr) return missing_argument();
   if (current == nullptr) return fail(IndexError::NoCurrentIndex);
   CacheSlot* found = nullptr;
-  if (!find_slot(offset, &found)) return false;
+  Status status = find_slot(offset, &found);
+  if (!status.ok()) return status;
   if (!found->valid) {
     const BTreeIndex& index = *current;
-    Status status = seek_to_page(index, found);
+    status = seek_to_page(index, found);
     if (status.ok()) status = read_exact(index.file.get(), found->buffer, index.io_size(found));
     if (!status.ok()) return fail(IndexError::IoError, status);
     // A count the page cannot hold means the bytes are not one of our pages;
@@ -114,10 +118,10 @@ bool BTreeHandle::fetch_page(uint32_t offset, CacheSlot** slot) {
     ++page_reads;
   }
   *slot = found;
-  return true;
+  return status;
 }
 
-bool BTreeHandle::fetch_linked_page(uint32_t offset, CacheSlot** slot) {
+Status BTreeHandle::fetch_linked_page(uint32_t offset, CacheSlot** slot) {
   if (current == nullptr) return fail(IndexError::NoCurrentIndex);
   const BTreeIndex& index = *current;
   bool is_page = offset >= index.root_size() && offset % index.page_size == 0 &&
@@ -132,8 +136,8 @@ void BTreeHandle::mark_dirty(CacheSlot* slot) {
   slot->dirty = 1;
 }
 
-bool BTreeHandle::write_page(CacheSlot* slot) {
-  if (slot == nullptr) return false;
+Status BTreeHandle::write_page(CacheSlot* slot) {
+  if (slot == nullptr) return missing_argument();
   if (current == nullptr) return fail(IndexError::NoCurrentIndex);
   const BTreeIndex& index = *current;
   Status status = seek_to_page(index, slot);
@@ -141,32 +145,34 @@ bool BTreeHandle::write_page(CacheSlot* slot) {
   if (!status.ok()) return fail(IndexError::IoError, status);
   ++page_writes;
   slot->dirty = 0;
-  return true;
+  return status;
 }
 
-bool BTreeHandle::flush_all() {
+Status BTreeHandle::flush_all() {
   if (current == nullptr) return fail(IndexError::NoCurrentIndex);
   BTreeIndex& index = *current;
-  if (index.root_slot.dirty && !write_page(&index.root_slot)) return false;
-  for (CacheSlot* slot = index.lru.next; slot != &index.lru; slot = slot->next) {
-    if (slot->dirty && !write_page(slot)) return false;
+  if (index.root_slot.dirty) {
+    Status status = write_page(&index.root_slot);
+    if (!status.ok()) return status;
   }
-  return true;
+  for (CacheSlot* slot = index.lru.next; slot != &index.lru; slot = slot->next) {
+    if (!slot->dirty) continue;
+    Status status = write_page(slot);
+    if (!status.ok()) return status;
+  }
+  return Status();
 }
 
-uint32_t BTreeHandle::append_page() {
-  if (current == nullptr) {
-    fail(IndexError::NoCurrentIndex);
-    return 0;
-  }
+Status BTreeHandle::append_page(uint32_t* offset) {
+  *offset = 0;
+  if (current == nullptr) return fail(IndexError::NoCurrentIndex);
   BTreeIndex& index = *current;
   if (index.end_offset > kMaxIndexFileSize - index.page_size) {
-    fail(IndexError::IoError, Status::failure(StatusCode::TooLarge, "The index file would reach 2 GiB"));
-    return 0;
+    return fail(IndexError::IoError, Status::failure(StatusCode::TooLarge, "The index file would reach 2 GiB"));
   }
-  uint32_t offset = index.end_offset;
+  *offset = index.end_offset;
   index.end_offset += index.page_size;
-  return offset;
+  return Status();
 }
 
 uint32_t BTreeHandle::page_entry_count(const CacheSlot* slot) const {

@@ -29,10 +29,7 @@ void make_separator(const IndexEntry& target, const IndexEntry& source, uint32_t
 }  // namespace
 
 void BTreeHandle::spill_root() {
-  if (current == nullptr) {
-    fail(IndexError::NoCurrentIndex);
-    return;
-  }
+  if (current == nullptr) return;
   BTreeIndex& index = *current;
   uint8_t* root = index.root_slot.buffer;
   std::memcpy(index.scratch, root, index.root_size());
@@ -42,8 +39,8 @@ void BTreeHandle::spill_root() {
   std::memset(root + kPageHeaderSize, 0, index.root_size() - kPageHeaderSize);
 }
 
-bool BTreeHandle::gather_children(CacheSlot* parent, uint32_t* position, SlotArray* slots) {
-  if (parent == nullptr || position == nullptr || slots == nullptr) return false;
+Status BTreeHandle::gather_children(CacheSlot* parent, uint32_t* position, SlotArray* slots) {
+  if (parent == nullptr || position == nullptr || slots == nullptr) return missing_argument();
   if (current == nullptr) return fail(IndexError::NoCurrentIndex);
   BTreeIndex& index = *current;
   IndexPage up = index.page(parent);
@@ -57,7 +54,8 @@ bool BTreeHandle::gather_children(CacheSlot* parent, uint32_t* position, SlotArr
     return fail(IndexError::IoError);
   }
   for (uint32_t j = 0; j < 3; ++j) {
-    if (!fetch_linked_page(offsets[j], &(*slots)[j])) return false;
+    Status status = fetch_linked_page(offsets[j], &(*slots)[j]);
+    if (!status.ok()) return status;
   }
 
   IndexPage scratch = index.scratch_page();
@@ -81,12 +79,12 @@ bool BTreeHandle::gather_children(CacheSlot* parent, uint32_t* position, SlotArr
   if (!last.is_leaf()) append_separator(k + 1, last);
   append_page_entries(last);
   scratch.set_count_flags(static_cast<uint16_t>((total << kCountShift) | (first.is_leaf() ? kLeafBit : 0)));
-  return true;
+  return Status();
 }
 
-bool BTreeHandle::distribute_entries(CacheSlot* parent, uint32_t position, uint32_t held,
-                                     SlotArray* slots) {
-  if (parent == nullptr || slots == nullptr) return false;
+Status BTreeHandle::distribute_entries(CacheSlot* parent, uint32_t position, uint32_t held,
+                                       SlotArray* slots) {
+  if (parent == nullptr || slots == nullptr) return missing_argument();
   if (current == nullptr) return fail(IndexError::NoCurrentIndex);
   BTreeIndex& index = *current;
   IndexPage scratch = index.scratch_page();
@@ -106,7 +104,8 @@ bool BTreeHandle::distribute_entries(CacheSlot* parent, uint32_t position, uint3
   }
 
   for (uint32_t j = held; j < pages; ++j) {
-    if (!append_group_page(j, leaf, slots)) return false;
+    Status status = append_group_page(j, leaf, slots);
+    if (!status.ok()) return status;
   }
   uint32_t taken[kMaxGroupPages] = {};
   for (uint32_t j = 0; j < pages; ++j) {
@@ -120,7 +119,8 @@ bool BTreeHandle::distribute_entries(CacheSlot* parent, uint32_t position, uint3
       uint32_t following = index.page(last).next_leaf();
       if (following != 0) {
         CacheSlot* after = nullptr;
-        if (!fetch_linked_page(following, &after)) return false;
+        Status status = fetch_linked_page(following, &after);
+        if (!status.ok()) return status;
         index.page(after).set_prev_leaf(last->offset);
         mark_dirty(after);
       }
@@ -136,17 +136,19 @@ bool BTreeHandle::distribute_entries(CacheSlot* parent, uint32_t position, uint3
   up.set_leaf(false);
   mark_dirty(parent);
   for (uint32_t j = 0; j < pages; ++j) mark_dirty((*slots)[j]);
-  return true;
+  return Status();
 }
 
 // Appends page j of a group: a zeroed page, linked into the leaf chain after
 // page j - 1 on the leaf level.
-bool BTreeHandle::append_group_page(uint32_t j, bool leaf, SlotArray* slots) {
+Status BTreeHandle::append_group_page(uint32_t j, bool leaf, SlotArray* slots) {
   BTreeIndex& index = *current;
-  uint32_t offset = append_page();
-  if (offset == 0) return false;
+  uint32_t offset = 0;
+  Status status = append_page(&offset);
+  if (!status.ok()) return status;
   CacheSlot* slot = nullptr;
-  if (!find_slot(offset, &slot)) return false;
+  status = find_slot(offset, &slot);
+  if (!status.ok()) return status;
   (*slots)[j] = slot;
   std::memset(slot->buffer, 0, index.page_size);
   if (leaf && j > 0) {
@@ -158,7 +160,7 @@ bool BTreeHandle::append_group_page(uint32_t j, bool leaf, SlotArray* slots) {
     previous.set_next_leaf(offset);
   }
   ++pages_added;
-  return true;
+  return status;
 }
 
 // Copies the scratch entries into the group's pages in order and writes the

@@ -25,7 +25,7 @@ struct BTreeHandle::KeyPlace {
   uint32_t separator_entry = 0;
 };
 
-bool BTreeHandle::locate_key(const void* key, KeyPlace* place) {
+Status BTreeHandle::locate_key(const void* key, KeyPlace* place) {
   if (key == nullptr) return fail(IndexError::NullKey);
   if (current == nullptr) return fail(IndexError::NoCurrentIndex);
   const BTreeIndex& index = *current;
@@ -43,41 +43,43 @@ bool BTreeHandle::locate_key(const void* key, KeyPlace* place) {
     // Keys equal to a separator live to its right.
     const IndexPage view = index.page(page);
     const uint32_t child = r < 0 ? view.child_before(position) : view.entry(position).child();
-    if (!fetch_linked_page(child, &page)) return false;
+    Status status = fetch_linked_page(child, &page);
+    if (!status.ok()) return status;
   }
   const int r = search_page(page, key, &place->position);
   place->leaf = page;
   place->found = r == 0 && index.page(page).count() > 0;
-  return true;
+  return Status();
 }
 
-bool BTreeHandle::add_to_value(const void* key, uint32_t amount, bool* found) {
+Status BTreeHandle::add_to_value(const void* key, uint32_t amount, bool* found) {
   KeyPlace place;
   *found = false;
-  if (!locate_key(key, &place)) return false;
-  if (!place.found) return true;
+  Status status = locate_key(key, &place);
+  if (!status.ok() || !place.found) return status;
   const BTreeIndex& index = *current;
   IndexEntry entry = index.page(place.leaf).entry(place.position);
   const uint32_t value = saturating_add(entry.value(), amount);
   entry.set_value(value);
   mark_dirty(place.leaf);
   *found = true;
-  if (!place.has_separator) return true;
+  if (!place.has_separator) return status;
   CacheSlot* holder = nullptr;
-  if (!fetch_page(place.separator_page, &holder)) return false;
+  status = fetch_page(place.separator_page, &holder);
+  if (!status.ok()) return status;
   index.page(holder).entry(place.separator_entry).set_value(value);
   mark_dirty(holder);
-  return true;
+  return status;
 }
 
-bool BTreeHandle::find_value(const void* key, uint32_t* value, bool* found) {
+Status BTreeHandle::find_value(const void* key, uint32_t* value, bool* found) {
   KeyPlace place;
   *found = false;
-  if (!locate_key(key, &place)) return false;
-  if (!place.found) return true;
+  Status status = locate_key(key, &place);
+  if (!status.ok() || !place.found) return status;
   *value = current->page(place.leaf).entry(place.position).value();
   *found = true;
-  return true;
+  return status;
 }
 
 }  // namespace vocabulor

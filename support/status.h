@@ -42,9 +42,18 @@ class Status {
   uint32_t system_code() const { return system_code_; }
   // The cause in words (UTF-8, one line, no final period); "" when ok.
   const char* text() const { return text_; }
+  // A code the failing layer gives its own kinds of failure, for its callers
+  // and tests to tell them apart (the index's IndexError); 0 when it gave none.
+  uint8_t layer_code() const { return layer_code_; }
+  Status with_layer_code(uint8_t code) const {
+    Status status = *this;
+    status.layer_code_ = code;
+    return status;
+  }
 
  private:
   StatusCode code_ = StatusCode::Ok;
+  uint8_t layer_code_ = 0;
   uint32_t system_code_ = 0;
   char text_[kTextCapacity] = {};
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/run_messages.h"
 #include "run_fixture.h"
@@ -165,6 +166,48 @@ TEST(RunSourceChange, ASourceTruncatedDuringTheRunStopsItWithAMessage) {
     // The objects stay usable for the next run.
     EXPECT_EQ(f.run("alpha beta gamma delta epsilon"), RunOutcome::Completed);
     EXPECT_EQ(f.output_text(), "alpha\r\nbeta\r\ngamma\r\ndelta\r\nepsilon\r\n");
+  }
+}
+
+// Hands out nodes from the heap until `fail_at`, then none.
+class FailingNodes : public NodeAllocator {
+ public:
+  explicit FailingNodes(int fail_at) : fail_at_(fail_at) {}
+  ~FailingNodes() override { EXPECT_EQ(live_, 0) << "nodes not released"; }
+  TstNode* allocate() override {
+    if (++calls_ >= fail_at_) return nullptr;
+    ++live_;
+    return static_cast<TstNode*>(::operator new(sizeof(TstNode)));
+  }
+  void release(TstNode* node) override {
+    --live_;
+    ::operator delete(node);
+  }
+
+ private:
+  int fail_at_;
+  int calls_ = 0;
+  int live_ = 0;
+};
+
+// A built-in stop word that cannot be stored fails the run as out of memory,
+// with its cause, and leaves the output as it was.
+TEST(RunStopWordMemory, ABuiltInStopWordThatCannotBeStoredFailsTheRun) {
+  for (const int fail_at : {1, 40}) {
+    SCOPED_TRACE(fail_at);
+    FailingNodes nodes(fail_at);
+    StopWordTree kept(nullptr, &nodes);
+    RunFixture fixture;
+    fixture.kept_stop_tree = &kept;
+    write_file(fixture.output(), "kept\n");
+    RunSettings settings;
+    settings.stop_words = kStopWordsInternal;
+    EXPECT_EQ(fixture.run("the words of a text\n", settings), RunOutcome::OutOfMemory);
+    EXPECT_EQ(read_file(fixture.output()), "kept\n");
+    EXPECT_EQ(fixture.view.errors,
+              std::vector<std::string>{run_messages::with_cause(run_messages::kOutOfMemory,
+                                                                "No room for the built-in stop words")});
+    EXPECT_EQ(fixture.temp_files_left(), 0u);
   }
 }
 

@@ -24,17 +24,20 @@ using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
 
-bool is_insert_failure(IndexError code) {
-  return code == IndexError::DuplicateKey || code == IndexError::IoError;
+// What an insert into a damaged or failing file may give: the key stored,
+// the key found present, or an I/O failure.
+::testing::AssertionResult is_insert_outcome(const testing::InsertOutcome& outcome) {
+  if (outcome.status.ok() || outcome.error() == IndexError::IoError) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "index error " << static_cast<uint32_t>(outcome.error());
 }
 
 // Builds a cleanly closed index with `count` random keys and returns its bytes.
 std::string build_index(const std::string& path, uint32_t count, uint32_t seed) {
   IndexInternals handle;
-  EXPECT_TRUE(handle.open_index(index_config(path, kSmallPage)));
+  EXPECT_TRUE(handle.open_index(index_config(path, kSmallPage)).ok());
   std::mt19937 rng(seed);
-  for (uint32_t i = 0; i < count; ++i) insert_number(handle, static_cast<uint32_t>(rng() % 100000));
-  handle.close_index();
+  for (uint32_t i = 0; i < count; ++i) EXPECT_TRUE(insert_number(handle, static_cast<uint32_t>(rng() % 100000)).status.ok());
+  EXPECT_TRUE(handle.close_index().ok());
   return read_file(path);
 }
 
@@ -42,21 +45,21 @@ std::string build_index(const std::string& path, uint32_t count, uint32_t seed) 
 // insert's code. Returns the number of inserts that succeeded.
 uint32_t insert_into(const std::string& path, uint32_t page_size, uint32_t count, uint32_t seed) {
   IndexInternals handle;
-  if (!handle.open_index(index_config(path, page_size))) {
-    EXPECT_TRUE(handle.last_error == IndexError::IoError || handle.last_error == IndexError::NotClosedCleanly)
-        << static_cast<uint32_t>(handle.last_error);
+  const Status opened = handle.open_index(index_config(path, page_size));
+  if (!opened.ok()) {
+    const IndexError error = index_error(opened);
+    EXPECT_TRUE(error == IndexError::IoError || error == IndexError::NotClosedCleanly)
+        << static_cast<uint32_t>(error);
     return 0;
   }
   std::mt19937 rng(seed);
   uint32_t inserted = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    if (insert_number(handle, static_cast<uint32_t>(rng() % 100000))) {
-      ++inserted;
-    } else {
-      EXPECT_TRUE(is_insert_failure(handle.last_error)) << static_cast<uint32_t>(handle.last_error);
-    }
+    const testing::InsertOutcome outcome = insert_number(handle, static_cast<uint32_t>(rng() % 100000));
+    if (outcome) ++inserted;
+    EXPECT_TRUE(is_insert_outcome(outcome));
   }
-  handle.close_index();
+  EXPECT_TRUE(handle.close_index().ok());
   return inserted;
 }
 
@@ -79,18 +82,18 @@ TEST_P(InsertUnderFaults, FailWithIoErrorLeaveTheCacheConsistentAndLaterInsertsS
   for (uint64_t n = 1; n <= 60; ++n) {
     write_file(path, original);
     IndexInternals handle;
-    ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
+    ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)).ok());
     std::mt19937 rng(static_cast<uint32_t>(n));
     CountingFaultHook hook(n, c.action, true, c.op);
     bool failed = false;
     {
       ScopedFileFaults faults(&hook);
       for (uint32_t i = 0; i < 400 && !failed; ++i) {
-        if (insert_number(handle, static_cast<uint32_t>(rng() % 100000))) continue;
-        if (handle.last_error == IndexError::DuplicateKey) continue;
+        const testing::InsertOutcome outcome = insert_number(handle, static_cast<uint32_t>(rng() % 100000));
+        if (outcome.status.ok()) continue;
         failed = true;
         EXPECT_TRUE(hook.fired()) << "n = " << n;
-        EXPECT_EQ(handle.last_error, IndexError::IoError) << "n = " << n;
+        EXPECT_EQ(outcome.error(), IndexError::IoError) << "n = " << n;
         const BTreeIndex& index = *handle.current;
         if (c.op == FileOp::Read) {
           // The page that could not be read is not taken for read.
@@ -105,11 +108,9 @@ TEST_P(InsertUnderFaults, FailWithIoErrorLeaveTheCacheConsistentAndLaterInsertsS
     ++fired;
     EXPECT_TRUE(failed) << "n = " << n;
     for (uint32_t i = 0; i < 300; ++i) {
-      if (!insert_number(handle, static_cast<uint32_t>(rng() % 100000))) {
-        EXPECT_TRUE(is_insert_failure(handle.last_error));
-      }
+      EXPECT_TRUE(is_insert_outcome(insert_number(handle, static_cast<uint32_t>(rng() % 100000))));
     }
-    handle.close_index();
+    EXPECT_TRUE(handle.close_index().ok());
     insert_into(path, kSmallPage, 200, static_cast<uint32_t>(n));
   }
   EXPECT_GE(fired, 20u);
@@ -129,30 +130,27 @@ TEST(InsertFaults, FailedReadOfTheLeafAfterAGroupFailsTheInsert) {
   TempDir dir;
   const std::string path = dir.file("ix");
   IndexInternals handle;
-  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
+  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)).ok());
   for (uint32_t n : {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180, 5, 15}) {
     ASSERT_TRUE(insert_number(handle, n));
   }
-  handle.close_index();
-  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));  // cold cache
+  EXPECT_TRUE(handle.close_index().ok());
+  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)).ok());  // cold cache
   const uint32_t pages_before = handle.pages_added;
   CountingFaultHook fourth_read(4, FaultAction::Fail, true, FileOp::Read);
   {
     ScopedFileFaults faults(&fourth_read);
-    EXPECT_FALSE(insert_number(handle, 25));
+    EXPECT_EQ(insert_number(handle, 25).error(), IndexError::IoError);
   }
   EXPECT_TRUE(fourth_read.fired());
-  EXPECT_EQ(handle.last_error, IndexError::IoError);
   EXPECT_EQ(handle.pages_added, pages_before + 1);  // P7 was appended before the read
   const CacheSlot* front = handle.current->lru.next;
   EXPECT_EQ(front->offset, 6 * kSmallPage);
   EXPECT_FALSE(front->valid);
   for (uint32_t n = 200; n < 400; ++n) {
-    if (!insert_number(handle, n)) {
-      EXPECT_TRUE(is_insert_failure(handle.last_error));
-    }
+    EXPECT_TRUE(is_insert_outcome(insert_number(handle, n)));
   }
-  handle.close_index();
+  EXPECT_TRUE(handle.close_index().ok());
 }
 
 TEST(InsertFaults, FailedReadOnTheWayDownChangesNothing) {
@@ -160,17 +158,16 @@ TEST(InsertFaults, FailedReadOnTheWayDownChangesNothing) {
   const std::string path = dir.file("ix");
   build_index(path, 500, 3);
   IndexInternals handle;
-  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
+  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)).ok());
   CountingFaultHook first_read(1, FaultAction::Fail, true, FileOp::Read);
   {
     ScopedFileFaults faults(&first_read);
-    EXPECT_FALSE(insert_number(handle, 100001));
+    EXPECT_EQ(insert_number(handle, 100001).error(), IndexError::IoError);
   }
-  EXPECT_EQ(handle.last_error, IndexError::IoError);
   EXPECT_TRUE(insert_number(handle, 100001));
   std::vector<testing::StoredEntry> entries;
   EXPECT_TRUE(check_tree(handle, false, &entries));
-  handle.close_index();
+  EXPECT_TRUE(handle.close_index().ok());
 }
 
 // --- index files that are not what they claim ---

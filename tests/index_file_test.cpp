@@ -21,6 +21,13 @@ using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
 
+// The offset append_page hands out; 0 (and a test failure) when it fails.
+uint32_t appended(IndexInternals& handle) {
+  uint32_t offset = 0;
+  EXPECT_TRUE(handle.append_page(&offset).ok());
+  return offset;
+}
+
 constexpr uint32_t kRoot = 3 * kSmallPage;
 
 // count_flags first, everything else zero.
@@ -46,13 +53,13 @@ TEST_P(IndexParameters, AreAcceptedOrRefusedWithBadParameters) {
   IndexConfig config = index_config(dir.file("ix"), c.page_size, false, c.cache_slots);
   config.key_size = c.key_size;
   IndexInternals handle;
-  EXPECT_EQ(handle.open_index(config), c.accepted);
+  const Status opened = handle.open_index(config);
+  EXPECT_EQ(opened.ok(), c.accepted);
   if (c.accepted) {
-    EXPECT_EQ(handle.last_error, IndexError::None);
     EXPECT_EQ(handle.current->capacity, (c.page_size - 19) / (c.key_size + 8));
-    handle.close_index();
+    EXPECT_TRUE(handle.close_index().ok());
   } else {
-    EXPECT_EQ(handle.last_error, IndexError::BadParameters);
+    EXPECT_EQ(index_error(opened), IndexError::BadParameters);
     EXPECT_EQ(handle.current, nullptr);
     EXPECT_FALSE(std::filesystem::exists(dir.file("ix")));
   }
@@ -79,14 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IndexOpen, BadParametersLeaveTheCurrentIndexInPlace) {
   TempDir dir;
   IndexInternals handle;
-  ASSERT_TRUE(handle.open_index(index_config(dir.file("a"), kSmallPage)));
+  ASSERT_TRUE(handle.open_index(index_config(dir.file("a"), kSmallPage)).ok());
   BTreeIndex* first = handle.current;
   IndexConfig bad = index_config(dir.file("b"), kSmallPage);
   bad.compare = nullptr;
-  EXPECT_FALSE(handle.open_index(bad));
-  EXPECT_EQ(handle.last_error, IndexError::BadParameters);
+  EXPECT_EQ(index_error(handle.open_index(bad)), IndexError::BadParameters);
   EXPECT_EQ(handle.current, first);
-  handle.close_index();
+  EXPECT_TRUE(handle.close_index().ok());
 }
 
 // A missing name and an existing empty file both make a new index.
@@ -97,14 +103,14 @@ TEST_P(NewIndexFile, IsThreeZeroPagesWithTheLeafBitAndNoCleanBit) {
   std::string path = dir.file("ix");
   if (GetParam()) write_file(path, "");
   IndexInternals handle;
-  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
+  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)).ok());
   EXPECT_EQ(read_file(path), root_image(1));
   EXPECT_EQ(handle.current->end_offset, kRoot);
   EXPECT_EQ(handle.page_writes, 1u);
   EXPECT_EQ(handle.page_reads, 0u);
   EXPECT_TRUE(handle.current->root_slot.dirty);
   EXPECT_FALSE(handle.current->root_slot.valid);
-  handle.close_index();
+  EXPECT_TRUE(handle.close_index().ok());
   EXPECT_EQ(read_file(path), root_image(3));
   EXPECT_EQ(handle.current, nullptr);
 }
@@ -120,8 +126,7 @@ TEST(IndexOpen, ExistingFileThatWasNotClosedIsRefusedWithoutAWrite) {
   CountingFaultHook writes(0, FaultAction::Fail, true, FileOp::Write);
   ScopedFileFaults faults(&writes);
   IndexInternals handle;
-  EXPECT_FALSE(handle.open_index(index_config(path, kSmallPage)));
-  EXPECT_EQ(handle.last_error, IndexError::NotClosedCleanly);
+  EXPECT_EQ(index_error(handle.open_index(index_config(path, kSmallPage))), IndexError::NotClosedCleanly);
   EXPECT_EQ(handle.current, nullptr);
   EXPECT_EQ(writes.count(), 0u);
   EXPECT_EQ(read_file(path), image);
@@ -140,8 +145,7 @@ TEST_P(UnusableExistingFile, IsRefusedWithIoErrorAndLeftAlone) {
   std::string path = dir.file("ix");
   write_file(path, GetParam().bytes);
   IndexInternals handle;
-  EXPECT_FALSE(handle.open_index(index_config(path, GetParam().page_size)));
-  EXPECT_EQ(handle.last_error, IndexError::IoError);
+  EXPECT_EQ(index_error(handle.open_index(index_config(path, GetParam().page_size))), IndexError::IoError);
   EXPECT_EQ(handle.current, nullptr);
   EXPECT_EQ(read_file(path), GetParam().bytes);
 }
@@ -164,8 +168,7 @@ TEST(IndexOpen, RootCountPastItsCapacityIsAnIoError) {
   image[1] = static_cast<char>(count_flags >> 8);
   write_file(path, image);
   IndexInternals handle;
-  EXPECT_FALSE(handle.open_index(index_config(path, kSmallPage)));
-  EXPECT_EQ(handle.last_error, IndexError::IoError);
+  EXPECT_EQ(index_error(handle.open_index(index_config(path, kSmallPage))), IndexError::IoError);
   EXPECT_EQ(read_file(path), image);
 }
 
@@ -173,54 +176,56 @@ TEST(IndexOpen, ReopenedIndexAppendsAfterItsOldPagesAndIsMarkedInUse) {
   TempDir dir;
   std::string path = dir.file("ix");
   IndexInternals handle;
-  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
+  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)).ok());
   for (uint32_t n = 1; n <= 19; ++n) ASSERT_TRUE(insert_number(handle, n));  // one root spill
-  handle.close_index();
+  EXPECT_TRUE(handle.close_index().ok());
   ASSERT_EQ(read_file(path).size(), 7u * kSmallPage);
   EXPECT_EQ(read_file(path)[0] & kCleanBit, kCleanBit);
 
-  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
+  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)).ok());
   EXPECT_EQ(handle.page_reads, 1u);
   EXPECT_EQ(read_file(path)[0] & kCleanBit, 0);
   EXPECT_EQ(handle.current->end_offset, 7u * kSmallPage);
-  EXPECT_EQ(handle.append_page(), 7u * kSmallPage);
+  EXPECT_EQ(appended(handle), 7u * kSmallPage);
   for (uint32_t n = 20; n <= 40; ++n) ASSERT_TRUE(insert_number(handle, n));
-  EXPECT_FALSE(insert_number(handle, 7));
-  EXPECT_EQ(handle.last_error, IndexError::DuplicateKey);
+  const testing::InsertOutcome again = insert_number(handle, 7);
+  EXPECT_TRUE(again.status.ok());
+  EXPECT_FALSE(again.inserted);
   std::vector<testing::StoredEntry> entries;
   ASSERT_TRUE(testing::check_tree(handle, false, &entries));
   EXPECT_EQ(entries.size(), 40u);
-  handle.close_index();
+  EXPECT_TRUE(handle.close_index().ok());
 }
 
 TEST(IndexOpen, AppendPageHandsOutOffsetsWithoutGrowingTheFile) {
   TempDir dir;
   std::string path = dir.file("ix");
   IndexInternals handle;
-  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
-  for (uint32_t k = 3; k < 8; ++k) EXPECT_EQ(handle.append_page(), k * kSmallPage);
+  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)).ok());
+  for (uint32_t k = 3; k < 8; ++k) EXPECT_EQ(appended(handle), k * kSmallPage);
   EXPECT_EQ(read_file(path).size(), kRoot);
-  handle.close_index();
+  EXPECT_TRUE(handle.close_index().ok());
   EXPECT_EQ(read_file(path).size(), kRoot);
 }
 
 TEST(IndexOpen, AppendPageStopsBelowTwoGibibytesAndTheInsertThatNeedsAPageFails) {
   TempDir dir;
   IndexInternals handle;
-  ASSERT_TRUE(handle.open_index(index_config(dir.file("ix"), kSmallPage)));
+  ASSERT_TRUE(handle.open_index(index_config(dir.file("ix"), kSmallPage)).ok());
   const uint32_t last_page = (kMaxIndexFileSize / kSmallPage - 1) * kSmallPage;
   handle.current->end_offset = last_page;
-  EXPECT_EQ(handle.append_page(), last_page);
-  EXPECT_EQ(handle.append_page(), 0u);
-  EXPECT_EQ(handle.last_error, IndexError::IoError);
+  EXPECT_EQ(appended(handle), last_page);
+  uint32_t offset = 1;
+  EXPECT_EQ(index_error(handle.append_page(&offset)), IndexError::IoError);
+  EXPECT_EQ(offset, 0u);
   EXPECT_EQ(handle.current->end_offset, last_page + kSmallPage);
 
   for (uint32_t n = 1; n <= 18; ++n) ASSERT_TRUE(insert_number(handle, n));
-  EXPECT_FALSE(insert_number(handle, 19));  // the root spill needs four pages
-  EXPECT_EQ(handle.last_error, IndexError::IoError);
+  // the root spill needs four pages
+  EXPECT_EQ(insert_number(handle, 19).error(), IndexError::IoError);
   EXPECT_EQ(handle.pages_added, 0u);
-  for (uint32_t n = 20; n < 60; ++n) insert_number(handle, n);  // must not crash
-  handle.close_index();
+  for (uint32_t n = 20; n < 60; ++n) (void)insert_number(handle, n);  // must not crash
+  EXPECT_TRUE(handle.close_index().ok());
 }
 
 TEST(IndexOpen, FailedRootWriteAtOpenIsCannotCreate) {
@@ -229,9 +234,8 @@ TEST(IndexOpen, FailedRootWriteAtOpenIsCannotCreate) {
   CountingFaultHook first_write(1, FaultAction::Fail, true, FileOp::Write);
   ScopedFileFaults faults(&first_write);
   IndexInternals handle;
-  EXPECT_FALSE(handle.open_index(index_config(path, kSmallPage)));
+  EXPECT_EQ(index_error(handle.open_index(index_config(path, kSmallPage))), IndexError::CannotCreate);
   EXPECT_TRUE(first_write.fired());
-  EXPECT_EQ(handle.last_error, IndexError::CannotCreate);
   EXPECT_EQ(handle.current, nullptr);
   EXPECT_EQ(handle.open_list.next, &handle.open_list);
 }
@@ -239,9 +243,8 @@ TEST(IndexOpen, FailedRootWriteAtOpenIsCannotCreate) {
 TEST(IndexOpen, FailedCreateIsCannotCreateAndLeavesNoCurrentIndex) {
   TempDir dir;
   IndexInternals handle;
-  ASSERT_TRUE(handle.open_index(index_config(dir.file("other"), kSmallPage)));
-  EXPECT_FALSE(handle.open_index(index_config(dir.file("missing/ix"), kSmallPage)));
-  EXPECT_EQ(handle.last_error, IndexError::CannotCreate);
+  ASSERT_TRUE(handle.open_index(index_config(dir.file("other"), kSmallPage)).ok());
+  EXPECT_EQ(index_error(handle.open_index(index_config(dir.file("missing/ix"), kSmallPage))), IndexError::CannotCreate);
   EXPECT_EQ(handle.current, nullptr);
 }
 
@@ -249,32 +252,30 @@ TEST(IndexClose, FailedRootWriteLeavesTheFileMarkedInUse) {
   TempDir dir;
   std::string path = dir.file("ix");
   IndexInternals handle;
-  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)));
+  ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)).ok());
   ASSERT_TRUE(insert_number(handle, 1));
   {
     CountingFaultHook first_write(1, FaultAction::Fail, true, FileOp::Write);
     ScopedFileFaults faults(&first_write);
-    handle.close_index();
+    EXPECT_TRUE(handle.close_index().ok());
     EXPECT_TRUE(first_write.fired());
   }
   EXPECT_EQ(handle.current, nullptr);
-  EXPECT_FALSE(handle.open_index(index_config(path, kSmallPage)));
-  EXPECT_EQ(handle.last_error, IndexError::NotClosedCleanly);
+  EXPECT_EQ(index_error(handle.open_index(index_config(path, kSmallPage))), IndexError::NotClosedCleanly);
 }
 
 TEST(IndexClose, WithoutAnIndexIsNoCurrentIndex) {
   IndexInternals handle;
-  handle.close_index();
-  EXPECT_EQ(handle.last_error, IndexError::NoCurrentIndex);
+  EXPECT_EQ(index_error(handle.close_index()), IndexError::NoCurrentIndex);
 }
 
 TEST(IndexHandle, ReleasesIndexesLeftOpenWithoutMarkingThemClean) {
   TempDir dir;
   {
     IndexInternals handle;
-    ASSERT_TRUE(handle.open_index(index_config(dir.file("a"), kSmallPage)));
-    ASSERT_TRUE(handle.open_index(index_config(dir.file("b"), kSmallPage)));
-    handle.close_index();  // closes b; a stays in the open list until the handle goes
+    ASSERT_TRUE(handle.open_index(index_config(dir.file("a"), kSmallPage)).ok());
+    ASSERT_TRUE(handle.open_index(index_config(dir.file("b"), kSmallPage)).ok());
+    EXPECT_TRUE(handle.close_index().ok());  // closes b; a stays in the open list until the handle goes
   }
   EXPECT_EQ(read_file(dir.file("a")), root_image(1));
   EXPECT_EQ(read_file(dir.file("b")), root_image(3));
@@ -292,11 +293,11 @@ TEST(IndexCreate, MakesANewIndexOnTheHandleItIsGiven) {
   std::string path = dir.file("ix");
   write_file(path, "");
   IndexInternals handle;
-  ASSERT_TRUE(handle.create_index(index_config("", kSmallPage), open_for_index(path)));
+  ASSERT_TRUE(handle.create_index(index_config("", kSmallPage), open_for_index(path)).ok());
   EXPECT_EQ(read_file(path), root_image(1));
   EXPECT_EQ(handle.page_reads, 0u);
   EXPECT_TRUE(insert_number(handle, 7));
-  handle.close_index();
+  EXPECT_TRUE(handle.close_index().ok());
   EXPECT_EQ(read_file(path).substr(0, 1), std::string(1, '\x07'));  // one entry, leaf, clean
 }
 
@@ -307,17 +308,17 @@ TEST(IndexCreate, RefusesAFileThatHoldsAnythingAndLeavesItAsItWas) {
   std::string path = dir.file("ix");
   {
     IndexInternals planter;
-    ASSERT_TRUE(planter.open_index(index_config(path, kSmallPage)));
+    ASSERT_TRUE(planter.open_index(index_config(path, kSmallPage)).ok());
     ASSERT_TRUE(insert_number(planter, 7));
-    planter.close_index();
+    EXPECT_TRUE(planter.close_index().ok());
   }
   const std::string planted = read_file(path);
   CountingFaultHook writes(0, FaultAction::Fail, true, FileOp::Write);
   ScopedFileFaults faults(&writes);
   IndexInternals handle;
-  EXPECT_FALSE(handle.create_index(index_config("", kSmallPage), open_for_index(path)));
-  EXPECT_EQ(handle.last_error, IndexError::CannotCreate);
-  EXPECT_EQ(handle.last_status.code(), StatusCode::NotNew);
+  const Status created = handle.create_index(index_config("", kSmallPage), open_for_index(path));
+  EXPECT_EQ(index_error(created), IndexError::CannotCreate);
+  EXPECT_EQ(created.code(), StatusCode::NotNew);
   EXPECT_EQ(handle.current, nullptr);
   EXPECT_EQ(handle.open_list.next, &handle.open_list);
   EXPECT_EQ(writes.count(), 0u);

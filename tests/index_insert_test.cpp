@@ -18,6 +18,7 @@ namespace {
 
 using testing::check_tree;
 using testing::index_config;
+using testing::InsertOutcome;
 using testing::insert_number;
 using testing::Key;
 using testing::kRunPage;
@@ -46,13 +47,13 @@ TEST_P(SearchPage, GivesTheResultAndPositionNextToTheInsertionPoint) {
   const SearchCase& c = GetParam();
   TempDir dir;
   IndexInternals handle;
-  ASSERT_TRUE(handle.open_index(index_config(dir.file("ix"), kSmallPage, c.duplicates)));
+  ASSERT_TRUE(handle.open_index(index_config(dir.file("ix"), kSmallPage, c.duplicates)).ok());
   for (uint32_t n : c.stored) ASSERT_TRUE(insert_number(handle, n));
   Key key = number_key(c.sought);
   uint32_t position = 99;
   EXPECT_EQ(handle.search_page(&handle.current->root_slot, key.data(), &position), c.result);
   EXPECT_EQ(position, c.position);
-  handle.close_index();
+  EXPECT_TRUE(handle.close_index().ok());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,10 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
 class Insert : public ::testing::Test {
  protected:
   void open(bool duplicates = false) {
-    ASSERT_TRUE(handle_.open_index(index_config(dir_.file("ix"), kSmallPage, duplicates)));
+    ASSERT_TRUE(handle_.open_index(index_config(dir_.file("ix"), kSmallPage, duplicates)).ok());
   }
   void TearDown() override {
-    if (handle_.current != nullptr) handle_.close_index();
+    if (handle_.current != nullptr) {
+      EXPECT_TRUE(handle_.close_index().ok());
+    }
   }
 
   TempDir dir_;
@@ -97,8 +100,9 @@ TEST_F(Insert, SameKeyTwiceIsRefusedAndChangesNothing) {
   open();
   ASSERT_TRUE(insert_number(handle_, 42, 7));
   std::vector<uint8_t> before = read_page(handle_, 0).bytes;
-  EXPECT_FALSE(insert_number(handle_, 42, 8));
-  EXPECT_EQ(handle_.last_error, IndexError::DuplicateKey);
+  const InsertOutcome again = insert_number(handle_, 42, 8);
+  EXPECT_TRUE(again.status.ok());
+  EXPECT_FALSE(again.inserted);
   EXPECT_EQ(read_page(handle_, 0).bytes, before);
   EXPECT_EQ(handle_.keys_inserted, 1u);
 }
@@ -107,8 +111,9 @@ TEST_F(Insert, FullRootIsSpilledEvenByAnInsertThatIsThenRefused) {
   open();
   for (uint32_t n = 1; n <= 18; ++n) ASSERT_TRUE(insert_number(handle_, n));
   EXPECT_TRUE(read_page(handle_, 0).leaf());
-  EXPECT_FALSE(insert_number(handle_, 5));
-  EXPECT_EQ(handle_.last_error, IndexError::DuplicateKey);
+  const InsertOutcome again = insert_number(handle_, 5);
+  EXPECT_TRUE(again.status.ok());
+  EXPECT_FALSE(again.inserted);
   PageImage root = read_page(handle_, 0);
   EXPECT_FALSE(root.leaf());
   EXPECT_EQ(root.count(), 3u);
@@ -187,7 +192,7 @@ TEST_P(InsertModel, MatchesAMultisetAndKeepsTheTreeWellFormedAcrossReopens) {
   TempDir dir;
   const IndexConfig config = index_config(dir.file("ix"), c.page_size, c.duplicates);
   IndexInternals handle;
-  ASSERT_TRUE(handle.open_index(config));
+  ASSERT_TRUE(handle.open_index(config).ok());
   std::multiset<StoredEntry> model;
   const Numbers numbers = key_sequence(c.order, c.keys, 20240611);
   const uint32_t batch = c.keys / c.batches;
@@ -196,12 +201,10 @@ TEST_P(InsertModel, MatchesAMultisetAndKeepsTheTreeWellFormedAcrossReopens) {
     auto it = model.lower_bound(StoredEntry{key, 0});
     bool present = it != model.end() && it->first == key;
     bool expected = c.duplicates || !present;
-    ASSERT_EQ(handle.insert_key(key.data(), i + 1), expected) << "insert " << i << " of " << numbers[i];
-    if (expected) {
-      model.emplace(key, i + 1);
-    } else {
-      ASSERT_EQ(handle.last_error, IndexError::DuplicateKey);
-    }
+    const InsertOutcome outcome = testing::insert_key(handle, key.data(), i + 1);
+    ASSERT_TRUE(outcome.status.ok()) << "insert " << i << " of " << numbers[i];
+    ASSERT_EQ(outcome.inserted, expected) << "insert " << i << " of " << numbers[i];
+    if (expected) model.emplace(key, i + 1);
     if ((i + 1) % batch != 0) continue;
 
     std::vector<StoredEntry> entries;
@@ -211,13 +214,13 @@ TEST_P(InsertModel, MatchesAMultisetAndKeepsTheTreeWellFormedAcrossReopens) {
         << "contents differ after insert " << i;
     EXPECT_EQ(handle.keys_inserted, model.size());
     if ((i + 1) / batch % 2 == 0) {
-      handle.close_index();
-      ASSERT_TRUE(handle.open_index(config));
+      EXPECT_TRUE(handle.close_index().ok());
+      ASSERT_TRUE(handle.open_index(config).ok());
     }
   }
   // Deep enough that internal pages were gathered and the root spilled again.
   EXPECT_GE(handle.max_depth, c.page_size == kSmallPage ? 3u : 1u);
-  handle.close_index();
+  EXPECT_TRUE(handle.close_index().ok());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -251,9 +254,9 @@ TEST(InsertCacheSize, MoreSlotsMakeTheSameFile) {
   for (int run = 0; run < 2; ++run) {
     std::string path = dir.file("ix" + std::to_string(run));
     IndexInternals handle;
-    ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage, false, slot_counts[run])));
+    ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage, false, slot_counts[run])).ok());
     for (uint32_t n : numbers) ASSERT_TRUE(insert_number(handle, n, n));
-    handle.close_index();
+    EXPECT_TRUE(handle.close_index().ok());
     images[run] = read_file(path);
     writes[run] = handle.page_writes;
   }

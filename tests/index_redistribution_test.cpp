@@ -27,9 +27,11 @@ constexpr uint32_t P(uint32_t k) { return k * kSmallPage; }
 
 class Redistribution : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(handle_.open_index(index_config(dir_.file("ix"), kSmallPage))); }
+  void SetUp() override { ASSERT_TRUE(handle_.open_index(index_config(dir_.file("ix"), kSmallPage)).ok()); }
   void TearDown() override {
-    if (handle_.current != nullptr) handle_.close_index();
+    if (handle_.current != nullptr) {
+      EXPECT_TRUE(handle_.close_index().ok());
+    }
   }
 
   void insert_all(const Numbers& numbers) {
@@ -83,7 +85,8 @@ class Redistribution : public ::testing::Test {
     Numbers separator_children;
     uint32_t next_number = 10;
     for (uint32_t j = 0; j < counts.size(); ++j) {
-      uint32_t offset = handle_.append_page();
+      uint32_t offset = 0;
+      EXPECT_TRUE(handle_.append_page(&offset).ok());
       offsets.push_back(offset);
       if (j > 0 && !leaf) {
         separators.push_back(next_number);
@@ -97,7 +100,7 @@ class Redistribution : public ::testing::Test {
       }
       if (j > 0 && leaf) separators.push_back(numbers.front());
       CacheSlot* slot = nullptr;
-      EXPECT_TRUE(handle_.find_slot(offset, &slot));
+      EXPECT_TRUE(handle_.find_slot(offset, &slot).ok());
       std::memset(slot->buffer, 0, kSmallPage);
       write_entries(slot, numbers, children);
       IndexPage page = handle_.current->page(slot);
@@ -108,7 +111,7 @@ class Redistribution : public ::testing::Test {
     if (leaf) {
       for (uint32_t j = 0; j < offsets.size(); ++j) {
         CacheSlot* slot = nullptr;
-        EXPECT_TRUE(handle_.fetch_page(offsets[j], &slot));
+        EXPECT_TRUE(handle_.fetch_page(offsets[j], &slot).ok());
         IndexPage page = handle_.current->page(slot);
         page.set_prev_leaf(j == 0 ? 0 : offsets[j - 1]);
         page.set_next_leaf(j + 1 == offsets.size() ? 0 : offsets[j + 1]);
@@ -126,9 +129,9 @@ class Redistribution : public ::testing::Test {
   SlotArray relieve(uint32_t position, uint32_t* moved_to = nullptr) {
     SlotArray slots{};
     CacheSlot* root = &handle_.current->root_slot;
-    EXPECT_TRUE(handle_.gather_children(root, &position, &slots));
+    EXPECT_TRUE(handle_.gather_children(root, &position, &slots).ok());
     if (moved_to != nullptr) *moved_to = position;
-    EXPECT_TRUE(handle_.distribute_entries(root, position, 3, &slots));
+    EXPECT_TRUE(handle_.distribute_entries(root, position, 3, &slots).ok());
     return slots;
   }
 
@@ -232,7 +235,7 @@ TEST_F(Redistribution, RootSpillOfAnInternalRootMakesFourInternalPages) {
   handle_.current->page(root).set_first_child(777);
   handle_.spill_root();
   SlotArray slots{};
-  ASSERT_TRUE(handle_.distribute_entries(root, 0, 0, &slots));
+  ASSERT_TRUE(handle_.distribute_entries(root, 0, 0, &slots).ok());
 
   EXPECT_EQ(handle_.pages_added, 4u);
   expect_root(P(3), {50, 100, 150}, {P(4), P(5), P(6)});

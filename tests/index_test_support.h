@@ -66,9 +66,25 @@ struct CaseName {
   }
 };
 
-inline bool insert_number(IndexInternals& handle, uint32_t n, uint32_t value = 0) {
+// What one insert gave: true when it stored the key, else its failure (or
+// none, for a key already present).
+struct InsertOutcome {
+  Status status;
+  bool inserted = false;
+
+  explicit operator bool() const { return status.ok() && inserted; }
+  IndexError error() const { return index_error(status); }
+};
+
+inline InsertOutcome insert_key(IndexInternals& handle, const void* key, uint32_t value) {
+  InsertOutcome outcome;
+  outcome.status = handle.insert_key(key, value, &outcome.inserted);
+  return outcome;
+}
+
+inline InsertOutcome insert_number(IndexInternals& handle, uint32_t n, uint32_t value = 0) {
   Key key = number_key(n);
-  return handle.insert_key(key.data(), value);
+  return insert_key(handle, key.data(), value);
 }
 
 // A copy of one page taken through the cache, safe to keep across fetches.
@@ -101,8 +117,9 @@ inline PageImage read_page(IndexInternals& handle, uint32_t offset) {
   PageImage image;
   image.offset = offset;
   CacheSlot* slot = nullptr;
-  if (!handle.fetch_page(offset, &slot)) {
-    ADD_FAILURE() << "fetch_page(" << offset << ") failed with " << static_cast<uint32_t>(handle.last_error);
+  const Status fetched = handle.fetch_page(offset, &slot);
+  if (!fetched.ok()) {
+    ADD_FAILURE() << "fetch_page(" << offset << ") failed with " << static_cast<uint32_t>(index_error(fetched));
     return image;
   }
   uint32_t size = offset == 0 ? handle.current->root_size() : handle.current->page_size;

@@ -21,7 +21,7 @@ using testing::TempDir;
 TEST(IndexValue, CountsMatchAMapAndSeparatorsKeepTheirEntriesValues) {
   TempDir dir;
   IndexInternals handle;
-  ASSERT_TRUE(handle.open_index(index_config(dir.file("ix"), kSmallPage, false, 7)));
+  ASSERT_TRUE(handle.open_index(index_config(dir.file("ix"), kSmallPage, false, 7)).ok());
   std::mt19937 rng(7);
   std::map<uint32_t, uint32_t> model;
   for (int i = 0; i < 6000; ++i) {
@@ -30,9 +30,9 @@ TEST(IndexValue, CountsMatchAMapAndSeparatorsKeepTheirEntriesValues) {
     const uint32_t n = rng() % (50 + static_cast<uint32_t>(i) / 4);
     const testing::Key key = number_key(n);
     bool found = false;
-    ASSERT_TRUE(handle.add_to_value(key.data(), 1, &found));
+    ASSERT_TRUE(handle.add_to_value(key.data(), 1, &found).ok());
     if (!found) {
-      ASSERT_TRUE(handle.insert_key(key.data(), 1));
+      ASSERT_TRUE(testing::insert_key(handle, key.data(), 1));
     }
     EXPECT_EQ(found, model.count(n) == 1) << n;
     ++model[n];
@@ -44,46 +44,44 @@ TEST(IndexValue, CountsMatchAMapAndSeparatorsKeepTheirEntriesValues) {
     const testing::Key key = number_key(n);
     uint32_t value = 0;
     bool found = false;
-    ASSERT_TRUE(handle.find_value(key.data(), &value, &found));
+    ASSERT_TRUE(handle.find_value(key.data(), &value, &found).ok());
     EXPECT_TRUE(found);
     EXPECT_EQ(value, count) << n;
   }
   EXPECT_GT(handle.max_depth, 1u);
-  handle.close_index();
+  EXPECT_TRUE(handle.close_index().ok());
 }
 
 TEST(IndexValue, AbsentKeysChangeNothingAndValuesStopAtTheTop) {
   TempDir dir;
   IndexInternals handle;
-  ASSERT_TRUE(handle.open_index(index_config(dir.file("ix"), kSmallPage)));
+  ASSERT_TRUE(handle.open_index(index_config(dir.file("ix"), kSmallPage)).ok());
   const testing::Key stored = number_key(5);
   const testing::Key absent = number_key(6);
-  ASSERT_TRUE(handle.insert_key(stored.data(), 0xFFFFFFF0u));
+  ASSERT_TRUE(testing::insert_key(handle, stored.data(), 0xFFFFFFF0u));
   struct Case {
     uint32_t amount;
     uint32_t expected;
   } cases[] = {{0x0Eu, 0xFFFFFFFEu}, {1, 0xFFFFFFFFu}, {1, 0xFFFFFFFFu}, {0xFFFFFFFFu, 0xFFFFFFFFu}};
   for (const Case& c : cases) {
     bool found = false;
-    ASSERT_TRUE(handle.add_to_value(stored.data(), c.amount, &found));
+    ASSERT_TRUE(handle.add_to_value(stored.data(), c.amount, &found).ok());
     EXPECT_TRUE(found);
     uint32_t value = 0;
-    ASSERT_TRUE(handle.find_value(stored.data(), &value, &found));
+    ASSERT_TRUE(handle.find_value(stored.data(), &value, &found).ok());
     EXPECT_EQ(value, c.expected);
   }
   bool found = true;
   uint32_t value = 17;
-  ASSERT_TRUE(handle.add_to_value(absent.data(), 1, &found));
+  ASSERT_TRUE(handle.add_to_value(absent.data(), 1, &found).ok());
   EXPECT_FALSE(found);
-  ASSERT_TRUE(handle.find_value(absent.data(), &value, &found));
+  ASSERT_TRUE(handle.find_value(absent.data(), &value, &found).ok());
   EXPECT_FALSE(found);
   EXPECT_EQ(value, 17u);
   EXPECT_EQ(handle.keys_inserted, 1u);
-  EXPECT_FALSE(handle.find_value(nullptr, &value, &found));
-  EXPECT_EQ(handle.last_error, IndexError::NullKey);
-  handle.close_index();
-  EXPECT_FALSE(handle.add_to_value(stored.data(), 1, &found));
-  EXPECT_EQ(handle.last_error, IndexError::NoCurrentIndex);
+  EXPECT_EQ(index_error(handle.find_value(nullptr, &value, &found)), IndexError::NullKey);
+  EXPECT_TRUE(handle.close_index().ok());
+  EXPECT_EQ(index_error(handle.add_to_value(stored.data(), 1, &found)), IndexError::NoCurrentIndex);
 }
 
 }  // namespace

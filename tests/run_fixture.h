@@ -43,7 +43,8 @@ class RunFixture {
     if (settings.source_path.empty()) settings.source_path = source();
     if (settings.output_path.empty()) settings.output_path = output();
     view.settings = settings;
-    return run_extraction(RunObjects{source_view, stop_tree, index, scanner, &cancel}, view, limits);
+    StopWordTree& kept = kept_stop_tree != nullptr ? *kept_stop_tree : stop_tree;
+    return run_extraction(RunObjects{source_view, kept, index, scanner, &cancel}, view, limits);
   }
   std::string output_text() const { return read_file(output()); }
 
@@ -71,6 +72,9 @@ class RunFixture {
   CancelRequest cancel;
   SourceView source_view;
   StopWordTree stop_tree;
+  // The tree the built-in stop words are kept in between runs, when not
+  // stop_tree.
+  StopWordTree* kept_stop_tree = nullptr;
   BTreeHandle index;
   WordScanner scanner;
 

@@ -111,8 +111,9 @@ void read_list(ListRead& read) {
 
 }  // namespace
 
-void run_list_pass(WordPass& pass, const std::string& name) {
+RunFailure run_list_pass(WordPass& pass, const std::string& name) {
   assert(pass.spool != nullptr && "a merge's words wait in the spool");
+  pass.failure = RunFailure{};
   const RunSettings& settings = pass.settings;
   // Its buffers are too large for the stack of every platform's threads.
   auto rules = std::make_unique<ListWordRules>(settings, pass.scanner.table, pass.stop_tree,
@@ -120,19 +121,17 @@ void run_list_pass(WordPass& pass, const std::string& name) {
   ListRead read{pass, *rules};
   SourceBlocks& source = *pass.source;
   if (!run_guarding_mapping(source.mapped_base(), source.mapped_size(), [&read] { read_list(read); })) {
-    pass.failure = RunFailure{RunStep::ReadSource, Status()};
-    return;
+    pass.failure = RunFailure{};
+    return RunFailure{RunStep::ReadSource, Status()};
   }
-  if (!pass.failure.failed() && !source.status().ok()) {
-    pass.failure = RunFailure{RunStep::ReadStream, source.status()};
-    return;
-  }
+  RunFailure failure = take_failure(pass);
+  if (!failure.failed() && !source.status().ok()) return RunFailure{RunStep::ReadStream, source.status()};
   pass.list_is_unicode = rules->met_unicode();
   const bool decoded = settings.encoding != SourceEncoding::Auto && settings.encoding != SourceEncoding::Ascii;
   pass.encoding_read = decoded || rules->list_had_unicode() ? TextEncoding::Utf8 : TextEncoding::Ascii;
-  if (read.problem == ListProblem::None) return;
+  if (failure.failed() || read.problem == ListProblem::None) return failure;
   const std::string cause = "line " + std::to_string(read.line) + ": " + describe_list_problem(read.problem, settings);
-  pass.failure = RunFailure{RunStep::ReadList, Status::failure(StatusCode::Failed, cause.c_str()), name};
+  return RunFailure{RunStep::ReadList, Status::failure(StatusCode::Failed, cause.c_str()), name};
 }
 
 }  // namespace vocabulor

@@ -15,7 +15,7 @@ namespace vocabulor {
 // Checks every line (engine/list_line.h, engine/list_word_rules.h) before
 // its word goes on. A line that does not parse stops the pass with
 // RunStep::ReadList, its cause the line's number and problem and its subject
-// `name`. Other failures as run_word_pass leaves them in pass.failure.
-void run_list_pass(WordPass& pass, const std::string& name);
+// `name`. Other failures as run_word_pass returns them.
+[[nodiscard]] RunFailure run_list_pass(WordPass& pass, const std::string& name);
 
 }  // namespace vocabulor

@@ -145,11 +145,6 @@ void cut_parts(WordPass& pass, TextEncoding encoding, std::vector<uint64_t>* bou
   platform_release_range(bytes, 0, source.size());
 }
 
-bool stop(WordPass& pass, RunStep step, const Status& cause) {
-  pass.failure = RunFailure{step, cause};
-  return false;
-}
-
 // Why a chunk's worker stopped short, if it did.
 RunFailure chunk_failure(const PartChunk& chunk) {
   if (chunk.source_changed) return RunFailure{RunStep::ReadSource, Status()};
@@ -173,18 +168,16 @@ bool offer_chunk(WordPass& pass, ChunkIntake& intake, const PartChunk& chunk) {
 
 // Takes the chunks of each part from its worker, in source order, and moves
 // the progress past each part as it is done. A failure of this thread waits
-// in `stopped` until the settle thread, which sets pass.failure, is done.
-void offer_parts(WordPass& pass, std::vector<std::unique_ptr<PartChannel>>& channels,
+// in `stopped` until the settle thread, which sets pass.failure, is done; the
+// settle thread's failure comes first.
+RunFailure offer_parts(WordPass& pass, std::vector<std::unique_ptr<PartChannel>>& channels,
                  const std::vector<uint64_t>& bounds) {
   SourceBlocks& source = *pass.source;
   ScanProgress progress;
   progress.begin(&source, source.size(), 0, 0, pass.progress);
   ChunkIntake intake(pass);
   const Status started = intake.start();
-  if (!started.ok()) {
-    stop(pass, RunStep::StartThread, started);
-    return;
-  }
+  if (!started.ok()) return RunFailure{RunStep::StartThread, started};
   RunFailure stopped;
   bool offered = true;
   for (size_t part = 0; part + 1 < bounds.size() && offered; ++part) {
@@ -202,7 +195,8 @@ void offer_parts(WordPass& pass, std::vector<std::unique_ptr<PartChannel>>& chan
     pass.bytes_read_in_parts = bounds[part + 1];
   }
   intake.finish(offered);
-  if (stopped.failed() && !pass.failure.failed()) pass.failure = stopped;
+  RunFailure settled = take_failure(pass);
+  return settled.failed() ? settled : stopped;
 }
 
 }  // namespace
@@ -218,18 +212,21 @@ uint64_t parallel_pass_memory(uint32_t threads, uint32_t chunk_words) {
   return uint64_t{threads} * kChunksPerWorker * WordBatch::memory_for(chunk_words);
 }
 
-bool parallel_parts(WordPass& pass, TextEncoding encoding, std::vector<uint64_t>* bounds) {
+RunFailure parallel_parts(WordPass& pass, TextEncoding encoding, std::vector<uint64_t>* bounds) {
   SourceBlocks& source = *pass.source;
-  if (pass.threads < 2 || source.bytes_in_place() == nullptr) return false;
+  bounds->clear();
+  if (pass.threads < 2 || source.bytes_in_place() == nullptr) return RunFailure{};
   if (!run_guarding_mapping(source.mapped_base(), source.mapped_size(),
                             [&] { cut_parts(pass, encoding, bounds); })) {
-    stop(pass, RunStep::ReadSource, Status());
-    return false;
+    bounds->clear();
+    return RunFailure{RunStep::ReadSource, Status()};
   }
-  return bounds->size() > 2;
+  if (bounds->size() <= 2) bounds->clear();
+  return RunFailure{};
 }
 
-void run_parallel_pass(WordPass& pass, TextEncoding encoding, const std::vector<uint64_t>& bounds) {
+RunFailure run_parallel_pass(WordPass& pass, TextEncoding encoding, const std::vector<uint64_t>& bounds) {
+  pass.failure = RunFailure{};
   const size_t parts = bounds.size() - 1;
   const size_t count = parts < pass.threads ? parts : pass.threads;
   const Status no_memory = Status::failure(StatusCode::NoMemory, "Out of memory");
@@ -238,17 +235,13 @@ void run_parallel_pass(WordPass& pass, TextEncoding encoding, const std::vector<
   for (size_t i = 0; i < count; ++i) {
     channels.push_back(std::make_unique<PartChannel>());
     if (!channels.back()->reserve(kChunksPerWorker, pass.chunk_words)) {
-      stop(pass, RunStep::NoMemory, no_memory);
-      return;
+      return RunFailure{RunStep::NoMemory, no_memory};
     }
     workers.push_back(std::make_unique<PartWorker>(pass, pass.source->bytes_in_place(), bounds, encoding,
                                                    *channels.back()));
     if (encoding != TextEncoding::Ascii) {
       workers.back()->decoder.reset(new (std::nothrow) UnicodeWordScanner);
-      if (!workers.back()->decoder) {
-        stop(pass, RunStep::NoMemory, no_memory);
-        return;
-      }
+      if (!workers.back()->decoder) return RunFailure{RunStep::NoMemory, no_memory};
     }
   }
   pass.invalid_sequences = 0;
@@ -256,12 +249,9 @@ void run_parallel_pass(WordPass& pass, TextEncoding encoding, const std::vector<
   WorkerThreads threads(channels);
   for (size_t i = 0; i < count; ++i) {
     const Status started = threads.start(*workers[i], i, count);
-    if (!started.ok()) {
-      stop(pass, RunStep::StartThread, started);
-      return;
-    }
+    if (!started.ok()) return RunFailure{RunStep::StartThread, started};
   }
-  offer_parts(pass, channels, bounds);
+  return offer_parts(pass, channels, bounds);
 }
 
 }  // namespace vocabulor

@@ -26,14 +26,15 @@ uint32_t thread_count(uint32_t requested);
 uint64_t parallel_pass_memory(uint32_t threads, uint32_t chunk_words);
 
 // The bounds of the parts (first bound, cuts, end) that pass.threads threads
-// would read pass.source in when it is decoded as `encoding`; false, with
-// nothing to share out, when the pass is to run on this thread: one thread,
-// a source read a piece at a time, or a single part. The source must be
-// held in place; its bytes are read under the mapping guard (false, with
-// pass.failure set, when that read faults).
-bool parallel_parts(WordPass& pass, TextEncoding encoding, std::vector<uint64_t>* bounds);
+// would read pass.source in when it is decoded as `encoding`; *bounds is left
+// empty, with nothing to share out, when the pass is to run on this thread:
+// one thread, a source read a piece at a time, or a single part. The
+// source's bytes are read under the mapping guard: fails with ReadSource
+// when that read faults.
+[[nodiscard]] RunFailure parallel_parts(WordPass& pass, TextEncoding encoding, std::vector<uint64_t>* bounds);
 
-// Runs the pass over the parts. Failures as run_word_pass leaves them.
-void run_parallel_pass(WordPass& pass, TextEncoding encoding, const std::vector<uint64_t>& bounds);
+// Runs the pass over the parts. Failures as run_word_pass returns them.
+[[nodiscard]] RunFailure run_parallel_pass(WordPass& pass, TextEncoding encoding,
+                                           const std::vector<uint64_t>& bounds);
 
 }  // namespace vocabulor

@@ -15,10 +15,12 @@ bool stop(WordPass& pass, RunStep step, const Status& cause) {
 bool settle_batch(WordPass& pass, WordBatch& batch, KnownKeys& known_keys) {
   const bool counting = pass.spool != nullptr;
   uint32_t settled = batch.size();
+  Status settling;
   if (counting) {
-    if (!batch.settle_counts(pass.index, known_keys)) settled = 0;
+    settling = batch.settle_counts(pass.index, known_keys);
+    if (!settling.ok()) settled = 0;
   } else {
-    settled = batch.settle(pass.index, known_keys);
+    settling = batch.settle(pass.index, known_keys, &settled);
   }
   const LineFormat format = LineFormat::from(pass.settings);
   for (uint32_t i = 0; i < settled; ++i) {
@@ -32,9 +34,7 @@ bool settle_batch(WordPass& pass, WordBatch& batch, KnownKeys& known_keys) {
       return stop(pass, RunStep::WriteOutput, pass.output.status());
     }
   }
-  if (settled != batch.size()) {
-    return stop(pass, RunStep::InsertWords, pass.index.last_status);
-  }
+  if (!settling.ok()) return stop(pass, RunStep::InsertWords, settling);
   batch.clear();
   return true;
 }

@@ -10,7 +10,8 @@ namespace {
 RunFailure write_batch(WordBatch& batch, BTreeHandle& index, const LineFormat& format,
                        OutputStream& output) {
   // Every spooled word went into the index: a missing one is a damaged index.
-  if (!batch.find_counts(index)) return RunFailure{RunStep::InsertWords, index.last_status};
+  const Status found = batch.find_counts(index);
+  if (!found.ok()) return RunFailure{RunStep::InsertWords, found};
   for (uint32_t i = 0; i < batch.size(); ++i) {
     if (!write_word_line(output, format, batch.text(i), batch.length(i), batch.count(i))) {
       return RunFailure{RunStep::WriteOutput, output.status()};

@@ -127,21 +127,24 @@ uint32_t WordBatch::first_unsettled(uint32_t from) const {
   return first;
 }
 
-uint32_t WordBatch::settle(BTreeHandle& index, KnownKeys& known_keys) {
+Status WordBatch::settle(BTreeHandle& index, KnownKeys& known_keys, uint32_t* settled) {
   sort_items();
   for (uint32_t i = 0; i < count_; ++i) {
     const Item& item = items_[i];
-    if (index.insert_key(&item.key, 0)) {
-      lines_[item.sequence].is_new = 1;
-    } else if (index.last_error != IndexError::DuplicateKey) {
-      return first_unsettled(i);
+    bool inserted = false;
+    const Status status = index.insert_key(&item.key, 0, &inserted);
+    if (!status.ok()) {
+      *settled = first_unsettled(i);
+      return status;
     }
+    if (inserted) lines_[item.sequence].is_new = 1;
     known_keys.remember(item.key);
   }
-  return count_;
+  *settled = count_;
+  return Status();
 }
 
-bool WordBatch::settle_counts(BTreeHandle& index, KnownKeys& known_keys) {
+Status WordBatch::settle_counts(BTreeHandle& index, KnownKeys& known_keys) {
   sort_items();
   for (uint32_t i = 0; i < count_; ++i) {
     const WordKey& key = items_[i].key;
@@ -149,27 +152,38 @@ bool WordBatch::settle_counts(BTreeHandle& index, KnownKeys& known_keys) {
     const uint32_t occurrences = line.count;
     bool found = false;
     // The known keys only choose which operation to try first.
-    if (known_keys.contains(key) && !index.add_to_value(&key, occurrences, &found)) return false;
+    if (known_keys.contains(key)) {
+      const Status added = index.add_to_value(&key, occurrences, &found);
+      if (!added.ok()) return added;
+    }
     if (!found) {
-      if (index.insert_key(&key, occurrences)) {
+      bool inserted = false;
+      Status status = index.insert_key(&key, occurrences, &inserted);
+      if (!status.ok()) return status;
+      if (inserted) {
         line.is_new = 1;
-      } else if (index.last_error != IndexError::DuplicateKey ||
-                 !index.add_to_value(&key, occurrences, &found) || !found) {
-        return false;
+      } else {
+        status = index.add_to_value(&key, occurrences, &found);
+        if (!status.ok()) return status;
+        // Present a moment ago and gone now: the index is not what it says.
+        if (!found) return index_failure(IndexError::IoError, index_error_status(IndexError::IoError));
       }
       known_keys.remember(key);
     }
   }
-  return true;
+  return Status();
 }
 
-bool WordBatch::find_counts(BTreeHandle& index) {
+Status WordBatch::find_counts(BTreeHandle& index) {
   sort_items();
   for (uint32_t i = 0; i < count_; ++i) {
     bool found = false;
-    if (!index.find_value(&items_[i].key, &lines_[items_[i].sequence].count, &found) || !found) return false;
+    const Status status = index.find_value(&items_[i].key, &lines_[items_[i].sequence].count, &found);
+    if (!status.ok()) return status;
+    // Every word of the batch went into the index: a missing one is damage.
+    if (!found) return index_failure(IndexError::IoError, index_error_status(IndexError::IoError));
   }
-  return true;
+  return Status();
 }
 
 }  // namespace vocabulor

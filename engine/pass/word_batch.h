@@ -51,22 +51,23 @@ class WordBatch {
   bool add_distinct(const WordKey& key, const char* text, uint32_t length);
 
   // Offers each distinct key of the batch to the index in key order (the
-  // caller has left out the keys known before), remembers them and marks the words the index takes as new. Returns the
-  // number of words, from the first in source order, whose mark is final: all
-  // of them, or, when an insert fails for another reason than a present key,
-  // those before the first word whose key was not settled. The words up to
-  // there are thus exactly what a word-by-word pass would have found.
-  uint32_t settle(BTreeHandle& index, KnownKeys& known_keys);
+  // caller has left out the keys known before), remembers them and marks the
+  // words the index takes as new. *settled is the number of words, from the
+  // first in source order, whose mark is final: all of them, or, when an
+  // insert fails (the failure returned), those before the first word whose
+  // key was not settled. The words up to there are thus exactly what a
+  // word-by-word pass would have found.
+  [[nodiscard]] Status settle(BTreeHandle& index, KnownKeys& known_keys, uint32_t* settled);
 
   // Counting: offers each distinct key of the batch to the index in key
   // order, adding the number of its occurrences in the batch to the value
   // stored with it, or inserting it with that number when it is new (its
   // first occurrence is then marked new). Every occurrence of a counting
-  // pass joins the batch, known or not. False when the index failed.
-  bool settle_counts(BTreeHandle& index, KnownKeys& known_keys);
+  // pass joins the batch, known or not. Fails when the index failed.
+  [[nodiscard]] Status settle_counts(BTreeHandle& index, KnownKeys& known_keys);
   // Reads, in key order, the value the index holds for each word of the
-  // batch into count(i). False when the index failed or lacks a key.
-  bool find_counts(BTreeHandle& index);
+  // batch into count(i). Fails when the index failed or lacks a key.
+  [[nodiscard]] Status find_counts(BTreeHandle& index);
 
   // The key of the word at `i` in source order, until settle or
   // settle_counts sorts the keys.

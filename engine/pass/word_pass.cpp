@@ -73,7 +73,7 @@ void scan_whole_source(WordPass& pass) {
 
 }  // namespace
 
-bool start_word_pass(WordPass& pass) {
+RunFailure start_word_pass(WordPass& pass) {
   SourceBlocks& source = *pass.source;
   pass.invalid_sequences = 0;
   // Detection reads a mapped source: under the mapping guard.
@@ -81,18 +81,20 @@ bool start_word_pass(WordPass& pass) {
     const SourceEncodingStart start = pass.source->start_encoding(pass.settings.encoding);
     pass.encoding_read = read_as(pass, start.encoding);
   });
-  if (!read) return stop(pass, RunStep::ReadSource, Status());
-  return true;
+  if (!read) return RunFailure{RunStep::ReadSource, Status()};
+  return RunFailure{};
 }
 
-void run_word_pass(WordPass& pass) {
+RunFailure run_word_pass(WordPass& pass) {
   SourceBlocks& source = *pass.source;
+  pass.failure = RunFailure{};
   if (source.status().ok() &&
       !run_guarding_mapping(source.mapped_base(), source.mapped_size(), [&pass] { scan_whole_source(pass); })) {
     stop(pass, RunStep::ReadSource, Status());
-    return;
+  } else if (!pass.failure.failed() && !source.status().ok()) {
+    stop(pass, RunStep::ReadStream, source.status());
   }
-  if (!pass.failure.failed() && !source.status().ok()) stop(pass, RunStep::ReadStream, source.status());
+  return take_failure(pass);
 }
 
 }  // namespace vocabulor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "support/cancel_request.h"
 #include "engine/pass/known_keys.h"
 #include "engine/pass/word_batch.h"
@@ -58,28 +60,37 @@ struct WordPass {
   // The bytes of the source that a parallel pass read; its own windows do
   // not move past the first.
   uint64_t bytes_read_in_parts = 0;
-  // Why the pass stopped short; none when it read the whole source.
+  // Why the pass stops short, while it runs: set where the failure happens
+  // (the settling thread of a parallel pass included) and handed back by the
+  // pass's function (take_failure), which leaves it clear.
   RunFailure failure{};
   uint64_t words_seen = 0;
   uint64_t words_kept = 0;
   uint64_t words_new = 0;
 };
 
+// The failure a pass met, if any, leaving none in `pass`.
+inline RunFailure take_failure(WordPass& pass) {
+  RunFailure failure = std::move(pass.failure);
+  pass.failure = RunFailure{};
+  return failure;
+}
+
 // Resolves how the pass reads its source (pass.encoding_read), reading the
-// start of a mapped source under the mapping guard. False, with
-// pass.failure = ReadSource, when that read faulted.
-[[nodiscard]] bool start_word_pass(WordPass& pass);
+// start of a mapped source under the mapping guard. Fails with ReadSource
+// when that read faulted.
+[[nodiscard]] RunFailure start_word_pass(WordPass& pass);
 
 // Walks every word of the source, once start_word_pass has resolved its
 // encoding, on this thread: length filter, stop words, key, index, and a
 // line in the output for each word the index takes as new. A failure stops
-// the pass and is left in pass.failure: ReadSource when a mapped source
+// the pass and is returned: ReadSource when a mapped source
 // shrank, ReadStream (with the source's cause) when its bytes could not be
 // read. A byte scan's word is as long as its bytes and lower-cased in ASCII;
 // a decoded one is as long as its code points and folded with
 // fold_utf8_word. A stream that decides its encoding part way goes on from
 // there in a scan of the encoding decided, words that began before that
 // point read as ASCII.
-void run_word_pass(WordPass& pass);
+[[nodiscard]] RunFailure run_word_pass(WordPass& pass);
 
 }  // namespace vocabulor

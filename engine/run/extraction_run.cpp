@@ -72,9 +72,8 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
       share_memory_budget(limits, clamp_to_32_bits(sized), stop_words.memory_bytes() + sharing.memory);
   // The index is made on the handle of the file just created, never on a name,
   // and refuses a file that holds anything: the run always starts empty.
-  if (!objects.index.create_index(make_index_config(shares.index_cache_slots), temp.index.release())) {
-    return RunFailure{RunStep::OpenIndex, objects.index.last_status};
-  }
+  const Status created = objects.index.create_index(make_index_config(shares.index_cache_slots), temp.index.release());
+  if (!created.ok()) return RunFailure{RunStep::OpenIndex, created};
   cleanup.index_opened();
   const Status kept = stop_words.load_kept();
   if (!kept.ok()) return RunFailure{RunStep::NoMemory, kept};
@@ -120,12 +119,8 @@ RunFailure run_steps(RunObjects objects, RunView& view, const RunLimits& limits,
   if (!view.read_settings(settings)) return RunFailure{RunStep::ReadSettings, Status()};
   if (objects.source_view.is_open()) objects.source_view.close();
   RunSources sources(settings, limits);
-  if (!sources.prepare(objects.source_view, objects.cancel)) {
-    const RunStep step = sources.cancelled()     ? RunStep::Cancel
-                         : sources.read_failed() ? RunStep::ReadStream
-                                                 : RunStep::OpenSources;
-    return RunFailure{step, sources.status()};
-  }
+  const RunFailure prepared = sources.prepare(objects.source_view, objects.cancel);
+  if (prepared.failed()) return prepared;
   apply_word_breaks(objects.scanner.table, settings.break_apostrophe, settings.break_hyphen,
                     settings.break_underscore);
   if (settings.output_path.empty()) return RunFailure{RunStep::NameOutput, Status()};

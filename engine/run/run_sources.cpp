@@ -53,15 +53,11 @@ std::string RunSources::display_name(size_t i) const {
   return i == input_at_ ? "standard input" : names_[i];
 }
 
-bool RunSources::fail(size_t i, const Status& cause) {
-  failed_ = i;
-  if (!names_in_messages() && !read_failed_) {
-    status_ = cause;
-  } else {
-    const std::string text = display_name(i) + ": " + cause.text();
-    status_ = Status::failure(cause.code(), text.c_str(), cause.system_code());
-  }
-  return false;
+RunFailure RunSources::fail(size_t i, const Status& cause) const {
+  const RunStep step = read_failed_ ? RunStep::ReadStream : RunStep::OpenSources;
+  if (!names_in_messages() && !read_failed_) return RunFailure{step, cause};
+  const std::string text = display_name(i) + ": " + cause.text();
+  return RunFailure{step, Status::failure(cause.code(), text.c_str(), cause.system_code())};
 }
 
 Status RunSources::named(const Status& cause) const {
@@ -69,8 +65,9 @@ Status RunSources::named(const Status& cause) const {
   return Status::failure(cause.code(), text.c_str(), cause.system_code());
 }
 
-bool RunSources::prepare(SourceView& view, const CancelRequest* cancel) {
+RunFailure RunSources::prepare(SourceView& view, const CancelRequest* cancel) {
   cancel_ = cancel;
+  cancelled_ = false;
   identities_.clear();
   for (size_t i = 0; i < names_.size(); ++i) {
     FileIdentity file;
@@ -80,22 +77,22 @@ bool RunSources::prepare(SourceView& view, const CancelRequest* cancel) {
   }
   streams_.clear();
   streams_.resize(names_.size());
-  if (names_.empty()) return true;
+  if (names_.empty()) return RunFailure{};
   // The first source opens for reading at once; the others are checked.
   const Status opened = open_into(0, view);
-  if (cancelled_) return false;
+  if (cancelled_) return RunFailure{RunStep::Cancel, Status()};
   if (!opened.ok()) return fail(0, opened);
   bool sizes_known = opened_size_ != kUnknownSize;
   total_size_ = sizes_known ? opened_size_ : 0;
   for (size_t i = 1; i < names_.size(); ++i) {
     uint64_t size = kUnknownSize;
     const Status status = check(i, &size);
-    if (cancelled_) return false;
+    if (cancelled_) return RunFailure{RunStep::Cancel, Status()};
     if (!status.ok()) return fail(i, status);
     if (size == kUnknownSize) sizes_known = false; else total_size_ += size;
   }
   if (!sizes_known) total_size_ = 0;
-  return true;
+  return RunFailure{};
 }
 
 // What can be known of source i before the output is made, without reading
@@ -132,9 +129,9 @@ Status RunSources::open_stream_source(size_t i) {
   return status;
 }
 
-bool RunSources::open(size_t i, SourceView& view) {
+RunFailure RunSources::open(size_t i, SourceView& view) {
   const Status opened = open_into(i, view);
-  return opened.ok() || fail(i, opened);
+  return opened.ok() ? RunFailure{} : fail(i, opened);
 }
 
 Status RunSources::open_into(size_t i, SourceView& view) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/pass/run_failure.h"
 #include "engine/run_limits.h"
 #include "engine/run_settings.h"
 #include "scan/gzip_reader.h"
@@ -46,24 +47,20 @@ class RunSources {
   // Checks every source (a file opens, standard input is open, a FIFO or a
   // device opens and stays open until its turn) and opens the first for
   // reading, into `view` when it maps. An empty source fails unless the
-  // settings say that it adds nothing. False with status() and failed()
-  // naming the source, or with cancelled() when asked to stop meanwhile.
-  bool prepare(SourceView& view, const CancelRequest* cancel);
-  // Opens source i >= 1 for reading, closing the one before. False with status().
-  bool open(size_t i, SourceView& view);
+  // settings say that it adds nothing. Fails with OpenSources, or with
+  // ReadStream when the source's first bytes could not be read (a stream
+  // failed, gzip data is damaged), the cause naming the source when
+  // names_in_messages() or for ReadStream; with Cancel when asked to stop
+  // meanwhile.
+  [[nodiscard]] RunFailure prepare(SourceView& view, const CancelRequest* cancel);
+  // Opens source i >= 1 for reading, closing the one before. Fails with
+  // OpenSources or ReadStream as prepare does.
+  [[nodiscard]] RunFailure open(size_t i, SourceView& view);
   // The source opened last, as a scan reads it.
   SourceBlocks& blocks() { return *blocks_; }
   // `cause`, a failure while reading the source opened last, with its name.
   Status named(const Status& cause) const;
 
-  size_t failed() const { return failed_; }
-  // True when the failure came from reading the source's first bytes (a
-  // stream failed, gzip data is damaged) rather than from opening it.
-  bool read_failed() const { return read_failed_; }
-  // The cause of the failure, with the source's name when names_in_messages()
-  // or read_failed().
-  const Status& status() const { return status_; }
-  bool cancelled() const { return cancelled_; }
   // Sum of the sizes of the sources as prepare found them, or 0 when one of
   // them has no size before it is read (a stream, gzip data).
   uint64_t total_size() const { return total_size_; }
@@ -94,7 +91,8 @@ class RunSources {
   Status read_file(uint64_t size, SourceView& view);
   Status read_stream(HandleReader& reader, uint64_t size);
   Status read_gzip(BlockReader& input, const uint8_t* mapped, uint64_t mapped_size);
-  bool fail(size_t i, const Status& cause);
+  // The failure to open source i for `cause`.
+  RunFailure fail(size_t i, const Status& cause) const;
 
   std::vector<std::string> names_;
   size_t input_at_ = SIZE_MAX;  // which source is standard input, if any
@@ -107,9 +105,8 @@ class RunSources {
   std::unique_ptr<Reading> reading_;
   SourceBlocks* blocks_ = nullptr;
   size_t current_ = 0;
-  size_t failed_ = 0;
+  // What the open under way met: a failure reading its first bytes, a stop.
   bool read_failed_ = false;
-  Status status_;
   bool cancelled_ = false;
   uint64_t total_size_ = 0;
   uint64_t opened_size_ = 0;  // of the source opened last; kUnknownSize for a stream

@@ -16,14 +16,16 @@ namespace {
 
 // Reads one source: on several threads when it is held whole in memory and
 // cuts into more than one part, else on this thread.
-void pass_source(WordPass& pass) {
-  if (!start_word_pass(pass)) return;
+RunFailure pass_source(WordPass& pass) {
+  RunFailure failure = start_word_pass(pass);
+  if (failure.failed()) return failure;
   std::vector<uint64_t> bounds;
-  if (pass.source->status().ok() && parallel_parts(pass, pass.encoding_read, &bounds)) {
-    run_parallel_pass(pass, pass.encoding_read, bounds);
-    return;
+  if (pass.source->status().ok()) {
+    failure = parallel_parts(pass, pass.encoding_read, &bounds);
+    if (failure.failed()) return failure;
+    if (!bounds.empty()) return run_parallel_pass(pass, pass.encoding_read, bounds);
   }
-  if (!pass.failure.failed()) run_word_pass(pass);
+  return run_word_pass(pass);
 }
 
 }  // namespace
@@ -77,22 +79,24 @@ RunFailure pass_all_sources(RunObjects objects, RunView& view, const RunSettings
   }
   pass.unicode_scanner = unicode.get();
   pass.progress = &view;
-  for (size_t i = 0; i < sources.count() && !pass.failure.failed(); ++i) {
-    if (i > 0 && !sources.open(i, objects.source_view)) {
-      return RunFailure{sources.read_failed() ? RunStep::ReadStream : RunStep::OpenSources, sources.status()};
+  RunFailure failure;
+  for (size_t i = 0; i < sources.count() && !failure.failed(); ++i) {
+    if (i > 0) {
+      failure = sources.open(i, objects.source_view);
+      if (failure.failed()) return failure;
     }
     pass.source = &sources.blocks();
     if (settings.merge_lists) {
-      run_list_pass(pass, sources.display_name(i));
+      failure = run_list_pass(pass, sources.display_name(i));
     } else {
-      pass_source(pass);
+      failure = pass_source(pass);
     }
     totals.take(pass);
   }
-  if (pass.failure.step == RunStep::ReadStream) {
-    return RunFailure{RunStep::ReadStream, sources.named(pass.failure.cause)};
+  if (failure.step == RunStep::ReadStream) {
+    return RunFailure{RunStep::ReadStream, sources.named(failure.cause)};
   }
-  return pass.failure;
+  return failure;
 }
 
 }  // namespace vocabulor
