@@ -117,12 +117,12 @@ void split_stop_words(const std::vector<uint8_t>& file, const StopWordReading& r
   const auto size = static_cast<uint32_t>(file.size() < 0xFFFFFFFFu ? file.size() : 0xFFFFFFFFu);
   const TextEncoding encoding = resolve_encoding(reading.encoding, bytes, size);
   if (encoding == TextEncoding::Ascii) {
-    ByteStopWords words(reading.table, tree);
+    ByteStopWords words(reading.rules.table(), tree);
     for (uint32_t i = 0; i < size; ++i) words.take(bytes[i]);
     words.end_word();
     return;
   }
-  DecodedStopWords words(reading.roles, tree);
+  DecodedStopWords words(reading.rules.roles(), tree);
   for (uint32_t at = byte_order_mark_length(encoding, bytes, size); at < size;) {
     DecodedCodePoint step{bytes[at], 1, true};
     if (encoding == TextEncoding::Utf8) {

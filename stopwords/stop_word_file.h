@@ -15,7 +15,7 @@
 
 #include "scan/source_encoding.h"
 #include "scan/unicode_text.h"
-#include "scan/word_chars.h"
+#include "scan/word_rules.h"
 #include "stopwords/stop_word_tree.h"
 #include "support/cancel_request.h"
 #include "support/status.h"
@@ -57,9 +57,8 @@ struct StopWordRoom {
 
 // How the run reads words, for its stop-word file.
 struct StopWordReading {
-  const WordCharTable& table;  // a byte scan's word bytes
-  SourceEncoding encoding;     // as asked for the sources
-  UnicodeRoleSet roles;        // a decoded scan's word characters
+  const WordRules& rules;
+  SourceEncoding encoding;  // as asked for the sources
 };
 
 // Adds the file's words to `tree`, whose nodes come from `nodes`. Fails when

@@ -115,7 +115,7 @@ void run_list_pass(WordPass& pass, const std::string& name) {
   assert(pass.spool != nullptr && "a merge's words wait in the spool");
   const RunSettings& settings = pass.settings;
   // Its buffers are too large for the stack of every platform's threads.
-  auto rules = std::make_unique<ListWordRules>(settings, pass.scanner.table, pass.stop_tree,
+  auto rules = std::make_unique<ListWordRules>(settings, pass.rules, pass.stop_tree,
                                                pass.list_is_unicode);
   ListRead read{pass, *rules};
   SourceBlocks& source = *pass.source;
