@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "scan/unicode_word_scanner.h"
-#include "scan/word_scanner.h"
-#include "support/ascii_case.h"
+#include "scan/part_blocks.h"
+#include "scan/scanned_words.h"
+#include "stopwords/comment_lines.h"
 #include "support/file_helpers.h"
 #include "support/platform_files.h"
 #include "support/process_streams.h"
@@ -23,121 +23,34 @@ constexpr char kFromFile[] = "stop-word file";
 constexpr uint32_t kChunk = 64 * 1024;
 constexpr uint64_t kMiBytes = uint64_t{1} << 20;
 
-// What both readings of the file share: line ends, comment lines, and where
-// a character that is not a word character ends a word.
-template <class Reader>
-class LineSplitter {
- public:
-  // `c` is a byte or a code point; `invalid` marks bytes that decoded to no
-  // character, which separate words.
-  void take(char32_t c, bool invalid = false) {
-    if (c == '\n' || c == '\r') {
-      reader().end_word();
-      in_comment_ = false;
-      line_start_ = true;
-      return;
-    }
-    if (in_comment_) return;
-    if (line_start_ && (c == ' ' || c == '\t')) return;
-    if (line_start_ && c == '#') {
-      in_comment_ = true;
-      return;
-    }
-    line_start_ = false;
-    if (invalid || !reader().is_word_char(c)) {
-      reader().end_word();
-      return;
-    }
-    reader().append(c);
+// Adds each word of a scan to the tree, lower-cased as the run looks words up.
+template <class Words>
+void insert_words(Words words, StopWordTree& tree) {
+  char lower[kWordBufferSize];
+  for (uint32_t length; (length = words.next()) != 0;) {
+    words.lower(length, lower);
+    tree.insert_value = kFromFile;
+    (void)tree.insert(lower);  // the nodes' allocator tells why one failed
   }
+}
 
- private:
-  Reader& reader() { return static_cast<Reader&>(*this); }
-  bool line_start_ = true;
-  bool in_comment_ = false;
-};
-
-// The words of a file read as bytes, lower-cased in ASCII.
-class ByteStopWords : public LineSplitter<ByteStopWords> {
- public:
-  ByteStopWords(const WordCharTable& table, StopWordTree& tree) : table_(table), tree_(tree) {}
-
-  bool is_word_char(char32_t c) const { return table_[c] != 0; }
-  void append(char32_t c) {
-    if (length_ == kMaxWordLength) end_word();
-    word_[length_++] = ascii_lower(static_cast<char>(c));
-  }
-  void end_word() {
-    if (length_ == 0) return;
-    word_[length_] = '\0';
-    tree_.insert_value = kFromFile;
-    (void)tree_.insert(word_);  // the nodes' allocator tells why one failed
-    length_ = 0;
-  }
-
- private:
-  const WordCharTable& table_;
-  StopWordTree& tree_;
-  char word_[kMaxWordLength + 1] = {};
-  uint32_t length_ = 0;
-};
-
-// The words of a decoded file, in UTF-8, folded to lowercase NFC.
-class DecodedStopWords : public LineSplitter<DecodedStopWords> {
- public:
-  DecodedStopWords(UnicodeRoleSet roles, StopWordTree& tree) : roles_(roles), tree_(tree) {}
-
-  bool is_word_char(char32_t c) const { return is_unicode_word_char(c, roles_); }
-  void append(char32_t c) {
-    uint8_t bytes[Utf8MaxLength];
-    const auto count = static_cast<uint32_t>(encode_utf8(c, bytes));
-    if (length_ + count > kMaxWordLength) end_word();
-    for (uint32_t i = 0; i < count; ++i) word_[length_++] = static_cast<char>(bytes[i]);
-  }
-  void end_word() {
-    if (length_ == 0) return;
-    fold_utf8_word(word_, length_, folded_);
-    tree_.insert_value = kFromFile;
-    (void)tree_.insert(folded_);  // the nodes' allocator tells why one failed
-    length_ = 0;
-  }
-
- private:
-  UnicodeRoleSet roles_;
-  StopWordTree& tree_;
-  char word_[kMaxWordLength] = {};
-  char folded_[kWordBufferSize] = {};
-  uint32_t length_ = 0;
-};
-
-// Splits the whole file, read in the encoding its bytes resolve to.
-void split_stop_words(const std::vector<uint8_t>& file, const StopWordReading& reading,
-                      StopWordTree& tree) {
-  const uint8_t* bytes = file.data();
+// Reads the whole file's words, in the encoding its bytes resolve to, with
+// the scanners a source is read with; comment lines are blanked first.
+Status split_stop_words(std::vector<uint8_t>& file, const StopWordReading& reading, StopWordTree& tree) {
+  uint8_t* bytes = file.data();
   const auto size = static_cast<uint32_t>(file.size() < 0xFFFFFFFFu ? file.size() : 0xFFFFFFFFu);
   const TextEncoding encoding = resolve_encoding(reading.encoding, bytes, size);
-  if (encoding == TextEncoding::Ascii) {
-    ByteStopWords words(reading.table, tree);
-    for (uint32_t i = 0; i < size; ++i) words.take(bytes[i]);
-    words.end_word();
-    return;
+  blank_comment_lines(bytes, size, encoding);
+  WordScanner byte_scanner;
+  std::unique_ptr<UnicodeWordScanner> decoder;
+  if (encoding != TextEncoding::Ascii) {
+    decoder.reset(new (std::nothrow) UnicodeWordScanner);
+    if (!decoder) return Status::failure(StatusCode::NoMemory, "Out of memory");
   }
-  DecodedStopWords words(reading.roles, tree);
-  for (uint32_t at = byte_order_mark_length(encoding, bytes, size); at < size;) {
-    DecodedCodePoint step{bytes[at], 1, true};
-    if (encoding == TextEncoding::Utf8) {
-      step = decode_utf8(bytes + at, size - at);
-    } else if (encoding == TextEncoding::Windows1252) {
-      step.code_point = windows1252_to_unicode(bytes[at]);
-    } else {
-      step = decode_utf16(bytes + at, size - at,
-                          encoding == TextEncoding::Utf16LE ? Utf16ByteOrder::LittleEndian
-                                                            : Utf16ByteOrder::BigEndian);
-    }
-    words.take(step.code_point, !step.valid);
-    at += step.length;
-  }
-  words.end_word();
+  PartBlocks blocks(bytes, 0, size);
+  read_words(reading.rules, WordScanners{byte_scanner, decoder.get()}, blocks, encoding, 0, nullptr,
+             [&tree](auto words) { insert_words(words, tree); });
+  return Status();
 }
 
 std::string size_text(uint64_t bytes) {
@@ -226,7 +139,8 @@ Status load_stop_word_file(const char* path, const StopWordReading& reading, Sto
     if (total > room.limit) return do_not_fit(false);
     file_bytes.insert(file_bytes.end(), buffer.get(), buffer.get() + got);
   }
-  split_stop_words(file_bytes, reading, tree);
+  status = split_stop_words(file_bytes, reading, tree);
+  if (!status.ok()) return status;
   if (nodes.out_of_memory()) return Status::failure(StatusCode::NoMemory, "Out of memory");
   if (nodes.over_limit()) return do_not_fit(true);
   return Status();

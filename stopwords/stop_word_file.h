@@ -1,21 +1,19 @@
 #pragma once
 
 // Stop words from a file of the user's: words separated by spaces or line
-// ends, a line whose first non-blank byte is '#' a comment. A word is what the
-// run makes of a source's text, cut into pieces of at most 256 bytes as the
-// scanners cut, and stored lower-cased as the run looks words up: the file is
-// read in the encoding resolve_encoding gives for its bytes; read as ASCII,
-// its words are bytes of the word-character table lower-cased in ASCII,
-// decoded, they are runs of the word roles' code points folded with
-// fold_utf8_word. The file and its words count against the run's memory budget.
+// ends, a line whose first non-blank character is '#' a comment. The file is
+// read in the encoding resolve_encoding gives for its bytes, by the scanners
+// that read a source under the same word rules (scan/scanned_words.h), and
+// each word is stored lower-cased as the run looks words up: in ASCII after a
+// byte scan, folded with fold_utf8_word from its NFC after a decoded one. The
+// file and its words count against the run's memory budget.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "scan/source_encoding.h"
-#include "scan/unicode_text.h"
-#include "scan/word_chars.h"
+#include "scan/word_rules.h"
 #include "stopwords/stop_word_tree.h"
 #include "support/cancel_request.h"
 #include "support/status.h"
@@ -57,9 +55,8 @@ struct StopWordRoom {
 
 // How the run reads words, for its stop-word file.
 struct StopWordReading {
-  const WordCharTable& table;  // a byte scan's word bytes
-  SourceEncoding encoding;     // as asked for the sources
-  UnicodeRoleSet roles;        // a decoded scan's word characters
+  const WordRules& rules;
+  SourceEncoding encoding;  // as asked for the sources
 };
 
 // Adds the file's words to `tree`, whose nodes come from `nodes`. Fails when

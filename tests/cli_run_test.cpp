@@ -365,6 +365,29 @@ TEST_F(CliTest, AStopWordFileDropsItsWords) {
   EXPECT_EQ(both.out, "");
 }
 
+// A stop word stops its word whether the file and the source compose its
+// letters alike or not: both are read in NFC before they are folded.
+TEST_F(CliTest, AStopWordStopsItsWordInEitherComposition) {
+  const std::string precomposed = "\xC4\xB0stanbul";  // U+0130
+  const std::string decomposed = "I\xCC\x87stanbul";  // I, U+0307
+  struct Case {
+    const char* name;
+    const std::string& stop;
+    const std::string& source;
+  } cases[] = {
+      {"decomposed stop, precomposed source", decomposed, precomposed},
+      {"precomposed stop, decomposed source", precomposed, decomposed},
+      {"both decomposed", decomposed, decomposed},
+  };
+  for (const Case& c : cases) {
+    write_file(dir_.file("stop.txt"), c.stop + "\n");
+    write_file(source(), c.source + " Ankara");
+    CliResult r = cli({"--lf", "--stop-words", dir_.file("stop.txt"), source(), "-"});
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(r.out, "Ankara\n") << c.name;
+  }
+}
+
 TEST_F(CliTest, StatsGoToStandardErrorAfterTheRun) {
   CliResult r = cli({"--stats", "--lf", source(), "-"});
   EXPECT_EQ(r.status, 0);

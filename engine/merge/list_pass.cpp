@@ -116,7 +116,7 @@ RunFailure run_list_pass(WordPass& pass, const std::string& name) {
   pass.failure = RunFailure{};
   const RunSettings& settings = pass.settings;
   // Its buffers are too large for the stack of every platform's threads.
-  auto rules = std::make_unique<ListWordRules>(settings, pass.scanner.table, pass.stop_tree,
+  auto rules = std::make_unique<ListWordRules>(settings, pass.rules, pass.stop_tree,
                                                pass.list_is_unicode);
   ListRead read{pass, *rules};
   SourceBlocks& source = *pass.source;

@@ -8,13 +8,9 @@
 
 namespace vocabulor {
 
-ListWordRules::ListWordRules(const RunSettings& settings, const WordCharTable& table,
-                             const StopWordTree* stop_tree, bool met_unicode)
-    : settings_(settings),
-      table_(table),
-      stop_tree_(stop_tree),
-      roles_(unicode_word_roles(settings.break_apostrophe, settings.break_hyphen, settings.break_underscore)),
-      met_unicode_(met_unicode) {}
+ListWordRules::ListWordRules(const RunSettings& settings, const WordRules& rules, const StopWordTree* stop_tree,
+                             bool met_unicode)
+    : settings_(settings), rules_(rules), stop_tree_(stop_tree), met_unicode_(met_unicode) {}
 
 ListProblem ListWordRules::check(const char* word, uint32_t length) {
   if (length > kMaxWordLength) return ListProblem::TooLong;
@@ -55,7 +51,7 @@ bool ListWordRules::decode(const char* word, uint32_t length, uint32_t* count) {
 ListProblem ListWordRules::check_bytes(const char* word, uint32_t length) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(word);
   for (uint32_t i = 0; i < length; ++i) {
-    if (table_[bytes[i]] == 0) return ListProblem::Split;
+    if (rules_.table()[bytes[i]] == 0) return ListProblem::Split;
   }
   if (length < settings_.min_length) return ListProblem::TooShort;
   if (length > settings_.max_length) return ListProblem::TooLong;
@@ -71,7 +67,7 @@ ListProblem ListWordRules::check_bytes(const char* word, uint32_t length) {
 // code_points_[0..count) holds word[0..length) decoded.
 ListProblem ListWordRules::check_decoded(const char* word, uint32_t length, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
-    if (!is_unicode_word_char(code_points_[i], roles_)) return ListProblem::Split;
+    if (!is_unicode_word_char(code_points_[i], rules_.roles())) return ListProblem::Split;
   }
   // The run applies its limits before it folds a word, and folding can
   // join code points (J and a combining caron become one), never part them:

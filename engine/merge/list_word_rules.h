@@ -13,7 +13,7 @@
 #include "engine/merge/list_line.h"
 #include "engine/run_settings.h"
 #include "scan/unicode_text.h"
-#include "scan/word_chars.h"
+#include "scan/word_rules.h"
 #include "scan/word_scanner.h"
 #include "stopwords/stop_word_tree.h"
 
@@ -21,11 +21,10 @@ namespace vocabulor {
 
 class ListWordRules {
  public:
-  // `table` is the run's byte table with the word breaks applied; `stop_tree`
-  // is null without stop words. `met_unicode` carries over from the lists
+  // `rules` are the run's word rules; `stop_tree` is null without stop words. `met_unicode` carries over from the lists
   // before: once a word past ASCII was read as UTF-8, a later word that is
   // not UTF-8 is read as Windows-1252 under auto, as a run reads a later source.
-  ListWordRules(const RunSettings& settings, const WordCharTable& table, const StopWordTree* stop_tree,
+  ListWordRules(const RunSettings& settings, const WordRules& rules, const StopWordTree* stop_tree,
                 bool met_unicode);
   ListWordRules(const ListWordRules&) = delete;
   ListWordRules& operator=(const ListWordRules&) = delete;
@@ -51,9 +50,8 @@ class ListWordRules {
   uint32_t convert_windows1252(const char* word, uint32_t length);
 
   const RunSettings& settings_;
-  const WordCharTable& table_;
+  const WordRules& rules_;
   const StopWordTree* stop_tree_;
-  UnicodeRoleSet roles_;
   bool met_unicode_;
   bool list_had_unicode_ = false;
   const char* text_ = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/pass/word_filter.h"
 #include "scan/part_blocks.h"
 #include "scan/part_cuts.h"
+#include "scan/scanned_words.h"
 #include "support/mapping_guard.h"
 #include "support/platform_files.h"
 
@@ -25,15 +26,13 @@ constexpr uint32_t kChunksPerWorker = 2;
 struct PartWorker {
   PartWorker(const WordPass& pass, const uint8_t* source, const std::vector<uint64_t>& part_bounds,
              TextEncoding part_encoding, PartChannel& part_channel)
-      : settings(pass.settings),
+      : rules(pass.rules),
         bytes(source),
         bounds(part_bounds),
         encoding(part_encoding),
         channel(part_channel),
         filter{pass.settings, pass.stop_tree, pass.cancel},
-        blocks(source, 0, 0) {
-    scanner.table = pass.scanner.table;
-  }
+        blocks(source, 0, 0) {}
 
   // Hands the chunk being filled over to the index's thread, with the counts
   // of the words filtered since the last one, and takes the next; false once
@@ -49,7 +48,7 @@ struct PartWorker {
     return true;
   }
 
-  const RunSettings& settings;
+  const WordRules& rules;
   const uint8_t* bytes;
   const std::vector<uint64_t>& bounds;
   TextEncoding encoding;
@@ -73,19 +72,14 @@ struct TakeIntoChunks {
 
 // Scans the worker's current part, under the mapping guard.
 void scan_part(PartWorker& worker) {
-  const uint64_t from = worker.blocks.window().offset;
-  if (worker.encoding == TextEncoding::Ascii) {
-    worker.scanner.begin(worker.blocks, from, nullptr);
-    worker.end = filter_words(worker.filter, ByteWords{worker.scanner}, TakeIntoChunks{worker});
-    return;
-  }
-  UnicodeWordScanner& decoder = *worker.decoder;
-  decoder.begin(worker.blocks, worker.encoding, from, nullptr);
-  const RunSettings& s = worker.settings;
-  decoder.word_roles = unicode_word_roles(s.break_apostrophe, s.break_hyphen, s.break_underscore);
-  worker.end = filter_words(worker.filter, UnicodeWords{decoder}, TakeIntoChunks{worker});
+  worker.end = read_words(worker.rules, WordScanners{worker.scanner, worker.decoder.get()}, worker.blocks,
+                          worker.encoding, worker.blocks.window().offset, nullptr, [&worker](auto words) {
+                            return filter_words(worker.filter, words, TakeIntoChunks{worker});
+                          });
   // A closed channel leaves no chunk: the pass is over.
-  if (worker.chunk != nullptr) worker.chunk->invalid_sequences += decoder.invalid_sequences();
+  if (worker.encoding != TextEncoding::Ascii && worker.chunk != nullptr) {
+    worker.chunk->invalid_sequences += worker.decoder->invalid_sequences();
+  }
 }
 
 // The worker's thread: parts first, first + step, ... until they run out,

@@ -9,10 +9,9 @@
 
 #include "engine/run_settings.h"
 #include "key/word_key.h"
-#include "scan/unicode_word_scanner.h"
+#include "scan/scanned_words.h"
 #include "scan/word_scanner.h"
 #include "stopwords/stop_word_tree.h"
-#include "support/ascii_case.h"
 #include "support/cancel_request.h"
 
 namespace vocabulor {
@@ -21,29 +20,6 @@ namespace vocabulor {
 // and its terminator: the scanner's own buffer size, so every word fits.
 inline constexpr uint32_t kLowerWordSize = kWordBufferSize;
 static_assert(kLowerWordSize > kMaxWordLength, "a folded word and its terminator fit");
-
-// The words of a byte scan: as long as their bytes, lower-cased in ASCII.
-struct ByteWords {
-  WordScanner& scanner;
-  uint32_t next() { return scanner.next_word(); }
-  const char* word() const { return scanner.word; }
-  uint32_t counted_length(uint32_t length) const { return length; }
-  uint32_t lower(uint32_t length, char* out) const {
-    for (uint32_t i = 0; i < length; ++i) out[i] = ascii_lower(scanner.word[i]);
-    out[length] = '\0';
-    return length;
-  }
-};
-
-// The words of a decoded scan: as long as their code points, folded to
-// lowercase NFC, which may change their byte length.
-struct UnicodeWords {
-  UnicodeWordScanner& scanner;
-  uint32_t next() { return scanner.next_word(); }
-  const char* word() const { return scanner.word; }
-  uint32_t counted_length(uint32_t) const { return scanner.code_points(); }
-  uint32_t lower(uint32_t length, char* out) const { return fold_utf8_word(scanner.word, length, out).length; }
-};
 
 struct WordFilter {
   const RunSettings& settings;

@@ -1,9 +1,9 @@
 #include "engine/pass/word_pass.h"
 
-
 #include "engine/pass/batch_settler.h"
 #include "engine/pass/word_filter.h"
 #include "key/word_key.h"
+#include "scan/scanned_words.h"
 #include "support/mapping_guard.h"
 
 namespace vocabulor {
@@ -42,20 +42,9 @@ TextEncoding read_as(const WordPass& pass, TextEncoding detected) {
 
 // Scans the source from `from` on in `encoding` until it ends, fails or holds.
 void scan_source(WordPass& pass, TextEncoding encoding, uint64_t from) {
-  const RunSettings& settings = pass.settings;
-  SourceBlocks& source = *pass.source;
-  // The byte scanner reads ASCII as it always read; the decoding one the rest.
-  if (encoding == TextEncoding::Ascii) {
-    pass.scanner.begin(source, from, pass.progress);
-    pass_words(pass, ByteWords{pass.scanner});
-    return;
-  }
-  pass.list_is_unicode = true;
-  UnicodeWordScanner& decoder = *pass.unicode_scanner;
-  decoder.begin(source, encoding, from, pass.progress);
-  decoder.word_roles =
-      unicode_word_roles(settings.break_apostrophe, settings.break_hyphen, settings.break_underscore);
-  pass_words(pass, UnicodeWords{decoder});
+  if (encoding != TextEncoding::Ascii) pass.list_is_unicode = true;
+  read_words(pass.rules, WordScanners{pass.scanner, pass.unicode_scanner}, *pass.source, encoding, from,
+             pass.progress, [&pass](auto words) { pass_words(pass, words); });
 }
 
 // Scans the source on this thread, under the mapping guard.

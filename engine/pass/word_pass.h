@@ -11,6 +11,7 @@
 #include "engine/pass/word_spool.h"
 #include "index/btree_handle.h"
 #include "scan/unicode_word_scanner.h"
+#include "scan/word_rules.h"
 #include "scan/word_scanner.h"
 #include "stopwords/stop_word_tree.h"
 #include "support/output_stream.h"
@@ -21,6 +22,7 @@ namespace vocabulor {
 // under the mapping guard.
 struct WordPass {
   const RunSettings& settings;
+  const WordRules& rules;  // what the run's scans take for words
   WordScanner& scanner;
   const StopWordTree* stop_tree;  // null: no stop words
   BTreeHandle& index;

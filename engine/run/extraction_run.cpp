@@ -16,7 +16,7 @@
 #include "engine/run/run_temp_files.h"
 #include "engine/run/source_passes.h"
 #include "key/word_key.h"
-#include "scan/word_chars.h"
+#include "scan/word_rules.h"
 
 namespace vocabulor {
 namespace {
@@ -56,7 +56,7 @@ uint32_t clamp_to_32_bits(uint64_t size) {
 
 // The part of the run after the sources are checked and the output is open:
 // temporary files, index, stop words, the word pass, the counted list.
-RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& settings,
+RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& settings, const WordRules& rules,
                          const RunLimits& limits, RunSources& sources, RunStopWords& stop_words,
                          RunOutput& output) {
   RunTempFiles temp;
@@ -87,7 +87,7 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
   if (!batch.reserve(shares.batch_words - spare_words) || (spare_words > 0 && !spare_batch.reserve(spare_words))) {
     return RunFailure{RunStep::NoMemory, Status::failure(StatusCode::NoMemory, "No room for the batch of words")};
   }
-  WordPass pass{settings, objects.scanner, stop_words.tree(),
+  WordPass pass{settings, rules, objects.scanner, stop_words.tree(),
                 objects.index, output.stream, known_keys, batch, objects.cancel, temp.spool.get()};
   pass.threads = sharing.threads;
   pass.part_bytes = sharing.part_bytes;
@@ -115,24 +115,23 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
 // Everything before the output opens: settings, sources, word breaks, stop
 // words. Then the output, and the words.
 RunFailure run_steps(RunObjects objects, RunView& view, const RunLimits& limits, RunSettings& settings) {
-  objects.scanner.table = DefaultWordChars;
   if (!view.read_settings(settings)) return RunFailure{RunStep::ReadSettings, Status()};
   if (objects.source_view.is_open()) objects.source_view.close();
   RunSources sources(settings, limits);
   const RunFailure prepared = sources.prepare(objects.source_view, objects.cancel);
   if (prepared.failed()) return prepared;
-  apply_word_breaks(objects.scanner.table, settings.break_apostrophe, settings.break_hyphen,
-                    settings.break_underscore);
+  const WordRules rules =
+      WordRules::from(settings.break_apostrophe, settings.break_hyphen, settings.break_underscore);
   if (settings.output_path.empty()) return RunFailure{RunStep::NameOutput, Status()};
   RunStopWords stop_words(limits);
-  const Status loaded = stop_words.load(settings, objects.scanner.table, objects.stop_tree, objects.cancel);
+  const Status loaded = stop_words.load(settings, rules, objects.stop_tree, objects.cancel);
   if (loaded.code() == StatusCode::Cancelled) return RunFailure{RunStep::Cancel, Status()};
   if (!loaded.ok()) return RunFailure{RunStep::ReadStopWords, loaded};
   RunOutput output;
   const Status opened = output.open(settings, sources);
   if (!opened.ok()) return RunFailure{RunStep::CreateOutput, opened};
   output.stream.stop_on(objects.cancel);
-  return extract_words(objects, view, settings, limits, sources, stop_words, output);
+  return extract_words(objects, view, settings, rules, limits, sources, stop_words, output);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ Status load_internal_stop_list(StopWordTree& tree) {
 RunStopWords::RunStopWords(const RunLimits& limits)
     : room_{stop_word_allowance(limits), memory_cap(limits)}, nodes_(room_.limit), own_(nullptr, &nodes_) {}
 
-Status RunStopWords::load(const RunSettings& settings, const WordCharTable& table, StopWordTree& kept,
+Status RunStopWords::load(const RunSettings& settings, const WordRules& rules, StopWordTree& kept,
                           const CancelRequest* cancel) {
   if (settings.stop_word_file.empty()) {
     if (settings.stop_words == kStopWordsInternal) tree_ = &kept;
@@ -43,9 +43,7 @@ Status RunStopWords::load(const RunSettings& settings, const WordCharTable& tabl
     if (!loaded.ok() && nodes_.over_limit()) return stop_words_do_not_fit(nodes_.bytes(), false, room_.budget);
     if (!loaded.ok()) return loaded;
   }
-  const StopWordReading reading{
-      table, settings.encoding,
-      unicode_word_roles(settings.break_apostrophe, settings.break_hyphen, settings.break_underscore)};
+  const StopWordReading reading{rules, settings.encoding};
   const Status status = load_stop_word_file(settings.stop_word_file.c_str(), reading, own_, nodes_, room_, cancel);
   if (status.ok()) tree_ = &own_;
   return status;

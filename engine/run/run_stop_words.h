@@ -9,7 +9,7 @@
 
 #include "engine/run_limits.h"
 #include "engine/run_settings.h"
-#include "scan/word_chars.h"
+#include "scan/word_rules.h"
 #include "stopwords/stop_word_file.h"
 #include "stopwords/stop_word_tree.h"
 #include "support/cancel_request.h"
@@ -24,7 +24,7 @@ class RunStopWords {
   // Reads the stop-word file, when the settings name one, into the run's own
   // tree. Fails with StatusCode::Cancelled when stopped while waiting for
   // the file, NoMemory when the built-in list found no room.
-  [[nodiscard]] Status load(const RunSettings& settings, const WordCharTable& table, StopWordTree& kept,
+  [[nodiscard]] Status load(const RunSettings& settings, const WordRules& rules, StopWordTree& kept,
                             const CancelRequest* cancel);
   // Loads the built-in list into the front end's tree when that is the one
   // used. Fails with NoMemory when a word of it could not be stored.
