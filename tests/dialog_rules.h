@@ -70,6 +70,26 @@ inline constexpr char kLengthPrompt[] = "Please enter no more than 260 character
 inline constexpr int kCheckBoxes[] = {kIdBreakApostrophe, kIdBreakHyphen, kIdBreakUnderscore,
                                       kIdWordSize,        kIdWordCount,   kIdCaseInsensitive};
 
+// One box shown, a prompt saying `text`, and the focus (once the toolkit
+// delivered it) on `focus`, the control to correct.
+inline void expect_one_prompt(DialogUnderTest& d, const std::string& text, int focus) {
+  d.settle();
+  std::vector<ShownBox> boxes = d.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, text);
+  EXPECT_EQ(boxes[0].kind, BoxKind::Prompt);
+  EXPECT_EQ(d.access().focused(), focus);
+}
+
+// A run's reading with the focus on "&Go !" fails with that one prompt.
+inline void reading_fails_with_a_prompt(DialogUnderTest& d, RunSettings& read,
+                                        const std::string& text, int focus) {
+  d.access().focus(kIdGo);
+  d.settle();
+  EXPECT_FALSE(d.read_settings(read));
+  expect_one_prompt(d, text, focus);
+}
+
 inline void starts_with_the_defaults(DialogUnderTest& d) {
   ControlAccess& c = d.access();
   EXPECT_EQ(c.text(kIdMinEdit), "4");
@@ -147,18 +167,10 @@ inline void stop_list_follows_external_file(DialogUnderTest& d) {
 // A run with "&External file" reads the stop list's file; without a name it
 // does not start: a prompt, and the focus in the stop-list path.
 inline void external_file_needs_a_stop_list(DialogUnderTest& d) {
-  ControlAccess& c = d.access();
   d.click(kIdStopExternal);
-  c.focus(kIdGo);
-  d.settle();
   RunSettings read;
-  EXPECT_FALSE(d.read_settings(read));
-  d.settle();
-  std::vector<ShownBox> boxes = d.boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Please enter the stop list's file name.");
-  EXPECT_EQ(boxes[0].kind, BoxKind::Prompt);
-  EXPECT_EQ(c.focused(), kIdStopListPath);
+  ASSERT_NO_FATAL_FAILURE(
+      reading_fails_with_a_prompt(d, read, "Please enter the stop list's file name.", kIdStopListPath));
 
   d.enter(kIdStopListPath, "stop.txt");
   ASSERT_TRUE(d.read_settings(read));
@@ -171,19 +183,11 @@ inline void external_file_needs_a_stop_list(DialogUnderTest& d) {
 // Min above Max is refused as an out-of-range Min is, with the range that
 // Max leaves for it; Min equal to Max passes.
 inline void min_above_max_is_refused(DialogUnderTest& d) {
-  ControlAccess& c = d.access();
   d.enter(kIdMaxEdit, "5");
   d.enter(kIdMinEdit, "8");
-  c.focus(kIdGo);
-  d.settle();
   RunSettings read;
-  EXPECT_FALSE(d.read_settings(read));
-  d.settle();
-  std::vector<ShownBox> boxes = d.boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Please enter a number between 4 and 5.");
-  EXPECT_EQ(boxes[0].kind, BoxKind::Prompt);
-  EXPECT_EQ(c.focused(), kIdMinEdit);
+  ASSERT_NO_FATAL_FAILURE(
+      reading_fails_with_a_prompt(d, read, "Please enter a number between 4 and 5.", kIdMinEdit));
   EXPECT_TRUE(d.all_selected(kIdMinEdit));
 
   d.enter(kIdMinEdit, "5");
@@ -212,18 +216,9 @@ inline void reading_stops_at_the_first_bad_value(DialogUnderTest& d, const BadVa
   d.enter(kIdSourcePath, "in.txt");
   d.enter(bad.id, bad.text);
   c.set_checked(kIdBreakUnderscore, true);  // exchanged after every edit
-  c.focus(kIdGo);
-  d.settle();
 
   RunSettings read;
-  EXPECT_FALSE(d.read_settings(read));
-  d.settle();
-
-  std::vector<ShownBox> boxes = d.boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, bad.prompt);
-  EXPECT_EQ(boxes[0].kind, BoxKind::Prompt);
-  EXPECT_EQ(c.focused(), bad.id);
+  ASSERT_NO_FATAL_FAILURE(reading_fails_with_a_prompt(d, read, bad.prompt, bad.id));
   EXPECT_TRUE(d.all_selected(bad.id));
   EXPECT_EQ(read.min_length == 5, bad.min_read);
   EXPECT_EQ(read.source_path == "in.txt", bad.source_read);
