@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -24,7 +25,6 @@ namespace vocabulor::testing {
 namespace {
 
 constexpr char kSentence[] = "The cat saw the Elephant and the elephant saw the cat.";
-constexpr char kRangePrompt[] = "Please enter a number between 4 and 10.";
 
 template <typename Case>
 std::string case_name(const ::testing::TestParamInfo<Case>& param) {
@@ -138,6 +138,10 @@ class FakeDialogRules : public ::testing::TestWithParam<DialogRule>, public Dial
 
   ControlAccess& access() override { return fake; }
   void click(int id) override {
+    if (id == kIdGo) {
+      last_go = logic.on_go();
+      return;
+    }
     bool radio = std::find(std::begin(kStopWordsGroup), std::end(kStopWordsGroup), id) !=
                      std::end(kStopWordsGroup) ||
                  std::find(std::begin(kMethodGroup), std::end(kMethodGroup), id) !=
@@ -165,9 +169,17 @@ class FakeDialogRules : public ::testing::TestWithParam<DialogRule>, public Dial
     for (const FakeBox& box : fake.boxes) shown_boxes.push_back({box.text, box.kind});
     return shown_boxes;
   }
+  bool idle() override { return !fake.busy && !logic.running(); }
+  std::optional<RunOutcome> go_outcome() override { return last_go; }
+  // Where a toolkit's dialog puts a file dropped over `over`.
+  void drop(const std::string& path, int over, DropTarget) override {
+    logic.on_path_chosen(over == kIdOutputPath ? kIdOutputPath : kIdSourcePath, path,
+                         PathOrigin::Dropped);
+  }
 
   FakeControls fake;
   MainDialogLogic logic{fake};
+  std::optional<RunOutcome> last_go;
 };
 
 TEST_P(FakeDialogRules, Holds) { GetParam().check(*this); }
@@ -355,21 +367,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "Err: [OnBtnGo]: Can't create Out file.", kSystemCause, kIdOutputPath,
                     "Can't create Out file - "}),
     case_name<FailureCase>);
-
-// A bad value met by the run's reading: the prompt, no output, and the focus
-// on the bad value once the controls are enabled again.
-TEST_F(DialogLogicTest, ABadValueEndsTheRunWithTheFocusOnIt) {
-  name_files();
-  fake.type(kIdMaxEdit, "3");
-  fake.focus(kIdGo);
-  EXPECT_EQ(logic.on_go(), RunOutcome::InvalidSettings);
-  ASSERT_EQ(fake.boxes.size(), 1u);
-  EXPECT_EQ(fake.boxes[0].text, kRangePrompt);
-  EXPECT_FALSE(std::filesystem::exists(files.output()));
-  EXPECT_EQ(fake.focus_id, kIdMaxEdit);
-  EXPECT_EQ(fake.selected, kIdMaxEdit);
-  EXPECT_TRUE(fake.enabled(kIdMaxEdit));
-}
 
 struct StopCase {
   const char* name;

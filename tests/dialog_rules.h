@@ -9,15 +9,19 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/run_outcome.h"
 #include "engine/run_settings.h"
 #include "ui/dialog/control_access.h"
 #include "ui/dialog/control_ids.h"
+#include "temp_dir.h"
 
 namespace vocabulor::testing {
 
@@ -25,6 +29,11 @@ struct ShownBox {
   std::string text;
   BoxKind kind;
 };
+
+// Which drop target hears a file dropped over a control: the dialog's, or
+// the control's own (GTK's path edits have one; on Windows the dialog hears
+// every drop).
+enum class DropTarget { Dialog, Control };
 
 // One initialised dialog with the message boxes it showed recorded.
 class DialogUnderTest {
@@ -47,6 +56,14 @@ class DialogUnderTest {
   virtual bool read_settings(RunSettings& out) = 0;
   virtual const RunSettings& current_settings() = 0;
   virtual std::vector<ShownBox> boxes() = 0;
+  // Whether the dialog takes the user's input again after a run: no run
+  // going on, no wait cursor, the window enabled (as far as each shows).
+  virtual bool idle() = 0;
+  // What the last press of "&Go !" ended with, where the dialog tells it:
+  // the logic behind the fake controls does, a toolkit's dialog does not.
+  virtual std::optional<RunOutcome> go_outcome() { return std::nullopt; }
+  // A file dropped over control `over`, as the toolkit delivers a drop.
+  virtual void drop(const std::string& path, int over, DropTarget target) = 0;
   // Lets the toolkit deliver what is queued (focus changes).
   virtual void settle() {}
 };
@@ -69,6 +86,26 @@ inline constexpr char kLengthPrompt[] = "Please enter no more than 260 character
 
 inline constexpr int kCheckBoxes[] = {kIdBreakApostrophe, kIdBreakHyphen, kIdBreakUnderscore,
                                       kIdWordSize,        kIdWordCount,   kIdCaseInsensitive};
+
+// One box shown, a prompt saying `text`, and the focus (once the toolkit
+// delivered it) on `focus`, the control to correct.
+inline void expect_one_prompt(DialogUnderTest& d, const std::string& text, int focus) {
+  d.settle();
+  std::vector<ShownBox> boxes = d.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, text);
+  EXPECT_EQ(boxes[0].kind, BoxKind::Prompt);
+  EXPECT_EQ(d.access().focused(), focus);
+}
+
+// A run's reading with the focus on "&Go !" fails with that one prompt.
+inline void reading_fails_with_a_prompt(DialogUnderTest& d, RunSettings& read,
+                                        const std::string& text, int focus) {
+  d.access().focus(kIdGo);
+  d.settle();
+  EXPECT_FALSE(d.read_settings(read));
+  expect_one_prompt(d, text, focus);
+}
 
 inline void starts_with_the_defaults(DialogUnderTest& d) {
   ControlAccess& c = d.access();
@@ -147,18 +184,10 @@ inline void stop_list_follows_external_file(DialogUnderTest& d) {
 // A run with "&External file" reads the stop list's file; without a name it
 // does not start: a prompt, and the focus in the stop-list path.
 inline void external_file_needs_a_stop_list(DialogUnderTest& d) {
-  ControlAccess& c = d.access();
   d.click(kIdStopExternal);
-  c.focus(kIdGo);
-  d.settle();
   RunSettings read;
-  EXPECT_FALSE(d.read_settings(read));
-  d.settle();
-  std::vector<ShownBox> boxes = d.boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Please enter the stop list's file name.");
-  EXPECT_EQ(boxes[0].kind, BoxKind::Prompt);
-  EXPECT_EQ(c.focused(), kIdStopListPath);
+  ASSERT_NO_FATAL_FAILURE(
+      reading_fails_with_a_prompt(d, read, "Please enter the stop list's file name.", kIdStopListPath));
 
   d.enter(kIdStopListPath, "stop.txt");
   ASSERT_TRUE(d.read_settings(read));
@@ -171,19 +200,11 @@ inline void external_file_needs_a_stop_list(DialogUnderTest& d) {
 // Min above Max is refused as an out-of-range Min is, with the range that
 // Max leaves for it; Min equal to Max passes.
 inline void min_above_max_is_refused(DialogUnderTest& d) {
-  ControlAccess& c = d.access();
   d.enter(kIdMaxEdit, "5");
   d.enter(kIdMinEdit, "8");
-  c.focus(kIdGo);
-  d.settle();
   RunSettings read;
-  EXPECT_FALSE(d.read_settings(read));
-  d.settle();
-  std::vector<ShownBox> boxes = d.boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Please enter a number between 4 and 5.");
-  EXPECT_EQ(boxes[0].kind, BoxKind::Prompt);
-  EXPECT_EQ(c.focused(), kIdMinEdit);
+  ASSERT_NO_FATAL_FAILURE(
+      reading_fails_with_a_prompt(d, read, "Please enter a number between 4 and 5.", kIdMinEdit));
   EXPECT_TRUE(d.all_selected(kIdMinEdit));
 
   d.enter(kIdMinEdit, "5");
@@ -212,22 +233,68 @@ inline void reading_stops_at_the_first_bad_value(DialogUnderTest& d, const BadVa
   d.enter(kIdSourcePath, "in.txt");
   d.enter(bad.id, bad.text);
   c.set_checked(kIdBreakUnderscore, true);  // exchanged after every edit
-  c.focus(kIdGo);
-  d.settle();
 
   RunSettings read;
-  EXPECT_FALSE(d.read_settings(read));
-  d.settle();
-
-  std::vector<ShownBox> boxes = d.boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, bad.prompt);
-  EXPECT_EQ(boxes[0].kind, BoxKind::Prompt);
-  EXPECT_EQ(c.focused(), bad.id);
+  ASSERT_NO_FATAL_FAILURE(reading_fails_with_a_prompt(d, read, bad.prompt, bad.id));
   EXPECT_TRUE(d.all_selected(bad.id));
   EXPECT_EQ(read.min_length == 5, bad.min_read);
   EXPECT_EQ(read.source_path == "in.txt", bad.source_read);
   EXPECT_FALSE(read.break_underscore);
+}
+
+struct BadValueOnGo {
+  const char* name;
+  int id;
+  const char* text;
+};
+
+// "&Go !" with a bad value and a source to read: the value's prompt, the
+// focus and the selection on it once the controls are enabled again,
+// nothing written, and the dialog idle.
+inline void go_with_a_bad_value_writes_nothing(DialogUnderTest& d, const BadValueOnGo& bad) {
+  ControlAccess& c = d.access();
+  TempDir dir;
+  write_file(dir.file("source.txt"), "The cat saw the Elephant and the elephant saw the cat.");
+  const std::string output = dir.file("out.txt");
+  d.enter(kIdSourcePath, dir.file("source.txt"));
+  d.enter(kIdOutputPath, output);
+  d.enter(bad.id, bad.text);
+  c.focus(kIdGo);
+  d.settle();
+
+  d.click(kIdGo);
+
+  ASSERT_NO_FATAL_FAILURE(expect_one_prompt(d, kRangePrompt, bad.id));
+  EXPECT_TRUE(d.all_selected(bad.id));
+  if (const std::optional<RunOutcome> outcome = d.go_outcome()) {
+    EXPECT_EQ(*outcome, RunOutcome::InvalidSettings);
+  }
+  EXPECT_FALSE(std::filesystem::exists(utf8_path(output)));
+  EXPECT_TRUE(d.idle());
+  EXPECT_TRUE(c.enabled(kIdGo));
+  EXPECT_TRUE(c.enabled(bad.id));
+  EXPECT_TRUE(d.shown(kIdStatusLine));
+}
+
+struct DroppedFile {
+  const char* name;
+  int over;  // the control the file is dropped over
+  DropTarget target;
+  std::string path;
+  std::string output_before;
+  std::string source_after;
+  std::string output_after;
+};
+
+// A file dropped on Output goes there; anywhere else it is the source, and
+// an empty Output gets the proposed name beside it.
+inline void dropped_file_fills_source_or_output(DialogUnderTest& d, const DroppedFile& f) {
+  ControlAccess& c = d.access();
+  d.enter(kIdOutputPath, f.output_before);
+  d.drop(f.path, f.over, f.target);
+  EXPECT_EQ(c.text(kIdSourcePath), f.source_after);
+  EXPECT_EQ(c.text(kIdOutputPath), f.output_after);
+  EXPECT_TRUE(d.boxes().empty());
 }
 
 struct RadioAfterBadValue {
@@ -268,6 +335,16 @@ inline void radio_after_a_bad_value_keeps_what_was_typed(DialogUnderTest& d,
 
 }  // namespace rules
 
+// A rule a row of `rows`, named `prefix` and the row's name.
+template <typename Row, std::size_t N>
+void add_rows(std::vector<DialogRule>& rules, const char* prefix, const Row (&rows)[N],
+              void (*check)(DialogUnderTest&, const Row&)) {
+  for (const Row& row : rows) {
+    rules.push_back({prefix + std::string(row.name),
+                     [row, check](DialogUnderTest& d) { check(d, row); }});
+  }
+}
+
 // Every rule, each table row a rule of its own.
 inline std::vector<DialogRule> dialog_rules() {
   using namespace rules;
@@ -290,21 +367,35 @@ inline std::vector<DialogRule> dialog_rules() {
        true},
       {"StopListTooLong", kIdStopListPath, std::string(261, 'x'), kLengthPrompt, true, true},
   };
-  for (const BadValue& bad : bad_values) {
-    rules.push_back({std::string("BadValue") + bad.name,
-                     [bad](DialogUnderTest& d) { reading_stops_at_the_first_bad_value(d, bad); }});
-  }
+  add_rows(rules, "BadValue", bad_values, reading_stops_at_the_first_bad_value);
+  const BadValueOnGo bad_values_on_go[] = {
+      {"MinBelowRange", kIdMinEdit, "3"},
+      {"MaxBelowRange", kIdMaxEdit, "3"},
+      {"MaxAboveRange", kIdMaxEdit, "11"},
+  };
+  add_rows(rules, "GoWithABadValue", bad_values_on_go, go_with_a_bad_value_writes_nothing);
+  // Names with either separator, and one past ASCII, which a drop carries as
+  // UTF-16 on Windows.
+  const DroppedFile drops[] = {
+      {"OnOutput", kIdOutputPath, DropTarget::Dialog, "/texts/list.txt", "", "",
+       "/texts/list.txt"},
+      {"OnOutputWindowsName", kIdOutputPath, DropTarget::Dialog, "C:\\lists\\list.txt", "", "",
+       "C:\\lists\\list.txt"},
+      {"OnTheOutputEditItself", kIdOutputPath, DropTarget::Control, "/lists/other.txt",
+       "/texts/book-words.txt", "", "/lists/other.txt"},
+      {"Elsewhere", kIdGo, DropTarget::Dialog, "/texts/book.txt", "", "/texts/book.txt",
+       "/texts/book-words.txt"},
+      {"ElsewhereWindowsName", kIdGo, DropTarget::Dialog, "C:\\texts\\b\u00f6ok.txt", "",
+       "C:\\texts\\b\u00f6ok.txt", "C:\\texts\\b\u00f6ok-words.txt"},
+  };
+  add_rows(rules, "DroppedFile", drops, dropped_file_fills_source_or_output);
   const RadioAfterBadValue radios[] = {
       {"InternalListMinEmpty", kIdStopInternal, kIdMinEdit, "", false},
       {"NoneMinTooSmall", kIdStopNone, kIdMinEdit, "2", false},
       {"UnconcernMinEmpty", kIdMethodUnconcern, kIdMinEdit, "", false},
       {"InternalListOutputTooLong", kIdStopInternal, kIdOutputPath, std::string(261, 'o'), true},
   };
-  for (const RadioAfterBadValue& r : radios) {
-    rules.push_back({std::string("RadioAfter") + r.name, [r](DialogUnderTest& d) {
-                       radio_after_a_bad_value_keeps_what_was_typed(d, r);
-                     }});
-  }
+  add_rows(rules, "RadioAfter", radios, radio_after_a_bad_value_keeps_what_was_typed);
   return rules;
 }
 

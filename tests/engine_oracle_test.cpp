@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gzip_bytes.h"
@@ -49,15 +52,21 @@ const RunLimits kRunLimits[] = {
     RunLimits{UINT32_MAX, UINT32_MAX, 1u << 20, 37},
 };
 
-TEST(RunOracleTest, AgreesWithTheReferenceUnderEverySetting) {
-  RunFixture f;
-  std::mt19937 rng(20261212);
-  const std::pair<uint32_t, uint32_t> limits[] = {{4, 10}, {4, 4}, {10, 10}, {6, 5}};
-  for (size_t text_no = 0; text_no < std::size(kRunLimits); ++text_no) {
-    f.limits = kRunLimits[text_no];
-    const std::string text = random_text(rng, 6000);
-    for (auto [min_length, max_length] : limits) {
-      for (int flags = 0; flags < 64; ++flags) {
+using LengthLimits = std::pair<uint32_t, uint32_t>;
+
+// One text a budget, run under every pair of word lengths and every mix of
+// the first `flag_count` flags (the breaks, case, the built-in stop words,
+// sizes, counts), each list the reference's for the same settings.
+void expect_every_setting_agrees(RunFixture& f, std::span<const RunLimits> budgets,
+                                 const std::function<std::string()>& make_text,
+                                 std::span<const LengthLimits> lengths, int flag_count,
+                                 const std::function<std::string(const std::string&,
+                                                                 const RunSettings&)>& reference) {
+  for (size_t text_no = 0; text_no < budgets.size(); ++text_no) {
+    f.limits = budgets[text_no];
+    const std::string text = make_text();
+    for (auto [min_length, max_length] : lengths) {
+      for (int flags = 0; flags < (1 << flag_count); ++flags) {
         RunSettings s;
         s.min_length = min_length;
         s.max_length = max_length;
@@ -67,13 +76,25 @@ TEST(RunOracleTest, AgreesWithTheReferenceUnderEverySetting) {
         s.case_insensitive = flags & 8;
         s.stop_words = (flags & 16) ? 1 : 0;
         s.show_word_size = flags & 32;
+        s.list_counts = flags & 64;
         ASSERT_EQ(f.run(text, s), RunOutcome::Completed);
-        ASSERT_EQ(f.output_text(), testing::reference_output(text, s))
+        ASSERT_EQ(f.output_text(), reference(text, s))
             << "text " << text_no << " limits " << min_length << ".." << max_length << " flags "
             << flags;
       }
     }
   }
+}
+
+TEST(RunOracleTest, AgreesWithTheReferenceUnderEverySetting) {
+  RunFixture f;
+  std::mt19937 rng(20261212);
+  const LengthLimits lengths[] = {{4, 10}, {4, 4}, {10, 10}, {6, 5}};
+  ASSERT_NO_FATAL_FAILURE(expect_every_setting_agrees(
+      f, kRunLimits, [&rng] { return random_text(rng, 6000); }, lengths, 6,
+      [](const std::string& text, const RunSettings& s) {
+        return testing::reference_output(text, s);
+      }));
   EXPECT_EQ(f.temp_files_left(), 0u);
 }
 
@@ -227,30 +248,13 @@ std::string multilingual_text(std::mt19937& rng, size_t length) {
 TEST(RunOracleTest, AgreesWithTheUnicodeReferenceOnMultilingualText) {
   RunFixture f;
   std::mt19937 rng(20261214);
-  const std::pair<uint32_t, uint32_t> limits[] = {{4, 10}, {4, 4}, {6, 6}};
+  const LengthLimits lengths[] = {{4, 10}, {4, 4}, {6, 6}};
   const RunLimits budgets[] = {RunLimits{}, RunLimits{7, 0, 0, 1}, RunLimits{7, 16, 0, 5}};
-  for (size_t text_no = 0; text_no < std::size(budgets); ++text_no) {
-    f.limits = budgets[text_no];
-    const std::string text = multilingual_text(rng, 5000);
-    for (auto [min_length, max_length] : limits) {
-      for (int flags = 0; flags < 128; ++flags) {
-        RunSettings s;
-        s.min_length = min_length;
-        s.max_length = max_length;
-        s.break_apostrophe = flags & 1;
-        s.break_hyphen = flags & 2;
-        s.break_underscore = flags & 4;
-        s.case_insensitive = flags & 8;
-        s.stop_words = (flags & 16) ? 1 : 0;
-        s.show_word_size = flags & 32;
-        s.list_counts = flags & 64;
-        ASSERT_EQ(f.run(text, s), RunOutcome::Completed);
-        ASSERT_EQ(f.output_text(), testing::unicode_reference::output({text}, s))
-            << "text " << text_no << " limits " << min_length << ".." << max_length << " flags "
-            << flags;
-      }
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(expect_every_setting_agrees(
+      f, budgets, [&rng] { return multilingual_text(rng, 5000); }, lengths, 7,
+      [](const std::string& text, const RunSettings& s) {
+        return testing::unicode_reference::output({text}, s);
+      }));
   EXPECT_EQ(f.temp_files_left(), 0u);
 }
 

@@ -179,30 +179,6 @@ TEST_F(DialogTest, EnterPressesGoAndEscapeCancels) {
   EXPECT_EQ(after_enter[0].text, "Err: [OnBtnSrc]: Can't open Src file.\n\nNo such file or directory.");
 }
 
-// "&Go !" with a bad value: its prompt with the warning icon, nothing
-// written, and the dialog idle again with the focus on the bad value.
-TEST_F(DialogTest, GoWithABadValuePromptsAndWritesNothing) {
-  TempDir dir;
-  write_file(dir.file("source.txt"), kSentence);
-  dialog.Show();
-  settle();
-  type(kIdSourcePath, dir.file("source.txt"));
-  type(kIdOutputPath, dir.file("out.txt"));
-  type(kIdMaxEdit, "11");
-
-  click(kIdGo);
-
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Please enter a number between 4 and 10.");
-  EXPECT_EQ(boxes[0].style & (wxOK | wxICON_EXCLAMATION), wxOK | wxICON_EXCLAMATION);
-  EXPECT_FALSE(wxFileExists(dir.file("out.txt")));
-  EXPECT_TRUE(dialog.IsEnabled());
-  EXPECT_FALSE(wxIsBusy());
-  EXPECT_TRUE(control(kIdStatusLine)->IsShown());
-  settle();
-  EXPECT_EQ(wxWindow::FindFocus(), control(kIdMaxEdit));
-}
-
 // The shared rules (dialog_rules.h) through the GTK dialog, shown so that
 // it can take the focus.
 class GtkDialogRules : public DialogTest,
@@ -236,10 +212,25 @@ class GtkDialogRules : public DialogTest,
   std::vector<testing::ShownBox> boxes() override {
     std::vector<testing::ShownBox> shown_boxes;
     for (const ShownBox& box : DialogTest::boxes) {
-      BoxKind kind = (box.style & wxICON_EXCLAMATION) != 0 ? BoxKind::Prompt : BoxKind::Error;
+      // A prompt: the warning icon and OK.
+      const long prompt = wxOK | wxICON_EXCLAMATION;
+      BoxKind kind = (box.style & prompt) == prompt ? BoxKind::Prompt : BoxKind::Error;
       shown_boxes.push_back({box.text, kind});
     }
     return shown_boxes;
+  }
+  bool idle() override { return dialog.IsEnabled() && !wxIsBusy(); }
+  // Dropped a few pixels into the control, on the dialog's drop target or on
+  // the control's own.
+  void drop(const std::string& path, int over, testing::DropTarget target) override {
+    const bool own = target == testing::DropTarget::Control;
+    auto* heard_by =
+        dynamic_cast<wxFileDropTarget*>((own ? control(over) : &dialog)->GetDropTarget());
+    ASSERT_NE(heard_by, nullptr);
+    const wxPoint at = own ? wxPoint(3, 3) : control(over)->GetPosition() + wxPoint(3, 3);
+    wxArrayString names;
+    names.Add(wxString::FromUTF8(path));
+    EXPECT_TRUE(heard_by->OnDropFiles(at.x, at.y, names));
   }
   void settle() override { DialogTest::settle(); }
 };
@@ -392,34 +383,6 @@ TEST_P(DialogCancelTest, CancelReleasesASourceLeftMapped) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, DialogCancelTest, ::testing::Values("Escape", "CloseBox"),
                          [](const auto& param) { return std::string(param.param); });
-
-// A file dropped on Output goes there; anywhere else it is the source, and
-// an empty Output gets the proposed name beside it.
-TEST_F(DialogTest, ADroppedFileFillsSourceOrOutput) {
-  dialog.Show();
-  settle();
-  auto* target = dynamic_cast<wxFileDropTarget*>(dialog.GetDropTarget());
-  ASSERT_NE(target, nullptr);
-  const wxRect output = control(kIdOutputPath)->GetRect();
-  wxArrayString names;
-  names.Add("/texts/list.txt");
-  EXPECT_TRUE(target->OnDropFiles(output.x + 5, output.y + 5, names));
-  EXPECT_EQ(edit(kIdOutputPath)->GetValue(), "/texts/list.txt");
-  EXPECT_EQ(edit(kIdSourcePath)->GetValue(), "");
-  type(kIdOutputPath, "");
-  names[0] = "/texts/book.txt";
-  const wxRect go = control(kIdGo)->GetRect();
-  EXPECT_TRUE(target->OnDropFiles(go.x + 2, go.y + 2, names));
-  EXPECT_EQ(edit(kIdSourcePath)->GetValue(), "/texts/book.txt");
-  EXPECT_EQ(edit(kIdOutputPath)->GetValue(), "/texts/book-words.txt");
-  // Dropped on the Output edit itself, whose own target hears it.
-  auto* on_edit = dynamic_cast<wxFileDropTarget*>(control(kIdOutputPath)->GetDropTarget());
-  ASSERT_NE(on_edit, nullptr);
-  names[0] = "/lists/other.txt";
-  EXPECT_TRUE(on_edit->OnDropFiles(3, 3, names));
-  EXPECT_EQ(edit(kIdOutputPath)->GetValue(), "/lists/other.txt");
-  EXPECT_TRUE(boxes.empty());
-}
 
 }  // namespace
 }  // namespace vocabulor::gui_testing

@@ -49,6 +49,22 @@ TEST_F(WinDialogTest, StartsWithLimitedPathsTheDefaultButtonAndIcons) {
   }
 }
 
+// A drop as the shell delivers one: a DROPFILES block with one wide name,
+// dropped at `at` in the dialog's client area.
+void shell_drop(HWND dialog, POINT at, const std::wstring& name) {
+  const size_t bytes = sizeof(DROPFILES) + (name.size() + 2) * sizeof(wchar_t);
+  HGLOBAL block = GlobalAlloc(GHND, bytes);
+  ASSERT_NE(block, nullptr);
+  auto* files = static_cast<DROPFILES*>(GlobalLock(block));
+  files->pFiles = sizeof(DROPFILES);
+  files->pt = at;
+  files->fNC = FALSE;
+  files->fWide = TRUE;
+  name.copy(reinterpret_cast<wchar_t*>(files + 1), name.size());
+  GlobalUnlock(block);
+  SendMessageW(dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);  // frees the block
+}
+
 // The shared rules (dialog_rules.h) through the Windows dialog.
 class WinDialogRules : public WinDialogTest,
                        public testing::DialogUnderTest,
@@ -87,6 +103,21 @@ class WinDialogRules : public WinDialogTest,
     }
     return shown_boxes;
   }
+  bool idle() override {
+    return IsWindowEnabled(window()) != FALSE && !dialog.logic().running();
+  }
+  // The edits take no drops of their own: the dialog hears every one, at the
+  // place in its client area, a few pixels into the control.
+  void drop(const std::string& path, int over, testing::DropTarget) override {
+    EXPECT_NE(GetWindowLongA(window(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+    RECT rect{};
+    GetWindowRect(control(over), &rect);
+    MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&rect), 2);
+    std::wstring name(path.size(), L'\0');
+    name.resize(MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()),
+                                    name.data(), static_cast<int>(name.size())));
+    shell_drop(window(), POINT{rect.left + 4, rect.top + 4}, name);
+  }
   void settle() override { pump(); }
 
   WinControls controls;
@@ -117,23 +148,6 @@ TEST_F(WinDialogTest, ArrowKeysInTheLengthEditsStepWithinFourToTen) {
       EXPECT_EQ(text(edit), c.expected) << edit << " from " << c.start;
     }
   }
-}
-
-// "&Go !" with a bad value: its prompt, the focus on it, nothing written,
-// and "&Go !" usable again.
-TEST_F(WinDialogTest, GoWithABadValuePromptsAndWritesNothing) {
-  TempDir dir;
-  std::string output = dir.file("out.txt");
-  set_text(kIdOutputPath, output);
-  set_text(kIdSourcePath, "in.txt");
-  set_text(kIdMinEdit, "3");
-  click(kIdGo);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Please enter a number between 4 and 10.");
-  EXPECT_EQ(boxes[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
-  EXPECT_EQ(focused(), kIdMinEdit);
-  EXPECT_FALSE(std::filesystem::exists(output));
-  EXPECT_TRUE(enabled(kIdGo));
 }
 
 struct RunCase {
@@ -348,39 +362,6 @@ TEST_F(WinDialogTest, TheCloseBoxEndsTheDialog) {
   SendMessageA(window(), WM_SYSCOMMAND, SC_CLOSE, 0);
   pump();
   EXPECT_TRUE(dialog.ended());
-}
-
-// A drop as the shell delivers one: a DROPFILES block with one wide name,
-// dropped at `at` in the dialog's client area.
-void drop(HWND dialog, POINT at, const std::wstring& name) {
-  const size_t bytes = sizeof(DROPFILES) + (name.size() + 2) * sizeof(wchar_t);
-  HGLOBAL block = GlobalAlloc(GHND, bytes);
-  ASSERT_NE(block, nullptr);
-  auto* files = static_cast<DROPFILES*>(GlobalLock(block));
-  files->pFiles = sizeof(DROPFILES);
-  files->pt = at;
-  files->fNC = FALSE;
-  files->fWide = TRUE;
-  name.copy(reinterpret_cast<wchar_t*>(files + 1), name.size());
-  GlobalUnlock(block);
-  SendMessageW(dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);  // frees the block
-}
-
-// A file dropped on Output goes there; anywhere else it is the source, and
-// an empty Output gets the proposed name beside it.
-TEST_F(WinDialogTest, ADroppedFileFillsSourceOrOutput) {
-  EXPECT_NE(GetWindowLongA(window(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
-  RECT output{};
-  GetWindowRect(control(kIdOutputPath), &output);
-  MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&output), 2);
-  drop(window(), POINT{output.left + 4, output.top + 4}, L"C:\\lists\\list.txt");
-  EXPECT_EQ(text(kIdOutputPath), "C:\\lists\\list.txt");
-  EXPECT_EQ(text(kIdSourcePath), "");
-  set_text(kIdOutputPath, "");
-  drop(window(), POINT{4, 4}, L"C:\\texts\\b\u00f6ok.txt");
-  EXPECT_EQ(text(kIdSourcePath), "C:\\texts\\b\u00f6ok.txt");
-  EXPECT_EQ(text(kIdOutputPath), "C:\\texts\\b\u00f6ok-words.txt");
-  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace
