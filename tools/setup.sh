@@ -107,9 +107,9 @@ windows() {  # windows NATIVE_CLI
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOCABULOR_GUI=OFF -DVOCABULOR_BENCH=OFF
   # The 32-bit installer is made, not run; the 64-bit one's test runs its own.
   phase "Windows 32-bit installer" make_installer "$root/build-win32"
-  # Wine now and then fails to start a program at all (no output, status 1,
-  # seen once in some hundred starts); a test that fails twice fails the command.
-  phase "Windows tests under Wine" run_tests "$root/build-win64" -j"$jobs" --repeat until-pass:2
+  # Each test runs once: the one failure of Wine's that is tried again, a
+  # start that gives no output at all, is its wrapper's (cmake/wine-run.sh.in).
+  phase "Windows tests under Wine" run_tests "$root/build-win64" -j"$jobs"
 }
 
 case "$mode" in
