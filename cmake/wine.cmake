@@ -28,9 +28,14 @@ function(vocabulor_wine_fixture)
   if(NOT VOCABULOR_WINE_RUN)
     return()
   endif()
-  # Wine's background processes inherit the output: it goes nowhere, or CTest
-  # would wait for them to end.
-  add_test(NAME wine_start COMMAND sh -c "mkdir -p '${VOCABULOR_WINEPREFIX}' && '${VOCABULOR_WINE_SERVER}' -p5 >/dev/null 2>&1 </dev/null && '${VOCABULOR_WINE_RUN}' wineboot --init >/dev/null 2>&1 </dev/null")
+  # A server left from an earlier run goes first. This one stays up until
+  # wine_stop (-p without a time): one that lapses between two tests shuts
+  # Wine's background processes down, and the next test's start brings them
+  # up again holding that test's output, which CTest then waits on. The
+  # background processes start here, their output going nowhere; wineboot
+  # runs without the wrapper, whose tee would wait on them the same way.
+  set(server '${VOCABULOR_WINE_SERVER}')
+  add_test(NAME wine_start COMMAND sh -c "mkdir -p '${VOCABULOR_WINEPREFIX}' && { ${server} -k; ${server} -w; } >/dev/null 2>&1; ${server} -p >/dev/null 2>&1 </dev/null && WINEDEBUG=-all WINEPREFIX='${VOCABULOR_WINEPREFIX}' '${VOCABULOR_WINE_LOADER}' wineboot --init >/dev/null 2>&1 </dev/null")
   add_test(NAME wine_stop COMMAND sh -c "'${VOCABULOR_WINE_SERVER}' -k || true")
   set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
   set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)

@@ -107,9 +107,9 @@ windows() {  # windows NATIVE_CLI
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOCABULOR_GUI=OFF -DVOCABULOR_BENCH=OFF
   # The 32-bit installer is made, not run; the 64-bit one's test runs its own.
   phase "Windows 32-bit installer" make_installer "$root/build-win32"
-  # Wine now and then fails to start a program at all (no output, status 1,
-  # seen once in some hundred starts); a test that fails twice fails the command.
-  phase "Windows tests under Wine" run_tests "$root/build-win64" -j"$jobs" --repeat until-pass:2
+  # Each test runs once: the one failure of Wine's that is tried again, a
+  # start that gives no output at all, is its wrapper's (cmake/wine-run.sh.in).
+  phase "Windows tests under Wine" run_tests "$root/build-win64" -j"$jobs"
 }
 
 case "$mode" in
@@ -135,6 +135,15 @@ case "$mode" in
     phase "sanitizer build" build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
       -DVOCABULOR_SANITIZE=ON -DVOCABULOR_GUI=OFF -DVOCABULOR_BENCH=OFF
     phase "sanitizer tests" run_tests "$root/build-asan" -j"$jobs"
+    # ThreadSanitizer over the tests of runs on several threads (the workers,
+    # the pass's thread, the settling thread), named here, and the programs
+    # that hold them: only those are built.
+    tsan_programs="engine_oracle_test engine_faults_test engine_run_test"
+    tsan_tests="ThreadsGiveTheListOfOneThread|EveryFailedOperationOfAParallelPass|ASourceTruncatedDuringTheRun|CancelStopsThePass"
+    targets=$tsan_programs phase "thread sanitizer build" build "$root/build-tsan" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOCABULOR_TSAN=ON -DVOCABULOR_GUI=OFF -DVOCABULOR_BENCH=OFF
+    phase "thread sanitizer tests" run_tests "$root/build-tsan" -j"$jobs" --no-tests=error \
+      -L "^(${tsan_programs// /|})\$" -R "$tsan_tests"
     # The fuzz targets, briefly, from their seed corpora.
     CC=clang CXX=clang++ phase "fuzz build" build "$root/build-fuzz" \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOCABULOR_FUZZ=ON -DVOCABULOR_GUI=OFF \
