@@ -89,7 +89,7 @@ class BenchSource {
     }
   }
   ~BenchSource() {
-    if (path_[0] != '\0') vocabulor::platform_delete(path_);
+    if (path_[0] != '\0') (void)vocabulor::platform_delete(path_);  // a leftover file in /tmp is harmless
   }
   const char* path() const { return path_; }
 

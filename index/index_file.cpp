@@ -112,20 +112,20 @@ Status BTreeHandle::open_index(const IndexConfig& config) {
   FileHandle file = kInvalidFile;
   // A file that cannot be opened is created below, which reports the cause.
   (void)open_file(config.file_name, Disposition::OpenExisting, &file);
-  index->file.reset(file);
+  (void)index->file.reset(file);  // it held no file
   uint32_t size = file_size(index->file.get());
   if (size != 0) {
     status = open_existing(index.get());
     if (!status.ok()) return status;
     return start(index.release());
   }
-  index->file.reset();  // the empty file must be closed before it is created anew
+  (void)index->file.reset();  // the empty file must be closed before it is created anew
   Status created = open_file(config.file_name, Disposition::CreateAlways, &file);
   if (!created.ok()) {
     current = nullptr;
     return fail(IndexError::CannotCreate, created);
   }
-  index->file.reset(file);
+  (void)index->file.reset(file);  // it held no file
   lay_out_new_root(*index);
   return start(index.release());
 }
@@ -203,7 +203,7 @@ Status BTreeHandle::close_index() {
     // A page that cannot be written leaves the root marked in use on disk:
     // the next open refuses the file as not closed cleanly.
     (void)flush_all();
-    index->file.reset();
+    (void)index->file.reset();  // nothing is written to the file after its pages
   }
   delete index;
   current = nullptr;

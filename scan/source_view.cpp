@@ -50,7 +50,7 @@ bool SourceView::fail_open(const Status& cause) {
   status_ = cause;
   base_ = nullptr;
   if (file_ != kInvalidFile) {
-    platform_close(file_);
+    (void)platform_close(file_);  // the open's own failure is the one to report
     file_ = kInvalidFile;
   }
   return false;

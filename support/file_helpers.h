@@ -39,10 +39,12 @@ class UniqueFile {
  public:
   UniqueFile() = default;
   explicit UniqueFile(FileHandle file) : file_(file) {}
-  ~UniqueFile() { reset(); }
+  // A close that fails at the end of a scope has no one left to tell: whoever
+  // needed the file's last bytes closed it with reset() and read the Status.
+  ~UniqueFile() { (void)reset(); }
   UniqueFile(UniqueFile&& other) noexcept : file_(other.release()) {}
   UniqueFile& operator=(UniqueFile&& other) noexcept {
-    if (this != &other) reset(other.release());
+    if (this != &other) (void)reset(other.release());
     return *this;
   }
   UniqueFile(const UniqueFile&) = delete;

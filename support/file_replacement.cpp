@@ -21,16 +21,19 @@ Status FileReplacement::commit() {
   const FileHandle file = file_;
   file_ = kInvalidFile;  // replace_with closes it on every path
   Status status = replace_with(file, name_, target_);
-  if (!status.ok()) platform_delete(name_.c_str());
+  // The failure to report is the replacement's; a companion that cannot be
+  // removed as well has nothing more to tell.
+  if (!status.ok()) (void)platform_delete(name_.c_str());
   name_.clear();
   return status;
 }
 
 void FileReplacement::abandon() {
   if (file_ == kInvalidFile) return;
-  platform_close(file_);
+  // Abandoning is the way out of a failure already reported.
+  (void)platform_close(file_);
   file_ = kInvalidFile;
-  platform_delete(name_.c_str());
+  (void)platform_delete(name_.c_str());
   name_.clear();
 }
 

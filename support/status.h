@@ -24,7 +24,7 @@ enum class StatusCode : uint8_t {
   Failed,     // any other failure
 };
 
-class Status {
+class [[nodiscard]] Status {
  public:
   static constexpr uint32_t kTextCapacity = 128;
 

@@ -12,7 +12,7 @@ Status prepare_temp_directory(char (&directory)[kPathBufferSize]) {
 Status make_temp_file(const char* directory, const char* prefix, UniqueFile* file) {
   FileHandle handle = kInvalidFile;
   Status status = platform_make_temp_file(directory, prefix, &handle);
-  if (status.ok()) file->reset(handle);
+  if (status.ok()) (void)file->reset(handle);  // the file held before is not ours to report on
   return status;
 }
 

@@ -133,7 +133,7 @@ TEST_F(CliTest, RunFailuresExitOneWithTheMessage) {
     EXPECT_FALSE(std::filesystem::exists(output())) << shown;
     EXPECT_TRUE(temp_dir_empty()) << shown;
   }
-  platform_close(writer);
+  EXPECT_TRUE(platform_close(writer).ok());
 }
 
 TEST_F(CliTest, SourceWithoutLettersGivesAnEmptyOutput) {

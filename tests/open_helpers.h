@@ -15,7 +15,9 @@ inline OpenOptions creating() { return OpenOptions{FileAccess::Write, Dispositio
 inline Status try_open(const std::string& path, const OpenOptions& options) {
   FileHandle file = kInvalidFile;
   Status status = platform_open(path.c_str(), options, &file);
-  if (status.ok()) platform_close(file);
+  if (status.ok()) {
+    EXPECT_TRUE(platform_close(file).ok());
+  }
   return status;
 }
 

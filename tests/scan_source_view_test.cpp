@@ -29,7 +29,7 @@ class SourceViewTest : public ::testing::Test {
     options.disposition = Disposition::OpenExisting;
     FileHandle file = kInvalidFile;
     if (!platform_open(path.c_str(), options, &file).ok()) return false;
-    platform_close(file);
+    EXPECT_TRUE(platform_close(file).ok());
     return true;
   }
 
@@ -136,7 +136,7 @@ TEST_F(SourceViewTest, ReopenReleasesTheFirstFile) {
   rewrite.disposition = Disposition::CreateAlways;
   FileHandle file = kInvalidFile;
   EXPECT_TRUE(platform_open(first.c_str(), rewrite, &file).ok());
-  platform_close(file);
+  EXPECT_TRUE(platform_close(file).ok());
   EXPECT_FALSE(writable_by_others(second));
 }
 

@@ -54,8 +54,8 @@ TEST(SupportPlatformFiles, TempFilesAreNewOwnerOnlyAndLeaveNoName) {
   EXPECT_EQ(first_info.st_mode & 0777, 0600u);
   EXPECT_TRUE(write_exact(first, "abc", 3).ok());
   EXPECT_EQ(file_size(first), 3u);
-  platform_close(first);
-  platform_close(second);
+  EXPECT_TRUE(platform_close(first).ok());
+  EXPECT_TRUE(platform_close(second).ok());
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   FileHandle nowhere = kInvalidFile;
   EXPECT_FALSE(platform_make_temp_file(dir.file("missing/").c_str(), "@DB", &nowhere).ok());
@@ -97,7 +97,7 @@ TEST(SupportShareModesPosix, AnotherProcessIsRefusedTheSameWay) {
   EXPECT_EQ(in_child_process([&] { return try_open(source, creating()).code() == StatusCode::InUse ? 0 : 1; }),
             0);
   EXPECT_EQ(read_file(source), "precious words");
-  platform_close(reader);
+  EXPECT_TRUE(platform_close(reader).ok());
 }
 
 TEST(SupportInstanceLockPosix, AnotherProcessIsRefusedUntilTheFirstReleases) {

@@ -38,13 +38,13 @@ TEST(SupportShareModes, WriterIsRefusedWhileAReaderHoldsTheFileAndTheFileIsUncha
 
   // Readers share; once the reader is gone a writer gets in.
   EXPECT_TRUE(try_open(source, reading()).ok());
-  platform_close(reader);
+  EXPECT_TRUE(platform_close(reader).ok());
   FileHandle writer = open_or_invalid(source, creating());
   ASSERT_NE(writer, kInvalidFile);
   EXPECT_EQ(read_file(source), "");
   // ... and then a reader is refused while the writer holds it.
   EXPECT_EQ(try_open(source, reading()).code(), StatusCode::InUse);
-  platform_close(writer);
+  EXPECT_TRUE(platform_close(writer).ok());
 }
 
 TEST(SupportPlatformFiles, RefusesDirectoriesAndMissingFiles) {

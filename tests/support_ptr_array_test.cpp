@@ -193,18 +193,18 @@ class PtrArrayFileTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(open_file(dir_.file("ptrs").c_str(), Disposition::CreateAlways, &file_).ok());
   }
-  void TearDown() override { close_file(file_); }
+  void TearDown() override { EXPECT_TRUE(close_file(file_).ok()); }
   std::string file_bytes() {
     std::string bytes(64, '\0');
     rewind();
     uint32_t got = 0;
-    platform_read(file_, bytes.data(), 64, &got);
+    EXPECT_TRUE(platform_read(file_, bytes.data(), 64, &got).ok());
     bytes.resize(got);
     return bytes;
   }
   void rewind() {
     uint32_t position = 0;
-    seek_file(file_, 0, 0, &position);
+    EXPECT_TRUE(seek_file(file_, 0, 0, &position).ok());
   }
 
   testing::TempDir dir_;

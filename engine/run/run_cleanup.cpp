@@ -18,7 +18,8 @@ RunFailure RunCleanup::finish() {
 
 void RunCleanup::release() {
   objects_.source_view.close();
-  temp_.second.reset();
+  // A temporary file goes with its handle; a close that fails loses nothing.
+  (void)temp_.second.reset();
   temp_.spool.reset();
   // Only an index never opened fails to close, and index_open_ rules that out.
   if (index_open_) (void)objects_.index.close_index();

@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
 bool can_rewrite(const std::string& path) {
   FileHandle file = kInvalidFile;
   if (!platform_open(path.c_str(), {FileAccess::ReadWrite, Disposition::CreateAlways}, &file).ok()) return false;
-  platform_close(file);
+  EXPECT_TRUE(platform_close(file).ok());
   return true;
 }
 
