@@ -132,14 +132,15 @@ TEST(SupportPathsWin, MakeDirectoryPathSplitsOnBothSeparatorsFromTheDrive) {
       {dir.path() + "/g/h", dir.path() + "\\g\\h"},
   };
   for (const Case& c : cases) {
-    make_directory_path(c.path.c_str());
+    EXPECT_TRUE(make_directory_path(c.path.c_str()).ok()) << c.path;
     EXPECT_TRUE(std::filesystem::is_directory(c.made)) << c.path;
   }
   // A drive on its own, or the root of one, exists and is left alone.
-  make_directory_path(dir.path().substr(0, 2).c_str());
-  make_directory_path(dir.path().substr(0, 3).c_str());
+  // What they answer matters less than that they are left alone.
+  (void)make_directory_path(dir.path().substr(0, 2).c_str());
+  (void)make_directory_path(dir.path().substr(0, 3).c_str());
   write_file(dir.file("plain"), "x");
-  make_directory_path((dir.path() + "\\plain").c_str());
+  EXPECT_TRUE(make_directory_path((dir.path() + "\\plain").c_str()).ok());
   EXPECT_EQ(read_file(dir.file("plain")), "x");
 }
 
