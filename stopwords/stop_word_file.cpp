@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "scan/open_for_reading.h"
 #include "scan/part_blocks.h"
 #include "scan/scanned_words.h"
 #include "stopwords/comment_lines.h"
 #include "support/file_helpers.h"
-#include "support/platform_files.h"
 #include "support/process_streams.h"
 
 namespace vocabulor {
@@ -65,21 +65,6 @@ std::string size_text(uint64_t bytes) {
   return text;
 }
 
-// Opens a regular file through the platform layer (its share rules apply),
-// and anything else as a stream, whose writer the reads wait for.
-Status open_stop_word_file(const char* path, FileHandle* file, uint64_t* size) {
-  *size = UINT64_MAX;
-  if (is_stream_path(path)) {
-    bool interrupted = false;
-    return open_stream(path, file, &interrupted);
-  }
-  OpenOptions options;
-  options.access = FileAccess::Read;
-  Status status = platform_open(path, options, file);
-  if (status.ok()) status = platform_size(*file, size);
-  return status;
-}
-
 }  // namespace
 
 TstNode* StopWordNodes::allocate() {
@@ -109,11 +94,10 @@ Status stop_words_do_not_fit(uint64_t size, bool whole_file, uint64_t budget) {
 Status load_stop_word_file(const char* path, const StopWordReading& reading, StopWordTree& tree,
                            const StopWordNodes& nodes, const StopWordRoom& room,
                            const CancelRequest* cancel) {
-  FileHandle handle = kInvalidFile;
+  UniqueFile file;
   uint64_t size = UINT64_MAX;  // unknown for a stream
-  Status status = open_stop_word_file(path, &handle, &size);
+  Status status = open_for_reading(path, cancel, &file, &size);
   if (!status.ok()) return status;
-  UniqueFile file(handle);
   if (size != UINT64_MAX && size > room.limit) return stop_words_do_not_fit(size, true, room.budget);
   std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kChunk]);
   if (!buffer) return Status::failure(StatusCode::NoMemory, "Out of memory");

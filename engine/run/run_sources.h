@@ -4,10 +4,8 @@
 // line's further ones, "-" standing for standard input where the settings
 // allow it. Every source is checked before the output is made, so that a
 // source that cannot be opened fails the run while nothing is written; a
-// source is read when its turn comes: a regular file that maps is read in
-// place, anything else (standard input from a pipe or a terminal, a FIFO, a
-// device, a file too large to map) as a stream, and gzip data, known by its
-// first two bytes, is decompressed as it is read.
+// source is read when its turn comes, as scan/source_reading.h reads it
+// (standard input from a pipe or a terminal as a stream).
 
 #include <cstdint>
 #include <memory>
@@ -17,13 +15,9 @@
 #include "engine/pass/run_failure.h"
 #include "engine/run_limits.h"
 #include "engine/run_settings.h"
-#include "scan/gzip_reader.h"
-#include "scan/handle_reader.h"
-#include "scan/mapped_reader.h"
 #include "scan/source_blocks.h"
+#include "scan/source_reading.h"
 #include "scan/source_view.h"
-#include "scan/stream_blocks.h"
-#include "scan/view_blocks.h"
 #include "support/cancel_request.h"
 #include "support/file_helpers.h"
 #include "support/file_replacement.h"
@@ -53,11 +47,11 @@ class RunSources {
   // names_in_messages() or for ReadStream; with Cancel when asked to stop
   // meanwhile.
   [[nodiscard]] RunFailure prepare(SourceView& view, const CancelRequest* cancel);
-  // Opens source i >= 1 for reading, closing the one before. Fails with
-  // OpenSources or ReadStream as prepare does.
+  // Opens source i >= 1 for reading, closing the one before. Fails as
+  // prepare does.
   [[nodiscard]] RunFailure open(size_t i, SourceView& view);
   // The source opened last, as a scan reads it.
-  SourceBlocks& blocks() { return *blocks_; }
+  SourceBlocks& blocks() { return reading_->blocks(); }
   // `cause`, a failure while reading the source opened last, with its name.
   Status named(const Status& cause) const;
 
@@ -75,41 +69,21 @@ class RunSources {
   const std::vector<Identity>& identities() const { return identities_; }
 
  private:
-  // How one source is being read: the readers a stream or gzip data needs.
-  struct Reading {
-    UniqueFile file;
-    std::unique_ptr<HandleReader> handle;
-    std::unique_ptr<MappedReader> mapped_bytes;
-    std::unique_ptr<GzipReader> gzip;
-    std::unique_ptr<StreamBlocks> stream;
-    ViewBlocks mapped;
-  };
-
   Status check(size_t i, uint64_t* size);
-  Status open_stream_source(size_t i);
-  Status open_into(size_t i, SourceView& view);
-  Status read_file(uint64_t size, SourceView& view);
-  Status read_stream(HandleReader& reader, uint64_t size);
-  Status read_gzip(BlockReader& input, const uint8_t* mapped, uint64_t mapped_size);
-  // The failure to open source i for `cause`.
-  RunFailure fail(size_t i, const Status& cause) const;
+  SourceStart open_into(size_t i, SourceView& view);
+  SourceStart read_input(SourceView& view);
+  // The failure to open source i for `start`.
+  RunFailure fail(size_t i, const SourceStart& start) const;
+  // `cause` with the name of source i.
+  Status named_for(size_t i, const Status& cause) const;
 
   std::vector<std::string> names_;
   size_t input_at_ = SIZE_MAX;  // which source is standard input, if any
   std::vector<UniqueFile> streams_;  // per source: a FIFO or device, opened until its turn
-  bool empty_adds_nothing_ = false;
-  uint32_t stream_block_ = 0;
-  uint32_t mapped_window_ = 0;
-  uint64_t largest_mapping_ = 0;
-  const CancelRequest* cancel_ = nullptr;
-  std::unique_ptr<Reading> reading_;
-  SourceBlocks* blocks_ = nullptr;
+  SourceReadingOptions options_;
+  std::unique_ptr<SourceReading> reading_;
   size_t current_ = 0;
-  // What the open under way met: a failure reading its first bytes, a stop.
-  bool read_failed_ = false;
-  bool cancelled_ = false;
   uint64_t total_size_ = 0;
-  uint64_t opened_size_ = 0;  // of the source opened last; kUnknownSize for a stream
   std::vector<Identity> identities_;
 };
 
