@@ -10,7 +10,7 @@ Status open_as_stream(const char* path, const CancelRequest* cancel, UniqueFile*
   FileHandle stream = kInvalidFile;
   bool interrupted = false;
   const Status status = open_stream(path, &stream, &interrupted);
-  file->reset(stream);
+  *file = UniqueFile(stream);
   if (interrupted && cancel != nullptr && cancel->requested()) {
     return Status::failure(StatusCode::Cancelled, "Stopped");
   }
@@ -27,7 +27,7 @@ Status open_for_reading(const char* path, const CancelRequest* cancel, UniqueFil
   FileHandle opened = kInvalidFile;
   const Status status = platform_open(path, options, &opened);
   if (!status.ok()) return status;
-  file->reset(opened);
+  *file = UniqueFile(opened);
   return platform_size(opened, size);
 }
 
