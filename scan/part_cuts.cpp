@@ -1,10 +1,15 @@
 #include "scan/part_cuts.h"
 
+#include "support/platform_files.h"
+
 namespace vocabulor {
 namespace {
 
 // Bytes that separate words under every setting and in every encoding.
 bool is_cut_byte(uint8_t byte) { return byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t' || byte == 0; }
+
+// How far the cut moves on between two releases of what it has passed.
+constexpr uint64_t kCutReleaseStep = uint64_t{8} << 20;
 
 // The first separator in [from, end), or `end` when there is none.
 uint64_t separator_in(const uint8_t* bytes, uint64_t from, uint64_t end, TextEncoding encoding) {
@@ -24,10 +29,16 @@ uint64_t separator_in(const uint8_t* bytes, uint64_t from, uint64_t end, TextEnc
 }  // namespace
 
 void cut_into_parts(const uint8_t* bytes, uint64_t size, uint64_t start, TextEncoding encoding, uint64_t part_bytes,
-                    std::vector<uint64_t>* bounds) {
+                    std::vector<uint64_t>* bounds, bool release_behind) {
   if (part_bytes == 0) part_bytes = 1;
   bounds->push_back(start);
+  uint64_t released = start;
   for (uint64_t from = start + part_bytes; from < size;) {
+    const uint64_t through = from - from % kCutReleaseStep;
+    if (release_behind && through > released) {
+      platform_release_range(bytes, released, through - released);
+      released = through;
+    }
     const uint64_t end = size - from > kCutSearchBytes ? from + kCutSearchBytes : size;
     const uint64_t cut = separator_in(bytes, from, end, encoding);
     if (cut == end) {  // the part grows past a stretch without a separator

@@ -25,8 +25,11 @@ inline constexpr uint64_t kCutSearchBytes = 64 * 1024;
 // or from further on (see kCutSearchBytes), then `size`. A source without a
 // separator there is one part. In UTF-16 a separator is a whole code unit at
 // an even offset. Owns nothing across its reads of `bytes`, so that it may
-// run under the mapping guard.
+// run under the mapping guard. With `release_behind`, `bytes` is a file's
+// mapping and what the cut has passed leaves memory as it goes: the system
+// maps in more than the few bytes read at each cut (a whole large page of
+// the file), which would otherwise keep most of the source resident.
 void cut_into_parts(const uint8_t* bytes, uint64_t size, uint64_t start, TextEncoding encoding, uint64_t part_bytes,
-                    std::vector<uint64_t>* bounds);
+                    std::vector<uint64_t>* bounds, bool release_behind = false);
 
 }  // namespace vocabulor

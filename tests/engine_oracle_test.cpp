@@ -474,5 +474,45 @@ TEST(RunOracleTest, ThreadsGiveTheListOfOneThread) {
   EXPECT_EQ(f.temp_files_left(), 0u);
 }
 
+// A mapped source read in small windows on any number of threads: parts
+// within one window and parts across many (each thread reads its parts in
+// the source's windows and lets each go once it is scanned), windows of
+// the smallest size and of odd sizes.
+struct WindowedSharing {
+  uint32_t threads;
+  uint64_t part_bytes;
+  uint32_t mapped_window;
+};
+const WindowedSharing kWindowedSharings[] = {
+    {1, 0, 2048},     {2, 1024, 2048},  {2, 100000, 2048}, {3, 20000, 2049},
+    {4, 61, 5000},    {5, 7000, 4096},  {8, 30000, 2048},  {16, 9999, 3000},
+};
+
+TEST(RunOracleTest, ThreadsAcrossManyWindowsGiveTheListOfOneThread) {
+  RunFixture f;
+  for (const Source& source : stream_sources()) {
+    std::string bytes = source.bytes;
+    while (bytes.size() < 150000) bytes += source.bytes;
+    RunSettings s;
+    s.list_counts = true;
+    s.threads = 1;
+    f.limits = RunLimits{};
+    ASSERT_EQ(f.run(bytes, s), RunOutcome::Completed) << source.name;
+    const std::string expected = f.output_text();
+    ASSERT_FALSE(expected.empty()) << source.name;
+    for (const WindowedSharing& sharing : kWindowedSharings) {
+      s.threads = sharing.threads;
+      f.limits.part_bytes = sharing.part_bytes;
+      f.limits.mapped_window = sharing.mapped_window;
+      const std::string at = std::string(source.name) + ", " + std::to_string(sharing.threads) +
+                             " threads, parts of " + std::to_string(sharing.part_bytes) + ", windows of " +
+                             std::to_string(sharing.mapped_window);
+      ASSERT_EQ(f.run(bytes, s), RunOutcome::Completed) << at;
+      ASSERT_TRUE(f.output_text() == expected) << at;
+    }
+  }
+  EXPECT_EQ(f.temp_files_left(), 0u);
+}
+
 }  // namespace
 }  // namespace vocabulor

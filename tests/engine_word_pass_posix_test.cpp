@@ -68,20 +68,30 @@ std::string sparse_text() {
   return text;
 }
 
+// On one thread the pages go in steps behind the scan, so the pages just
+// scanned are still there (which also shows that the page map is read
+// right); on several, each thread lets a part go as soon as it has scanned
+// it.
 TEST(WordPass, PagesTheScanHasPassedLeaveMemory) {
   RunFixture f;
   write_file(f.source(), sparse_text());
-  PageWatchingView view;
-  view.source = &f.source_view;
-  view.settings.source_path = f.source();
-  view.settings.output_path = f.output();
-  ASSERT_EQ(run_extraction(RunObjects{f.source_view, f.stop_tree, f.index, f.scanner}, view),
-            RunOutcome::Completed);
-  ASSERT_TRUE(view.errors.empty());
-  if (view.just_passed < 0) GTEST_SKIP() << "the system does not show which pages are present";
-  EXPECT_GT(view.just_passed, 0) << "the pages just scanned are in memory";
-  EXPECT_EQ(view.long_passed, 0) << "the first 8 MiB were scanned long ago";
-  EXPECT_EQ(f.output_text().size(), 256u * 8u) << "every word, each once";
+  for (uint32_t threads : {1u, 0u, 4u}) {
+    SCOPED_TRACE(::testing::Message() << threads << " threads");
+    PageWatchingView view;
+    view.source = &f.source_view;
+    view.settings.source_path = f.source();
+    view.settings.output_path = f.output();
+    view.settings.threads = threads;
+    ASSERT_EQ(run_extraction(RunObjects{f.source_view, f.stop_tree, f.index, f.scanner}, view),
+              RunOutcome::Completed);
+    ASSERT_TRUE(view.errors.empty());
+    if (view.just_passed < 0) GTEST_SKIP() << "the system does not show which pages are present";
+    if (threads == 1) {
+      EXPECT_GT(view.just_passed, 0) << "the pages just scanned are in memory";
+    }
+    EXPECT_EQ(view.long_passed, 0) << "the first 8 MiB were scanned long ago";
+    EXPECT_EQ(f.output_text().size(), 256u * 8u) << "every word, each once";
+  }
 }
 
 }  // namespace

@@ -22,12 +22,19 @@ namespace {
 // Chunks each worker has: one to fill while the other waits for the index.
 constexpr uint32_t kChunksPerWorker = 2;
 
+// The size of the windows the source is read in; 0 when one window holds
+// it all.
+uint32_t source_window_size(const SourceBlocks& source) {
+  return source.window().last ? 0 : source.window().length;
+}
+
 // One worker thread: the parts it reads and everything it reads them with.
 struct PartWorker {
   PartWorker(const WordPass& pass, const uint8_t* source, const std::vector<uint64_t>& part_bounds,
              TextEncoding part_encoding, PartChannel& part_channel)
       : rules(pass.rules),
         bytes(source),
+        window(source_window_size(*pass.source)),
         bounds(part_bounds),
         encoding(part_encoding),
         channel(part_channel),
@@ -50,6 +57,7 @@ struct PartWorker {
 
   const WordRules& rules;
   const uint8_t* bytes;
+  uint32_t window;  // the size of the windows a part is read in
   const std::vector<uint64_t>& bounds;
   TextEncoding encoding;
   PartChannel& channel;
@@ -90,8 +98,11 @@ void work_on_parts(PartWorker& worker, size_t first, size_t step) {
     worker.chunk = worker.channel.take_empty();
     if (worker.chunk == nullptr) return;
     worker.chunk->start();
-    worker.blocks = PartBlocks(worker.bytes, worker.bounds[part], worker.bounds[part + 1]);
+    worker.blocks = PartBlocks(worker.bytes, worker.bounds[part], worker.bounds[part + 1], worker.window);
     const bool read = run_guarding_mapping(worker.bytes, size, [&worker] { scan_part(worker); });
+    // The part's words are in the chunks now: its bytes may go at once,
+    // rather than when the index's thread has offered them.
+    worker.blocks.release_before(worker.bounds[part + 1]);
     if (read && worker.end == FilterEnd::TakerStopped) return;  // the channel closed
     worker.chunk->part_ends = true;
     worker.chunk->source_changed = !read;
@@ -134,8 +145,8 @@ class WorkerThreads {
 void cut_parts(WordPass& pass, TextEncoding encoding, std::vector<uint64_t>* bounds) {
   SourceBlocks& source = *pass.source;
   const uint8_t* bytes = source.bytes_in_place();
-  cut_into_parts(bytes, source.size(), 0, encoding, pass.part_bytes, bounds);
-  // The pages read around the cuts leave memory until the threads read them.
+  cut_into_parts(bytes, source.size(), 0, encoding, pass.part_bytes, bounds, true);
+  // The pages read around the last cuts leave memory until the threads read them.
   platform_release_range(bytes, 0, source.size());
 }
 
