@@ -61,6 +61,22 @@ Status write_exact(FileHandle file, const void* buffer, uint32_t count) {
   return status;
 }
 
+Status read_exact_at(FileHandle file, void* buffer, uint32_t count, uint64_t offset) {
+  if (count == 0) return Status();
+  uint32_t got = 0;
+  Status status = platform_read_at(file, buffer, count, offset, &got);
+  if (status.ok() && got != count) return short_read();
+  return status;
+}
+
+Status write_exact_at(FileHandle file, const void* buffer, uint32_t count, uint64_t offset) {
+  if (count == 0) return Status();
+  uint32_t put = 0;
+  Status status = platform_write_at(file, buffer, count, offset, &put);
+  if (status.ok() && put != count) return short_write();
+  return status;
+}
+
 uint32_t file_size(FileHandle file) {
   if (file == kInvalidFile) return 0;
   uint64_t size = 0;

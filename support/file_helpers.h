@@ -1,7 +1,7 @@
 #pragma once
 
 // Exact-length file helpers over the platform layer, with 32-bit positions and
-// sizes. A short transfer is a failure. Each returns the Status of the step
+// sizes (64-bit offsets for the positional transfers). A short transfer is a failure. Each returns the Status of the step
 // that failed.
 
 #include <cstdint>
@@ -21,6 +21,10 @@ Status close_file(FileHandle file);
 // bytes of a short read stay in the buffer.
 Status read_exact(FileHandle file, void* buffer, uint32_t count);
 Status write_exact(FileHandle file, const void* buffer, uint32_t count);
+// The same at a 64-bit offset from the start of the file, whatever the
+// current position.
+Status read_exact_at(FileHandle file, void* buffer, uint32_t count, uint64_t offset);
+Status write_exact_at(FileHandle file, const void* buffer, uint32_t count, uint64_t offset);
 // Low 32 bits of the size; 0 for kInvalidFile; kBadPosition when the size
 // cannot be read.
 uint32_t file_size(FileHandle file);

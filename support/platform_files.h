@@ -44,6 +44,12 @@ Status platform_close(FileHandle file);
 // also on a failure. A read at the end of the file moves fewer bytes and is ok.
 Status platform_read(FileHandle file, void* buffer, uint32_t count, uint32_t* moved);
 Status platform_write(FileHandle file, const void* buffer, uint32_t count, uint32_t* moved);
+// As platform_read and platform_write, at `offset` from the start of the file
+// instead of the current position, which is left alone on POSIX and moved
+// past the bytes on Windows: callers of these never rely on it. The fault
+// hook sees them as reads and writes.
+Status platform_read_at(FileHandle file, void* buffer, uint32_t count, uint64_t offset, uint32_t* moved);
+Status platform_write_at(FileHandle file, const void* buffer, uint32_t count, uint64_t offset, uint32_t* moved);
 // Moves the position; *position is the new one.
 Status platform_seek(FileHandle file, int64_t distance, SeekOrigin origin, uint64_t* position);
 // The file's size in bytes.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "support/file_faults.h"
@@ -100,15 +101,17 @@ Status finish_open(int fd, const OpenOptions& options) {
 // One read or write of up to `count` bytes, retried when a signal interrupts
 // it. A Short fault moves half the bytes (a full disk, a short file); writes
 // then report the full disk.
-template <typename Buffer, typename Call>
-Status transfer(FileOp op, int fd, Buffer buffer, uint32_t count, uint32_t* moved, Call call) {
+// `call` makes the system call for a count of bytes. Positional transfers go
+// through here too, and count as reads and writes for the fault hook.
+template <typename Call>
+Status transfer(FileOp op, uint32_t count, uint32_t* moved, Call call) {
   *moved = 0;
   const FaultAction action = file_fault_before(op);
   if (action == FaultAction::Fail) return system_failure(op == FileOp::Write ? ENOSPC : EIO);
   if (action == FaultAction::Short) count /= 2;
   ssize_t done;
   do {
-    done = call(fd, buffer, count);
+    done = call(count);
   } while (done < 0 && errno == EINTR);
   if (done < 0) return last_failure();
   *moved = static_cast<uint32_t>(done);
@@ -167,11 +170,23 @@ Status platform_close(FileHandle file) {
 }
 
 Status platform_read(FileHandle file, void* buffer, uint32_t count, uint32_t* moved) {
-  return transfer(FileOp::Read, file, buffer, count, moved, ::read);
+  return transfer(FileOp::Read, count, moved, [&](uint32_t n) { return ::read(file, buffer, n); });
 }
 
 Status platform_write(FileHandle file, const void* buffer, uint32_t count, uint32_t* moved) {
-  return transfer(FileOp::Write, file, buffer, count, moved, ::write);
+  return transfer(FileOp::Write, count, moved, [&](uint32_t n) { return ::write(file, buffer, n); });
+}
+
+Status platform_read_at(FileHandle file, void* buffer, uint32_t count, uint64_t offset, uint32_t* moved) {
+  if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return system_failure(EOVERFLOW);
+  return transfer(FileOp::Read, count, moved,
+                  [&](uint32_t n) { return ::pread(file, buffer, n, static_cast<off_t>(offset)); });
+}
+
+Status platform_write_at(FileHandle file, const void* buffer, uint32_t count, uint64_t offset, uint32_t* moved) {
+  if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return system_failure(EOVERFLOW);
+  return transfer(FileOp::Write, count, moved,
+                  [&](uint32_t n) { return ::pwrite(file, buffer, n, static_cast<off_t>(offset)); });
 }
 
 Status platform_seek(FileHandle file, int64_t distance, SeekOrigin origin, uint64_t* position) {

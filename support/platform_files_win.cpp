@@ -68,11 +68,12 @@ Status open_failure(const char* path) {
   return system_failure(code);
 }
 
-// One ReadFile or WriteFile of up to `count` bytes. A Short fault moves half
-// the bytes (a full disk, a short file); writes then report the full disk.
-template <typename Buffer, typename Call>
-Status transfer(FileOp op, FileHandle file, Buffer buffer, uint32_t count, uint32_t* moved,
-                Call call) {
+// One ReadFile or WriteFile of up to `count` bytes, made by `call` (count,
+// bytes done). A Short fault moves half the bytes (a full disk, a short file);
+// writes then report the full disk. Positional transfers go through here too,
+// and count as reads and writes for the fault hook.
+template <typename Call>
+Status transfer(FileOp op, uint32_t count, uint32_t* moved, Call call) {
   *moved = 0;
   const FaultAction action = file_fault_before(op);
   if (action == FaultAction::Fail) {
@@ -80,10 +81,19 @@ Status transfer(FileOp op, FileHandle file, Buffer buffer, uint32_t count, uint3
   }
   if (action == FaultAction::Short) count /= 2;
   DWORD done = 0;
-  if (!call(to_handle(file), buffer, count, &done, nullptr)) return last_failure();
+  if (!call(static_cast<DWORD>(count), &done)) return last_failure();
   *moved = done;
   if (action == FaultAction::Short && op == FileOp::Write) return system_failure(ERROR_DISK_FULL);
   return Status();
+}
+
+// The position of a positional transfer; the handle is synchronous, so the
+// call still returns when the bytes have moved.
+OVERLAPPED at_offset(uint64_t offset) {
+  OVERLAPPED place = {};
+  place.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  place.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return place;
 }
 
 uint64_t page_size() {
@@ -165,11 +175,32 @@ Status platform_close(FileHandle file) {
 }
 
 Status platform_read(FileHandle file, void* buffer, uint32_t count, uint32_t* moved) {
-  return transfer(FileOp::Read, file, buffer, count, moved, ReadFile);
+  return transfer(FileOp::Read, count, moved, [&](DWORD n, DWORD* done) {
+    return ReadFile(to_handle(file), buffer, n, done, nullptr);
+  });
 }
 
 Status platform_write(FileHandle file, const void* buffer, uint32_t count, uint32_t* moved) {
-  return transfer(FileOp::Write, file, buffer, count, moved, WriteFile);
+  return transfer(FileOp::Write, count, moved, [&](DWORD n, DWORD* done) {
+    return WriteFile(to_handle(file), buffer, n, done, nullptr);
+  });
+}
+
+Status platform_read_at(FileHandle file, void* buffer, uint32_t count, uint64_t offset, uint32_t* moved) {
+  return transfer(FileOp::Read, count, moved, [&](DWORD n, DWORD* done) {
+    OVERLAPPED place = at_offset(offset);
+    if (ReadFile(to_handle(file), buffer, n, done, &place)) return TRUE;
+    // With a position given, a read at the end of the file fails with
+    // ERROR_HANDLE_EOF where a plain read moves no bytes.
+    return GetLastError() == ERROR_HANDLE_EOF ? TRUE : FALSE;
+  });
+}
+
+Status platform_write_at(FileHandle file, const void* buffer, uint32_t count, uint64_t offset, uint32_t* moved) {
+  return transfer(FileOp::Write, count, moved, [&](DWORD n, DWORD* done) {
+    OVERLAPPED place = at_offset(offset);
+    return WriteFile(to_handle(file), buffer, n, done, &place);
+  });
 }
 
 Status platform_seek(FileHandle file, int64_t distance, SeekOrigin origin, uint64_t* position) {

@@ -84,6 +84,28 @@ TEST(SupportFileHelpers, ExactReadsAndWrites) {
   EXPECT_EQ(absent, kInvalidFile);
 }
 
+TEST(SupportFileHelpers, PositionalReadsAndWritesUseTheirOwnOffset) {
+  TempDir dir;
+  FileHandle handle = kInvalidFile;
+  ASSERT_TRUE(open_file(dir.file("data").c_str(), Disposition::CreateAlways, &handle).ok());
+  UniqueFile file(handle);
+  EXPECT_TRUE(write_exact_at(file.get(), "abcdef", 6, 0).ok());
+  EXPECT_TRUE(write_exact_at(file.get(), "XY", 2, 10).ok());  // past the end: a gap of zeros
+  EXPECT_TRUE(write_exact_at(file.get(), "", 0, 40).ok());    // moves nothing, grows nothing
+  EXPECT_EQ(file_size(file.get()), 12u);
+  uint32_t position = 0;
+  EXPECT_TRUE(seek_file(file.get(), 1, 0, &position).ok());  // the current position plays no part
+  char buffer[8] = {};
+  EXPECT_TRUE(read_exact_at(file.get(), buffer, 4, 2).ok());
+  EXPECT_STREQ(buffer, "cdef");
+  EXPECT_TRUE(read_exact_at(file.get(), buffer, 4, 8).ok());
+  EXPECT_EQ(std::string(buffer, 4), std::string("\0\0XY", 4));
+  EXPECT_EQ(read_exact_at(file.get(), buffer, 4, 10).code(), StatusCode::Failed);  // 2 bytes left
+  // Above 4 GiB nothing is there; an offset cut to 32 bits would find "cdef".
+  EXPECT_FALSE(read_exact_at(file.get(), buffer, 4, (uint64_t{1} << 32) + 2).ok());
+  EXPECT_EQ(read_file(dir.file("data")), std::string("abcdef\0\0\0\0XY", 12));
+}
+
 TEST(SupportFileHelpers, InjectedFaultsFailTheOperation) {
   TempDir dir;
   FileHandle handle = kInvalidFile;
@@ -105,6 +127,23 @@ TEST(SupportFileHelpers, InjectedFaultsFailTheOperation) {
     EXPECT_TRUE(seek_file(file.get(), 0, 0, &position).ok());  // only the first one fails
     EXPECT_EQ(position, 0u);
   }
+  // Positional transfers are reads and writes to the hook.
+  {
+    CountingFaultHook short_write(1, FaultAction::Short, true, FileOp::Write);
+    ScopedFileFaults faults(&short_write);
+    EXPECT_EQ(write_exact_at(file.get(), "uvwxyz", 6, 3).code(), StatusCode::NoSpace);
+    EXPECT_TRUE(short_write.fired());
+  }
+  EXPECT_EQ(file_size(file.get()), 6u);
+  char buffer[4] = {};
+  {
+    CountingFaultHook failing_read(1, FaultAction::Fail, true, FileOp::Read);
+    ScopedFileFaults faults(&failing_read);
+    EXPECT_FALSE(read_exact_at(file.get(), buffer, 3, 3).ok());
+    EXPECT_TRUE(failing_read.fired());
+    EXPECT_TRUE(read_exact_at(file.get(), buffer, 3, 3).ok());
+  }
+  EXPECT_STREQ(buffer, "uvw");
 }
 
 TEST(SupportFileHelpers, MakeDirectoryPathCreatesTheMissingChain) {
