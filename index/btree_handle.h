@@ -8,8 +8,10 @@
 
 namespace vocabulor {
 
-// The index file never reaches 2 GiB: page offsets travel as signed 32-bit
-// seek distances.
+// The index file never reaches 2 GiB. Pages are read and written at 64-bit
+// positions, but the pages refer to one another by 32-bit offsets, and files
+// made here stay readable by builds that reached a page with a signed 32-bit
+// seek.
 inline constexpr uint32_t kMaxIndexFileSize = 0x7FFFFFFFu;
 
 // The owner of the unique-word index: open or create it, insert keys, read
@@ -83,10 +85,10 @@ class BTreeHandle {
   // cached. Fails with IoError when the read fails or the bytes read cannot be
   // a page (the slot then stays invalid), or when a dirty victim cannot be
   // written back.
-  [[nodiscard]] Status fetch_page(uint32_t offset, CacheSlot** slot);
+  [[nodiscard]] Status fetch_page(uint64_t offset, CacheSlot** slot);
   // A slot assigned to the offset, without reading it. The root slot for
   // offset 0. Fails with IoError when a dirty victim cannot be written back.
-  [[nodiscard]] Status find_slot(uint32_t offset, CacheSlot** slot);
+  [[nodiscard]] Status find_slot(uint64_t offset, CacheSlot** slot);
   // Marks the slot's page valid and changed (a null slot is ignored).
   void mark_dirty(CacheSlot* slot);
   // Writes the slot's page to its offset. Fails with IoError; dirty stays set.

@@ -17,7 +17,7 @@ namespace vocabulor {
 struct CacheSlot {
   CacheSlot* next = nullptr;  // towards the least recently used slot
   CacheSlot* prev = nullptr;
-  uint32_t offset = 0;        // file offset of the page the slot is assigned to
+  uint64_t offset = 0;        // file offset of the page the slot is assigned to
   uint8_t* buffer = nullptr;
   uint8_t valid = 0;          // the buffer holds the page at offset
   uint8_t dirty = 0;          // the buffer differs from the file
@@ -49,7 +49,7 @@ struct BTreeIndex {
   uint8_t* scratch = nullptr;  // 3 x page size + 2 entries; never on disk
   uint32_t capacity = 0;       // entries of an ordinary page; the root holds 3x
   uint32_t entry_size = 0;
-  uint32_t end_offset = 0;     // where the next page will be appended
+  uint64_t end_offset = 0;     // where the next page will be appended
 
   IndexPage page(const CacheSlot* slot) const { return IndexPage(slot->buffer, key_size); }
   IndexPage scratch_page() const { return IndexPage(scratch, key_size); }
@@ -57,8 +57,12 @@ struct BTreeIndex {
   // Bytes moved by one read or write of the page in the slot.
   uint32_t io_size(const CacheSlot* slot) const { return slot->offset == 0 ? root_size() : page_size; }
   // Most entries the page at the offset may hold.
-  uint32_t entry_limit(uint32_t offset) const { return offset == 0 ? kRootPages * capacity : capacity; }
+  uint32_t entry_limit(uint64_t offset) const { return offset == 0 ? kRootPages * capacity : capacity; }
 };
+
+// The slot's page as the 32-bit reference that pages store (child pointers,
+// leaf links). Every page lies below kMaxIndexFileSize, so it always fits.
+inline uint32_t page_reference(const CacheSlot* slot) { return static_cast<uint32_t>(slot->offset); }
 
 // Bytes an open index holds for `slot_count` ordinary slots of `page_size`
 // bytes and entries of `entry_size`: the page block (slot buffers, the root and

@@ -24,7 +24,7 @@ uint32_t child_to_take(const IndexPage& page, int result, uint32_t position) {
 // The separator whose right-hand subtree the descent entered last.
 struct RecordedSeparator {
   bool recorded = false;
-  uint32_t page_offset = 0;
+  uint64_t page_offset = 0;
   uint32_t entry = 0;
 };
 

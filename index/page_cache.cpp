@@ -6,13 +6,13 @@
 namespace vocabulor {
 namespace {
 
-uint32_t table_home(const BTreeIndex& index, uint32_t offset) {
-  return ((offset / index.page_size) * 2654435761u) & index.slot_table_mask;
+uint32_t table_home(const BTreeIndex& index, uint64_t offset) {
+  return static_cast<uint32_t>(((offset / index.page_size) * 2654435761u) & index.slot_table_mask);
 }
 
 // The slot that holds the page at `offset`, or null. The one place that finds
 // a cached page.
-CacheSlot* lookup_slot(const BTreeIndex& index, uint32_t offset) {
+CacheSlot* lookup_slot(const BTreeIndex& index, uint64_t offset) {
   for (uint32_t i = table_home(index, offset);; i = (i + 1) & index.slot_table_mask) {
     CacheSlot* slot = index.slot_table[i];
     if (slot == nullptr) return nullptr;
@@ -52,7 +52,7 @@ void map_slot(BTreeIndex& index, CacheSlot* slot) {
 
 // Gives the slot to another page (its buffer still holds the old bytes). The
 // table above learns of every such change here.
-void assign_slot(BTreeIndex& index, CacheSlot* slot, uint32_t offset) {
+void assign_slot(BTreeIndex& index, CacheSlot* slot, uint64_t offset) {
   unmap_slot(index, slot);
   slot->offset = offset;
   slot->valid = 0;
@@ -69,15 +69,9 @@ void move_to_front(BTreeIndex& index, CacheSlot* slot) {
   index.lru.next = slot;
 }
 
-// Seeks to the slot's page.
-Status seek_to_page(const BTreeIndex& index, const CacheSlot* slot) {
-  uint32_t position = 0;
-  return seek_file(index.file.get(), static_cast<int32_t>(slot->offset), 0, &position);
-}
-
 }  // namespace
 
-Status BTreeHandle::find_slot(uint32_t offset, CacheSlot** slot) {
+Status BTreeHandle::find_slot(uint64_t offset, CacheSlot** slot) {
   if (slot == nullptr) return missing_argument();
   if (current == nullptr) return fail(IndexError::NoCurrentIndex);
   BTreeIndex& index = *current;
@@ -99,7 +93,7 @@ Status BTreeHandle::find_slot(uint32_t offset, CacheSlot** slot) {
   return Status();
 }
 
-Status BTreeHandle::fetch_page(uint32_t offset, CacheSlot** slot) {
+Status BTreeHandle::fetch_page(uint64_t offset, CacheSlot** slot) {
   if (slot == nullptr) return missing_argument();
   if (current == nullptr) return fail(IndexError::NoCurrentIndex);
   CacheSlot* found = nullptr;
@@ -107,8 +101,7 @@ Status BTreeHandle::fetch_page(uint32_t offset, CacheSlot** slot) {
   if (!status.ok()) return status;
   if (!found->valid) {
     const BTreeIndex& index = *current;
-    status = seek_to_page(index, found);
-    if (status.ok()) status = read_exact(index.file.get(), found->buffer, index.io_size(found));
+    status = read_exact_at(index.file.get(), found->buffer, index.io_size(found), found->offset);
     if (!status.ok()) return fail(IndexError::IoError, status);
     // A count the page cannot hold means the bytes are not one of our pages;
     // trusting it would let later steps run past the buffer.
@@ -140,8 +133,7 @@ Status BTreeHandle::write_page(CacheSlot* slot) {
   if (slot == nullptr) return missing_argument();
   if (current == nullptr) return fail(IndexError::NoCurrentIndex);
   const BTreeIndex& index = *current;
-  Status status = seek_to_page(index, slot);
-  if (status.ok()) status = write_exact(index.file.get(), slot->buffer, index.io_size(slot));
+  Status status = write_exact_at(index.file.get(), slot->buffer, index.io_size(slot), slot->offset);
   if (!status.ok()) return fail(IndexError::IoError, status);
   ++page_writes;
   slot->dirty = 0;
@@ -170,7 +162,7 @@ Status BTreeHandle::append_page(uint32_t* offset) {
   if (index.end_offset > kMaxIndexFileSize - index.page_size) {
     return fail(IndexError::IoError, Status::failure(StatusCode::TooLarge, "The index file would reach 2 GiB"));
   }
-  *offset = index.end_offset;
+  *offset = static_cast<uint32_t>(index.end_offset);
   index.end_offset += index.page_size;
   return Status();
 }

@@ -121,7 +121,7 @@ Status BTreeHandle::distribute_entries(CacheSlot* parent, uint32_t position, uin
         CacheSlot* after = nullptr;
         Status status = fetch_linked_page(following, &after);
         if (!status.ok()) return status;
-        index.page(after).set_prev_leaf(last->offset);
+        index.page(after).set_prev_leaf(page_reference(last));
         mark_dirty(after);
       }
     }
@@ -131,7 +131,7 @@ Status BTreeHandle::distribute_entries(CacheSlot* parent, uint32_t position, uin
     }
     up.set_count(new_count);
   }
-  up.set_child_before(position, (*slots)[0]->offset);
+  up.set_child_before(position, page_reference((*slots)[0]));
   fill_group(parent, position, pages, taken, *slots);
   up.set_leaf(false);
   mark_dirty(parent);
@@ -155,7 +155,7 @@ Status BTreeHandle::append_group_page(uint32_t j, bool leaf, SlotArray* slots) {
     CacheSlot* before = (*slots)[j - 1];
     IndexPage added = index.page(slot);
     IndexPage previous = index.page(before);
-    added.set_prev_leaf(before->offset);
+    added.set_prev_leaf(page_reference(before));
     added.set_next_leaf(previous.next_leaf());
     previous.set_next_leaf(offset);
   }
@@ -178,14 +178,14 @@ void BTreeHandle::fill_group(CacheSlot* parent, uint32_t position, uint32_t page
     if (leaf) {
       page.set_first_child(0);
       // On the leaf level a separator is a copy of the first entry to its right.
-      if (j >= 1) make_separator(up.entry(position + j - 1), scratch.entry(next), slots[j]->offset, index.key_size);
+      if (j >= 1) make_separator(up.entry(position + j - 1), scratch.entry(next), page_reference(slots[j]), index.key_size);
     } else if (j == 0) {
       page.set_first_child(scratch.first_child());
     } else {
       // On internal levels the entry moves up and hands its child down.
       IndexEntry moved = scratch.entry(next);
       page.set_first_child(moved.child());
-      make_separator(up.entry(position + j - 1), moved, slots[j]->offset, index.key_size);
+      make_separator(up.entry(position + j - 1), moved, page_reference(slots[j]), index.key_size);
       ++next;
       --keep;
     }

@@ -21,7 +21,7 @@ struct BTreeHandle::KeyPlace {
   bool found = false;
   // An internal entry equal to the key: it copies the key's entry.
   bool has_separator = false;
-  uint32_t separator_page = 0;
+  uint64_t separator_page = 0;
   uint32_t separator_entry = 0;
 };
 

@@ -67,6 +67,19 @@ struct FaultCase {
   const char* name;
   FileOp op;
   FaultAction action;
+  bool only_op = true;  // false: the n-th read or write of either kind fails
+};
+
+// Fails as CountingFaultHook does and remembers which operation it failed.
+class RecordingFaultHook : public CountingFaultHook {
+ public:
+  using CountingFaultHook::CountingFaultHook;
+  FaultAction before(FileOp op) override {
+    const FaultAction action = CountingFaultHook::before(op);
+    if (action != FaultAction::None) failed_op = op;
+    return action;
+  }
+  FileOp failed_op = FileOp::Open;
 };
 
 class InsertUnderFaults : public ::testing::TestWithParam<FaultCase> {};
@@ -84,7 +97,7 @@ TEST_P(InsertUnderFaults, FailWithIoErrorLeaveTheCacheConsistentAndLaterInsertsS
     IndexInternals handle;
     ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)).ok());
     std::mt19937 rng(static_cast<uint32_t>(n));
-    CountingFaultHook hook(n, c.action, true, c.op);
+    RecordingFaultHook hook(n, c.action, c.only_op, c.op);
     bool failed = false;
     {
       ScopedFileFaults faults(&hook);
@@ -95,10 +108,11 @@ TEST_P(InsertUnderFaults, FailWithIoErrorLeaveTheCacheConsistentAndLaterInsertsS
         EXPECT_TRUE(hook.fired()) << "n = " << n;
         EXPECT_EQ(outcome.error(), IndexError::IoError) << "n = " << n;
         const BTreeIndex& index = *handle.current;
-        if (c.op == FileOp::Read) {
+        ASSERT_TRUE(hook.failed_op == FileOp::Read || hook.failed_op == FileOp::Write) << "n = " << n;
+        if (hook.failed_op == FileOp::Read) {
           // The page that could not be read is not taken for read.
           EXPECT_FALSE(index.lru.next->valid) << "n = " << n;
-        } else if (c.op == FileOp::Write) {
+        } else {
           // The victim that could not be written keeps its page, dirty.
           EXPECT_TRUE(index.lru.prev->valid && index.lru.prev->dirty) << "n = " << n;
         }
@@ -121,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Table, InsertUnderFaults,
                                            FaultCase{"ShortRead", FileOp::Read, FaultAction::Short},
                                            FaultCase{"FailedWriteBack", FileOp::Write, FaultAction::Fail},
                                            FaultCase{"ShortWriteBack", FileOp::Write, FaultAction::Short},
-                                           FaultCase{"FailedSeek", FileOp::Seek, FaultAction::Fail}),
+                                           // Pages are read and written in place: no seek to fail.
+                                           FaultCase{"FailedReadOrWriteBack", FileOp::Read, FaultAction::Fail, false}),
                          testing::CaseName());
 
 // Example: root P3 | 50 P4 | 100 P5 | 150 P6 with P3 full; inserting 25 gathers
