@@ -8,12 +8,6 @@
 
 namespace vocabulor {
 
-// The index file never reaches 2 GiB. Pages are read and written at 64-bit
-// positions, but the pages refer to one another by 32-bit offsets, and files
-// made here stay readable by builds that reached a page with a signed 32-bit
-// seek.
-inline constexpr uint32_t kMaxIndexFileSize = 0x7FFFFFFFu;
-
 // The owner of the unique-word index: open or create it, insert keys, read
 // and change the values stored with them, close it. Every operation works on
 // the current index; with none it fails with NoCurrentIndex. A failure comes
@@ -97,8 +91,9 @@ class BTreeHandle {
   // used on; stops at the first failure.
   [[nodiscard]] Status flush_all();
   // Reserves the next page at the end of the file and gives its offset.
-  // Fails with NoCurrentIndex, or with IoError when the file would reach 2 GiB.
-  [[nodiscard]] Status append_page(uint32_t* offset);
+  // Fails with NoCurrentIndex, or with IoError (TooLarge status) when the
+  // page would lie past the last one a page reference can name.
+  [[nodiscard]] Status append_page(uint64_t* offset);
   // Entry count of the slot's page; 0 for a null slot.
   uint32_t page_entry_count(const CacheSlot* slot) const;
 
@@ -143,7 +138,7 @@ class BTreeHandle {
   [[nodiscard]] Status start(BTreeIndex* index);
   // fetch_page for an offset read from a page (a child or a leaf link): an
   // offset that cannot name an ordinary page fails with IoError.
-  [[nodiscard]] Status fetch_linked_page(uint32_t offset, CacheSlot** slot);
+  [[nodiscard]] Status fetch_linked_page(uint64_t offset, CacheSlot** slot);
   [[nodiscard]] Status append_group_page(uint32_t j, bool leaf, SlotArray* slots);
   void fill_group(CacheSlot* parent, uint32_t position, uint32_t pages, const uint32_t* taken,
                   const SlotArray& slots);

@@ -50,9 +50,10 @@ struct BTreeIndex {
   uint32_t capacity = 0;       // entries of an ordinary page; the root holds 3x
   uint32_t entry_size = 0;
   uint64_t end_offset = 0;     // where the next page will be appended
+  PageReferences references{0, 0};  // how its pages refer to one another
 
-  IndexPage page(const CacheSlot* slot) const { return IndexPage(slot->buffer, key_size); }
-  IndexPage scratch_page() const { return IndexPage(scratch, key_size); }
+  IndexPage page(const CacheSlot* slot) const { return IndexPage(slot->buffer, key_size, references); }
+  IndexPage scratch_page() const { return IndexPage(scratch, key_size, references); }
   uint32_t root_size() const { return kRootPages * page_size; }
   // Bytes moved by one read or write of the page in the slot.
   uint32_t io_size(const CacheSlot* slot) const { return slot->offset == 0 ? root_size() : page_size; }
@@ -60,9 +61,9 @@ struct BTreeIndex {
   uint32_t entry_limit(uint64_t offset) const { return offset == 0 ? kRootPages * capacity : capacity; }
 };
 
-// The slot's page as the 32-bit reference that pages store (child pointers,
-// leaf links). Every page lies below kMaxIndexFileSize, so it always fits.
-inline uint32_t page_reference(const CacheSlot* slot) { return static_cast<uint32_t>(slot->offset); }
+// The slot's page as pages name it (child pointers, leaf links): its offset,
+// which the page views store as a 32-bit reference.
+inline uint64_t page_reference(const CacheSlot* slot) { return slot->offset; }
 
 // Bytes an open index holds for `slot_count` ordinary slots of `page_size`
 // bytes and entries of `entry_size`: the page block (slot buffers, the root and

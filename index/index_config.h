@@ -20,6 +20,11 @@ struct IndexConfig {
   KeyCompare compare = nullptr;
   // Ordinary cache slots; 0 means the default of 7. Fewer than 7 is refused.
   uint32_t cache_slots = 0;
+  // The file offset from which pages refer to one another by page number
+  // instead of byte offset (page_reference.h); 0 means 2 GiB. Anything else
+  // must lie between the end of the root and 2 GiB, and an index must be
+  // reopened with the threshold it was made with.
+  uint64_t wide_threshold = 0;
 };
 
 inline constexpr uint32_t kDefaultCacheSlots = 7;

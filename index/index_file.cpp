@@ -23,14 +23,24 @@ struct Geometry {
   uint32_t entry_size;
   uint32_t capacity;
   uint32_t slot_count;
+  uint64_t wide_base;
 };
+
+// The first wide page for the configured threshold, or 0 when the threshold
+// cannot be one: byte offsets reach only 2 GiB, and the root lies below it.
+uint64_t wide_base(const IndexConfig& config) {
+  const uint64_t root_size = uint64_t{kRootPages} * config.page_size;
+  const uint64_t threshold = config.wide_threshold == 0 ? kDefaultWideThreshold : config.wide_threshold;
+  if (threshold > kDefaultWideThreshold || threshold < root_size) return 0;
+  return PageReferences::wide_base_for(threshold, root_size, config.page_size);
+}
 
 bool valid_geometry(const IndexConfig& config, Geometry* geometry) {
   if (config.compare == nullptr) return false;
   if (std::memchr(config.file_name, '\0', sizeof config.file_name) == nullptr) return false;
   if (config.page_size < kMinPageSize || config.page_size % 4 != 0) return false;
-  // The root must fit below the file size limit.
-  if (uint64_t{kRootPages} * config.page_size > kMaxIndexFileSize) return false;
+  const uint64_t first_wide_page = wide_base(config);
+  if (first_wide_page == 0) return false;
   uint64_t entry_size = uint64_t{config.key_size} + kEntryOverhead;
   uint64_t capacity = page_capacity(config.page_size, entry_size);
   if (capacity < kMinCapacity || capacity > kMaxCapacity) return false;
@@ -39,6 +49,7 @@ bool valid_geometry(const IndexConfig& config, Geometry* geometry) {
   geometry->entry_size = static_cast<uint32_t>(entry_size);
   geometry->capacity = static_cast<uint32_t>(capacity);
   geometry->slot_count = slot_count;
+  geometry->wide_base = first_wide_page;
   return true;
 }
 
@@ -74,6 +85,14 @@ bool allocate_cache(BTreeIndex& index, uint32_t slot_count) {
   return true;
 }
 
+// Whether an opened file is to be read as an index: not empty, or of a size
+// that cannot be read (the read of its root then reports why).
+bool holds_data(FileHandle file) {
+  if (file == kInvalidFile) return false;
+  uint64_t size = 0;
+  return !platform_size(file, &size).ok() || size != 0;
+}
+
 // The root of a new index: an empty leaf; the file holds nothing else yet.
 void lay_out_new_root(BTreeIndex& index) {
   IndexPage root = index.page(&index.root_slot);
@@ -98,6 +117,7 @@ Status BTreeHandle::new_index_record(const IndexConfig& config, BTreeIndex** rec
   index->compare = config.compare;
   index->entry_size = geometry.entry_size;
   index->capacity = geometry.capacity;
+  index->references = PageReferences(geometry.wide_base, config.page_size);
   if (!allocate_cache(*index, geometry.slot_count)) return fail(IndexError::OutOfMemory);
   *record = index.release();
   return Status();
@@ -113,8 +133,7 @@ Status BTreeHandle::open_index(const IndexConfig& config) {
   // A file that cannot be opened is created below, which reports the cause.
   (void)open_file(config.file_name, Disposition::OpenExisting, &file);
   (void)index->file.reset(file);  // it held no file
-  uint32_t size = file_size(index->file.get());
-  if (size != 0) {
+  if (holds_data(index->file.get())) {
     status = open_existing(index.get());
     if (!status.ok()) return status;
     return start(index.release());
@@ -177,9 +196,9 @@ Status BTreeHandle::open_existing(BTreeIndex* index) {
   Status status = fetch_page(0, &root);
   if (status.ok() && !index->page(root).is_clean()) status = fail(IndexError::NotClosedCleanly);
   if (status.ok()) {
-    uint32_t end = kBadPosition;
-    status = seek_to_end(index->file.get(), &end);
-    bool whole_pages = end >= index->root_size() && end <= kMaxIndexFileSize && end % index->page_size == 0;
+    uint64_t end = 0;
+    status = platform_size(index->file.get(), &end);
+    bool whole_pages = end >= index->root_size() && end <= index->references.limit() && end % index->page_size == 0;
     if (!status.ok()) {
       status = fail(IndexError::IoError, status);
     } else if (whole_pages) {

@@ -21,6 +21,10 @@
 //                                          0 for the last; otherwise 0
 //       12     4              first_child  internal: child holding the keys
 //                                          below entry 0; 0 in leaves
+// The three links and every entry's child are page references
+// (page_reference.h): the byte offset below the wide threshold, a numbered
+// page with the top bit set past it. The views below read and write them as
+// 64-bit offsets.
 //       16     count x E      entries      IndexEntry records, ascending
 //    after     rest           (unused)     0
 //
@@ -38,6 +42,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "index/page_reference.h"
 #include "support/byte_order.h"
 
 namespace vocabulor {
@@ -67,26 +72,28 @@ inline constexpr uint64_t page_capacity(uint32_t page_size, uint64_t entry_size)
 // A view of one entry inside a page buffer.
 class IndexEntry {
  public:
-  IndexEntry(uint8_t* bytes, uint32_t key_size) : bytes_(bytes), key_size_(key_size) {}
+  IndexEntry(uint8_t* bytes, uint32_t key_size, PageReferences references)
+      : bytes_(bytes), key_size_(key_size), references_(references) {}
 
   uint8_t* bytes() const { return bytes_; }
   const uint8_t* key() const { return bytes_; }
   uint32_t value() const { return load_le32(bytes_ + key_size_); }
-  uint32_t child() const { return load_le32(bytes_ + key_size_ + 4); }
+  uint64_t child() const { return references_.offset(load_le32(bytes_ + key_size_ + 4)); }
   void set_key(const void* key) const { std::memcpy(bytes_, key, key_size_); }
   void set_value(uint32_t value) const { store_le32(bytes_ + key_size_, value); }
-  void set_child(uint32_t child) const { store_le32(bytes_ + key_size_ + 4, child); }
+  void set_child(uint64_t child) const { store_le32(bytes_ + key_size_ + 4, references_.reference(child)); }
 
  private:
   uint8_t* bytes_;
   uint32_t key_size_;
+  PageReferences references_;
 };
 
 // A view of a page buffer (the root, an ordinary page or the scratch area).
 class IndexPage {
  public:
-  IndexPage(uint8_t* bytes, uint32_t key_size)
-      : bytes_(bytes), key_size_(key_size), entry_size_(key_size + kEntryOverhead) {}
+  IndexPage(uint8_t* bytes, uint32_t key_size, PageReferences references)
+      : bytes_(bytes), key_size_(key_size), entry_size_(key_size + kEntryOverhead), references_(references) {}
 
   uint8_t* bytes() const { return bytes_; }
   uint32_t entry_size() const { return entry_size_; }
@@ -103,18 +110,18 @@ class IndexPage {
   bool is_clean() const { return (count_flags() & kCleanBit) != 0; }
   void set_clean(bool clean) const { set_flag(kCleanBit, clean); }
 
-  uint32_t prev_leaf() const { return load_le32(bytes_ + kPrevLeafAt); }
-  void set_prev_leaf(uint32_t offset) const { store_le32(bytes_ + kPrevLeafAt, offset); }
-  uint32_t next_leaf() const { return load_le32(bytes_ + kNextLeafAt); }
-  void set_next_leaf(uint32_t offset) const { store_le32(bytes_ + kNextLeafAt, offset); }
-  uint32_t first_child() const { return load_le32(bytes_ + kFirstChildAt); }
-  void set_first_child(uint32_t offset) const { store_le32(bytes_ + kFirstChildAt, offset); }
+  uint64_t prev_leaf() const { return load_link(kPrevLeafAt); }
+  void set_prev_leaf(uint64_t offset) const { store_link(kPrevLeafAt, offset); }
+  uint64_t next_leaf() const { return load_link(kNextLeafAt); }
+  void set_next_leaf(uint64_t offset) const { store_link(kNextLeafAt, offset); }
+  uint64_t first_child() const { return load_link(kFirstChildAt); }
+  void set_first_child(uint64_t offset) const { store_link(kFirstChildAt, offset); }
 
   uint8_t* entry_bytes(uint32_t k) const { return bytes_ + kPageHeaderSize + k * entry_size_; }
-  IndexEntry entry(uint32_t k) const { return IndexEntry(entry_bytes(k), key_size_); }
+  IndexEntry entry(uint32_t k) const { return IndexEntry(entry_bytes(k), key_size_, references_); }
   // The child left of entry k: first_child for k = 0, else entry k-1's child.
-  uint32_t child_before(uint32_t k) const { return load_le32(entry_bytes(k) - 4); }
-  void set_child_before(uint32_t k, uint32_t offset) const { store_le32(entry_bytes(k) - 4, offset); }
+  uint64_t child_before(uint32_t k) const { return load_link(kPageHeaderSize + k * entry_size_ - 4); }
+  void set_child_before(uint32_t k, uint64_t offset) const { store_link(kPageHeaderSize + k * entry_size_ - 4, offset); }
 
  private:
   void set_flag(uint16_t bit, bool on) const {
@@ -122,9 +129,13 @@ class IndexPage {
     set_count_flags(static_cast<uint16_t>(on ? (flags | bit) : (flags & ~bit)));
   }
 
+  uint64_t load_link(uint32_t at) const { return references_.offset(load_le32(bytes_ + at)); }
+  void store_link(uint32_t at, uint64_t offset) const { store_le32(bytes_ + at, references_.reference(offset)); }
+
   uint8_t* bytes_;
   uint32_t key_size_;
   uint32_t entry_size_;
+  PageReferences references_;
 };
 
 }  // namespace vocabulor

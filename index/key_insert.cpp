@@ -9,15 +9,16 @@
 namespace vocabulor {
 namespace {
 
-// A healthy tree within 2 GiB is far shallower (internal pages hold at least
-// three entries); a longer descent means a cycle in a damaged file.
+// A healthy tree is far shallower, however large its file (internal pages
+// hold at least three entries); a longer descent means a cycle in a damaged
+// file.
 constexpr uint32_t kMaxTreeDepth = 64;
 
 int three_way(int r) { return (r > 0) - (r < 0); }
 
 // The child the descent takes: left of the entry when the key sorts before
 // it, else the entry's own child (equal keys live to the right of a separator).
-uint32_t child_to_take(const IndexPage& page, int result, uint32_t position) {
+uint64_t child_to_take(const IndexPage& page, int result, uint32_t position) {
   return result < 0 ? page.child_before(position) : page.entry(position).child();
 }
 

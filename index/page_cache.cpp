@@ -114,7 +114,7 @@ Status BTreeHandle::fetch_page(uint64_t offset, CacheSlot** slot) {
   return status;
 }
 
-Status BTreeHandle::fetch_linked_page(uint32_t offset, CacheSlot** slot) {
+Status BTreeHandle::fetch_linked_page(uint64_t offset, CacheSlot** slot) {
   if (current == nullptr) return fail(IndexError::NoCurrentIndex);
   const BTreeIndex& index = *current;
   bool is_page = offset >= index.root_size() && offset % index.page_size == 0 &&
@@ -155,14 +155,15 @@ Status BTreeHandle::flush_all() {
   return Status();
 }
 
-Status BTreeHandle::append_page(uint32_t* offset) {
+Status BTreeHandle::append_page(uint64_t* offset) {
   *offset = 0;
   if (current == nullptr) return fail(IndexError::NoCurrentIndex);
   BTreeIndex& index = *current;
-  if (index.end_offset > kMaxIndexFileSize - index.page_size) {
-    return fail(IndexError::IoError, Status::failure(StatusCode::TooLarge, "The index file would reach 2 GiB"));
+  if (index.end_offset + index.page_size > index.references.limit()) {
+    return fail(IndexError::IoError, Status::failure(StatusCode::TooLarge,
+                                                     "The index file would outgrow what its pages can refer to"));
   }
-  *offset = static_cast<uint32_t>(index.end_offset);
+  *offset = index.end_offset;
   index.end_offset += index.page_size;
   return Status();
 }

@@ -20,7 +20,7 @@ uint32_t group_pages(uint32_t total, uint32_t held, bool leaf, uint32_t capacity
 }
 
 // Parent entry := key and value of `source`, pointing at `child`.
-void make_separator(const IndexEntry& target, const IndexEntry& source, uint32_t child,
+void make_separator(const IndexEntry& target, const IndexEntry& source, uint64_t child,
                     uint32_t key_size) {
   std::memcpy(target.bytes(), source.bytes(), key_size + 4);
   target.set_child(child);
@@ -49,7 +49,7 @@ Status BTreeHandle::gather_children(CacheSlot* parent, uint32_t* position, SlotA
   if (count < 2 || *position >= count) return fail(IndexError::IoError);
   if (*position == count - 1) --*position;
   uint32_t k = *position;
-  uint32_t offsets[3] = {up.child_before(k), up.entry(k).child(), up.entry(k + 1).child()};
+  const uint64_t offsets[3] = {up.child_before(k), up.entry(k).child(), up.entry(k + 1).child()};
   if (offsets[0] == offsets[1] || offsets[1] == offsets[2] || offsets[0] == offsets[2]) {
     return fail(IndexError::IoError);
   }
@@ -116,7 +116,7 @@ Status BTreeHandle::distribute_entries(CacheSlot* parent, uint32_t position, uin
   if (added > 0) {
     if (leaf) {
       CacheSlot* last = (*slots)[pages - 1];
-      uint32_t following = index.page(last).next_leaf();
+      const uint64_t following = index.page(last).next_leaf();
       if (following != 0) {
         CacheSlot* after = nullptr;
         Status status = fetch_linked_page(following, &after);
@@ -143,7 +143,7 @@ Status BTreeHandle::distribute_entries(CacheSlot* parent, uint32_t position, uin
 // page j - 1 on the leaf level.
 Status BTreeHandle::append_group_page(uint32_t j, bool leaf, SlotArray* slots) {
   BTreeIndex& index = *current;
-  uint32_t offset = 0;
+  uint64_t offset = 0;
   Status status = append_page(&offset);
   if (!status.ok()) return status;
   CacheSlot* slot = nullptr;

@@ -6,7 +6,7 @@
 namespace vocabulor {
 namespace {
 
-// Deeper than any tree within 2 GiB; a longer walk means a damaged file.
+// Deeper than any tree its file can hold; a longer walk means a damaged file.
 constexpr uint32_t kMaxWalkDepth = 64;
 
 uint32_t saturating_add(uint32_t value, uint32_t amount) {
@@ -42,7 +42,7 @@ Status BTreeHandle::locate_key(const void* key, KeyPlace* place) {
     }
     // Keys equal to a separator live to its right.
     const IndexPage view = index.page(page);
-    const uint32_t child = r < 0 ? view.child_before(position) : view.entry(position).child();
+    const uint64_t child = r < 0 ? view.child_before(position) : view.entry(position).child();
     Status status = fetch_linked_page(child, &page);
     if (!status.ok()) return status;
   }

@@ -37,7 +37,7 @@ class IndexCache : public ::testing::Test {
   std::vector<uint32_t> append(uint32_t n) {
     std::vector<uint32_t> offsets;
     for (uint32_t i = 0; i < n; ++i) {
-      uint32_t offset = 0;
+      uint64_t offset = 0;
       EXPECT_TRUE(handle_.append_page(&offset).ok());
       offsets.push_back(offset);
     }
@@ -131,12 +131,12 @@ class IndexCacheRead : public IndexCache, public ::testing::WithParamInterface<R
 
 TEST_P(IndexCacheRead, FailedReadLeavesTheSlotInvalidAtTheFront) {
   open();
-  uint32_t written = 0;
+  uint64_t written = 0;
   ASSERT_TRUE(handle_.append_page(&written).ok());
   ASSERT_TRUE(handle_.write_page(fill(written, 7)).ok());
   EXPECT_TRUE(handle_.close_index().ok());
   open();  // a cold cache
-  uint32_t never_written = 0;
+  uint64_t never_written = 0;
   ASSERT_TRUE(handle_.append_page(&never_written).ok());
   uint32_t reads = handle_.page_reads;
 
@@ -241,7 +241,7 @@ TEST(IndexCacheCalls, WithoutAnIndexFailWithNoCurrentIndex) {
   uint32_t position = 0;
   SlotArray slots{};
   uint8_t key[20] = {};
-  uint32_t offset = 1;
+  uint64_t offset = 1;
   bool inserted = true;
   const std::vector<std::pair<const char*, std::function<Status()>>> calls = {
       {"find_slot", [&] { return handle.find_slot(3 * kSmallPage, &out); }},

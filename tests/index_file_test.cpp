@@ -22,8 +22,8 @@ using testing::TempDir;
 using testing::write_file;
 
 // The offset append_page hands out; 0 (and a test failure) when it fails.
-uint32_t appended(IndexInternals& handle) {
-  uint32_t offset = 0;
+uint64_t appended(IndexInternals& handle) {
+  uint64_t offset = 0;
   EXPECT_TRUE(handle.append_page(&offset).ok());
   return offset;
 }
@@ -208,15 +208,20 @@ TEST(IndexOpen, AppendPageHandsOutOffsetsWithoutGrowingTheFile) {
   EXPECT_EQ(read_file(path).size(), kRoot);
 }
 
-TEST(IndexOpen, AppendPageStopsBelowTwoGibibytesAndTheInsertThatNeedsAPageFails) {
+TEST(IndexOpen, AppendPageStopsAtTheLastReferablePageAndTheInsertThatNeedsAPageFails) {
   TempDir dir;
   IndexInternals handle;
   ASSERT_TRUE(handle.open_index(index_config(dir.file("ix"), kSmallPage)).ok());
-  const uint32_t last_page = (kMaxIndexFileSize / kSmallPage - 1) * kSmallPage;
+  // Numbered pages start at the first page at or above 2 GiB; 2^31 follow.
+  const uint64_t wide_base = kRoot + ((uint64_t{1} << 31) - kRoot + kSmallPage - 1) / kSmallPage * kSmallPage;
+  const uint64_t last_page = wide_base + ((uint64_t{1} << 31) - 1) * kSmallPage;
   handle.current->end_offset = last_page;
   EXPECT_EQ(appended(handle), last_page);
-  uint32_t offset = 1;
-  EXPECT_EQ(index_error(handle.append_page(&offset)), IndexError::IoError);
+  uint64_t offset = 1;
+  const Status refused = handle.append_page(&offset);
+  EXPECT_EQ(index_error(refused), IndexError::IoError);
+  EXPECT_EQ(refused.code(), StatusCode::TooLarge);
+  EXPECT_NE(std::string(refused.text()).find("refer to"), std::string::npos) << refused.text();
   EXPECT_EQ(offset, 0u);
   EXPECT_EQ(handle.current->end_offset, last_page + kSmallPage);
 

@@ -38,7 +38,7 @@ class Redistribution : public ::testing::Test {
     for (uint32_t n : numbers) ASSERT_TRUE(insert_number(handle_, n, n)) << n;
   }
 
-  void expect_leaf(uint32_t offset, const Numbers& numbers, uint32_t prev, uint32_t next) {
+  void expect_leaf(uint64_t offset, const Numbers& numbers, uint64_t prev, uint64_t next) {
     PageImage page = read_page(handle_, offset);
     SCOPED_TRACE("leaf at P" + std::to_string(offset / kSmallPage));
     EXPECT_TRUE(page.leaf());
@@ -49,7 +49,7 @@ class Redistribution : public ::testing::Test {
     EXPECT_EQ(page.first_child(), 0u);
   }
 
-  void expect_root(uint32_t first_child, const Numbers& separators, const Numbers& children) {
+  void expect_root(uint64_t first_child, const Numbers& separators, const std::vector<uint64_t>& children) {
     PageImage root = read_page(handle_, 0);
     SCOPED_TRACE("root");
     EXPECT_FALSE(root.leaf());
@@ -79,13 +79,13 @@ class Redistribution : public ::testing::Test {
   // order; on the internal level the separators between the pages take their
   // place in that run. An internal entry's child is its number x 1000 + 1, a
   // page's first_child 900000 + its index.
-  std::vector<uint32_t> build_group(const std::vector<uint32_t>& counts, bool leaf) {
-    std::vector<uint32_t> offsets;
+  std::vector<uint64_t> build_group(const std::vector<uint32_t>& counts, bool leaf) {
+    std::vector<uint64_t> offsets;
     Numbers separators;
     Numbers separator_children;
     uint32_t next_number = 10;
     for (uint32_t j = 0; j < counts.size(); ++j) {
-      uint32_t offset = 0;
+      uint64_t offset = 0;
       EXPECT_TRUE(handle_.append_page(&offset).ok());
       offsets.push_back(offset);
       if (j > 0 && !leaf) {
@@ -188,16 +188,16 @@ TEST_F(Redistribution, WorkedExample3GatherStaysOnThreePages) {
 
 // Internal pages A and B full, C with 4, under separators s1 and s2.
 TEST_F(Redistribution, WorkedExample4InternalGather) {
-  std::vector<uint32_t> abc = build_group({6, 6, 4}, false);
+  std::vector<uint64_t> abc = build_group({6, 6, 4}, false);
   // A = 10..60, s1 = 70, B = 80..130, s2 = 140, C = 150..180.
   SlotArray slots = relieve(0);
-  uint32_t d = handle_.current->end_offset - kSmallPage;
+  uint64_t d = handle_.current->end_offset - kSmallPage;
   EXPECT_EQ(handle_.pages_added, 1u);
   EXPECT_EQ(slots[3]->offset, d);
 
   struct Expected {
-    uint32_t offset;
-    uint32_t first_child;
+    uint64_t offset;
+    uint64_t first_child;
     Numbers numbers;
   };
   const Expected pages[] = {
@@ -273,9 +273,9 @@ std::vector<std::pair<uint32_t, uint32_t>> flatten(const std::vector<PageImage>&
 
 TEST_P(GroupSizes, SpreadEvenlyWithTheRemainderAfterTheFirstPage) {
   const GroupCase& c = GetParam();
-  std::vector<uint32_t> offsets = build_group(c.counts, c.leaf);
+  std::vector<uint64_t> offsets = build_group(c.counts, c.leaf);
   std::vector<PageImage> before;
-  for (uint32_t offset : offsets) before.push_back(read_page(handle_, offset));
+  for (uint64_t offset : offsets) before.push_back(read_page(handle_, offset));
   auto run_before = flatten(before, read_page(handle_, 0), 0, c.leaf);
   uint32_t parent_before = read_page(handle_, 0).count();
 
@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::CaseName());
 
 TEST_F(Redistribution, GatherAtTheLastEntryTakesTheLastThreeChildren) {
-  std::vector<uint32_t> offsets = build_group({4, 4, 6, 4}, true);
+  std::vector<uint64_t> offsets = build_group({4, 4, 6, 4}, true);
   uint32_t position = 0;
   SlotArray slots = relieve(2, &position);
   EXPECT_EQ(position, 1u);
@@ -335,9 +335,9 @@ TEST_F(Redistribution, GatherAtTheLastEntryTakesTheLastThreeChildren) {
 }
 
 TEST_F(Redistribution, AppendedLeafRelinksTheFollowingLeaf) {
-  std::vector<uint32_t> offsets = build_group({6, 6, 6, 4}, true);
+  std::vector<uint64_t> offsets = build_group({6, 6, 6, 4}, true);
   SlotArray slots = relieve(0);
-  uint32_t added = slots[3]->offset;
+  uint64_t added = slots[3]->offset;
   EXPECT_EQ(read_page(handle_, added).next_leaf(), offsets[3]);
   EXPECT_EQ(read_page(handle_, offsets[3]).prev_leaf(), added);
   EXPECT_EQ(read_page(handle_, offsets[2]).next_leaf(), added);

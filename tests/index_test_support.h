@@ -89,33 +89,35 @@ inline InsertOutcome insert_number(IndexInternals& handle, uint32_t n, uint32_t 
 
 // A copy of one page taken through the cache, safe to keep across fetches.
 struct PageImage {
-  uint32_t offset = 0;
+  uint64_t offset = 0;
   std::vector<uint8_t> bytes;
+  PageReferences references{0, 0};  // the index's, to read the links
 
-  IndexPage view() const { return IndexPage(const_cast<uint8_t*>(bytes.data()), kKeySize); }
+  IndexPage view() const { return IndexPage(const_cast<uint8_t*>(bytes.data()), kKeySize, references); }
   uint32_t count() const { return view().count(); }
   bool leaf() const { return view().is_leaf(); }
-  uint32_t prev_leaf() const { return view().prev_leaf(); }
-  uint32_t next_leaf() const { return view().next_leaf(); }
-  uint32_t first_child() const { return view().first_child(); }
+  uint64_t prev_leaf() const { return view().prev_leaf(); }
+  uint64_t next_leaf() const { return view().next_leaf(); }
+  uint64_t first_child() const { return view().first_child(); }
   const uint8_t* key(uint32_t k) const { return view().entry(k).key(); }
   uint32_t value(uint32_t k) const { return view().entry(k).value(); }
-  uint32_t child(uint32_t k) const { return view().entry(k).child(); }
+  uint64_t child(uint32_t k) const { return view().entry(k).child(); }
   std::vector<uint32_t> numbers() const {
     std::vector<uint32_t> result;
     for (uint32_t k = 0; k < count(); ++k) result.push_back(key_number(key(k)));
     return result;
   }
-  std::vector<uint32_t> children() const {
-    std::vector<uint32_t> result;
+  std::vector<uint64_t> children() const {
+    std::vector<uint64_t> result;
     for (uint32_t k = 0; k < count(); ++k) result.push_back(child(k));
     return result;
   }
 };
 
-inline PageImage read_page(IndexInternals& handle, uint32_t offset) {
+inline PageImage read_page(IndexInternals& handle, uint64_t offset) {
   PageImage image;
   image.offset = offset;
+  if (handle.current != nullptr) image.references = handle.current->references;
   CacheSlot* slot = nullptr;
   const Status fetched = handle.fetch_page(offset, &slot);
   if (!fetched.ok()) {
@@ -154,11 +156,11 @@ class TreeChecker {
     bool empty = true;
   };
   struct Links {
-    uint32_t prev;
-    uint32_t next;
+    uint64_t prev;
+    uint64_t next;
   };
 
-  bool failed(uint32_t offset, const std::string& what) {
+  bool failed(uint64_t offset, const std::string& what) {
     if (error_.empty()) {
       std::ostringstream out;
       out << "page at " << offset << ": " << what;
@@ -200,13 +202,13 @@ class TreeChecker {
     return true;
   }
 
-  bool visit(uint32_t offset, uint32_t depth, Subtree* out) {
+  bool visit(uint64_t offset, uint32_t depth, Subtree* out) {
     if (offset != 0 && !seen_.insert(offset).second) return failed(offset, "reached twice");
     PageImage page = read_page(handle_, offset);
     if (page.bytes.empty()) return failed(offset, "cannot be read");
     if (!check_page_bytes(page) || !check_fill(page)) return false;
     if (page.leaf()) return visit_leaf(page, depth, out);
-    std::vector<uint32_t> children{page.first_child()};
+    std::vector<uint64_t> children{page.first_child()};
     for (uint32_t k = 0; k < page.count(); ++k) children.push_back(page.child(k));
     for (uint32_t k = 0; k < children.size(); ++k) {
       if (children[k] == 0) return failed(offset, "child offset 0");
@@ -253,8 +255,8 @@ class TreeChecker {
   void check_chain() {
     for (size_t i = 0; i < leaves_.size(); ++i) {
       Links links = links_[leaves_[i]];
-      uint32_t expected_prev = i == 0 ? 0 : leaves_[i - 1];
-      uint32_t expected_next = i + 1 == leaves_.size() ? 0 : leaves_[i + 1];
+      uint64_t expected_prev = i == 0 ? 0 : leaves_[i - 1];
+      uint64_t expected_next = i + 1 == leaves_.size() ? 0 : leaves_[i + 1];
       if (links.prev != expected_prev) failed(leaves_[i], "prev_leaf wrong");
       if (links.next != expected_next) failed(leaves_[i], "next_leaf wrong");
     }
@@ -266,9 +268,9 @@ class TreeChecker {
   KeyCompare compare_ = nullptr;
   int leaf_depth_ = -1;
   std::string error_;
-  std::set<uint32_t> seen_;
-  std::vector<uint32_t> leaves_;
-  std::map<uint32_t, Links> links_;
+  std::set<uint64_t> seen_;
+  std::vector<uint64_t> leaves_;
+  std::map<uint64_t, Links> links_;
   std::vector<StoredEntry> entries_;
 };
 
