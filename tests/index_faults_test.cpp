@@ -31,10 +31,18 @@ using testing::write_file;
   return ::testing::AssertionFailure() << "index error " << static_cast<uint32_t>(outcome.error());
 }
 
+// The configuration of the small-page files here; a non-zero threshold
+// numbers the pages from there on.
+IndexConfig small_config(const std::string& path, uint32_t page_size, uint64_t wide_threshold) {
+  IndexConfig config = index_config(path, page_size);
+  config.wide_threshold = wide_threshold;
+  return config;
+}
+
 // Builds a cleanly closed index with `count` random keys and returns its bytes.
-std::string build_index(const std::string& path, uint32_t count, uint32_t seed) {
+std::string build_index(const std::string& path, uint32_t count, uint32_t seed, uint64_t wide_threshold = 0) {
   IndexInternals handle;
-  EXPECT_TRUE(handle.open_index(index_config(path, kSmallPage)).ok());
+  EXPECT_TRUE(handle.open_index(small_config(path, kSmallPage, wide_threshold)).ok());
   std::mt19937 rng(seed);
   for (uint32_t i = 0; i < count; ++i) EXPECT_TRUE(insert_number(handle, static_cast<uint32_t>(rng() % 100000)).status.ok());
   EXPECT_TRUE(handle.close_index().ok());
@@ -43,9 +51,10 @@ std::string build_index(const std::string& path, uint32_t count, uint32_t seed) 
 
 // Offers keys to whatever index `path` holds; every failure must carry an
 // insert's code. Returns the number of inserts that succeeded.
-uint32_t insert_into(const std::string& path, uint32_t page_size, uint32_t count, uint32_t seed) {
+uint32_t insert_into(const std::string& path, uint32_t page_size, uint32_t count, uint32_t seed,
+                     uint64_t wide_threshold = 0) {
   IndexInternals handle;
-  const Status opened = handle.open_index(index_config(path, page_size));
+  const Status opened = handle.open_index(small_config(path, page_size, wide_threshold));
   if (!opened.ok()) {
     const IndexError error = index_error(opened);
     EXPECT_TRUE(error == IndexError::IoError || error == IndexError::NotClosedCleanly)
@@ -68,6 +77,7 @@ struct FaultCase {
   FileOp op;
   FaultAction action;
   bool only_op = true;  // false: the n-th read or write of either kind fails
+  uint64_t wide_threshold = 0;
 };
 
 // Fails as CountingFaultHook does and remembers which operation it failed.
@@ -90,12 +100,12 @@ TEST_P(InsertUnderFaults, FailWithIoErrorLeaveTheCacheConsistentAndLaterInsertsS
   const FaultCase& c = GetParam();
   TempDir dir;
   const std::string path = dir.file("ix");
-  const std::string original = build_index(path, 700, 1);
+  const std::string original = build_index(path, 700, 1, c.wide_threshold);
   uint32_t fired = 0;
   for (uint64_t n = 1; n <= 60; ++n) {
     write_file(path, original);
     IndexInternals handle;
-    ASSERT_TRUE(handle.open_index(index_config(path, kSmallPage)).ok());
+    ASSERT_TRUE(handle.open_index(small_config(path, kSmallPage, c.wide_threshold)).ok());
     std::mt19937 rng(static_cast<uint32_t>(n));
     RecordingFaultHook hook(n, c.action, c.only_op, c.op);
     bool failed = false;
@@ -125,7 +135,7 @@ TEST_P(InsertUnderFaults, FailWithIoErrorLeaveTheCacheConsistentAndLaterInsertsS
       EXPECT_TRUE(is_insert_outcome(insert_number(handle, static_cast<uint32_t>(rng() % 100000))));
     }
     EXPECT_TRUE(handle.close_index().ok());
-    insert_into(path, kSmallPage, 200, static_cast<uint32_t>(n));
+    insert_into(path, kSmallPage, 200, static_cast<uint32_t>(n), c.wide_threshold);
   }
   EXPECT_GE(fired, 20u);
 }
@@ -136,7 +146,12 @@ INSTANTIATE_TEST_SUITE_P(Table, InsertUnderFaults,
                                            FaultCase{"FailedWriteBack", FileOp::Write, FaultAction::Fail},
                                            FaultCase{"ShortWriteBack", FileOp::Write, FaultAction::Short},
                                            // Pages are read and written in place: no seek to fail.
-                                           FaultCase{"FailedReadOrWriteBack", FileOp::Read, FaultAction::Fail, false}),
+                                           FaultCase{"FailedReadOrWriteBack", FileOp::Read, FaultAction::Fail, false},
+                                           // Every page after the first two is numbered.
+                                           FaultCase{"NumberedPagesFailedReadOrWriteBack", FileOp::Read,
+                                                     FaultAction::Fail, false, 5 * kSmallPage},
+                                           FaultCase{"NumberedPagesShortReadOrWriteBack", FileOp::Read,
+                                                     FaultAction::Short, false, 5 * kSmallPage}),
                          testing::CaseName());
 
 // Example: root P3 | 50 P4 | 100 P5 | 150 P6 with P3 full; inserting 25 gathers

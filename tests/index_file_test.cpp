@@ -43,6 +43,7 @@ struct ParameterCase {
   uint32_t page_size;
   uint32_t cache_slots;
   bool accepted;
+  uint64_t wide_threshold = 0;
 };
 
 class IndexParameters : public ::testing::TestWithParam<ParameterCase> {};
@@ -52,6 +53,7 @@ TEST_P(IndexParameters, AreAcceptedOrRefusedWithBadParameters) {
   TempDir dir;
   IndexConfig config = index_config(dir.file("ix"), c.page_size, false, c.cache_slots);
   config.key_size = c.key_size;
+  config.wide_threshold = c.wide_threshold;
   IndexInternals handle;
   const Status opened = handle.open_index(config);
   EXPECT_EQ(opened.ok(), c.accepted);
@@ -80,7 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ParameterCase{"RootPast2GiB", 20, 0x40000000u, 0, false},
                       ParameterCase{"SixSlots", 20, 188, 6, false},
                       ParameterCase{"SevenSlots", 20, 188, 7, true},
-                      ParameterCase{"SixtyFourSlots", 20, 188, 64, true}),
+                      ParameterCase{"SixtyFourSlots", 20, 188, 64, true},
+                      ParameterCase{"WideFromTheFirstPage", 20, 188, 0, true, 3 * 188},
+                      ParameterCase{"WideFromInsideTheRoot", 20, 188, 0, false, 3 * 188 - 1},
+                      ParameterCase{"WideBetweenPages", 20, 188, 0, true, 1000},
+                      ParameterCase{"WideFrom2GiB", 20, 188, 0, true, uint64_t{1} << 31},
+                      ParameterCase{"WidePast2GiB", 20, 188, 0, false, (uint64_t{1} << 31) + 1}),
     testing::CaseName());
 
 TEST(IndexOpen, BadParametersLeaveTheCurrentIndexInPlace) {
