@@ -1,5 +1,6 @@
 #include "engine/parallel/parallel_pass.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -204,6 +205,27 @@ RunFailure offer_parts(WordPass& pass, std::vector<std::unique_ptr<PartChannel>>
   return settled.failed() ? settled : stopped;
 }
 
+// Starts the workers, offers their chunks, and joins them on every path out.
+RunFailure offer_on_threads(WordPass& pass, std::vector<std::unique_ptr<PartChannel>>& channels,
+                            std::vector<std::unique_ptr<PartWorker>>& workers, const std::vector<uint64_t>& bounds) {
+  WorkerThreads threads(channels);
+  for (size_t i = 0; i < workers.size(); ++i) {
+    const Status started = threads.start(*workers[i], i, workers.size());
+    if (!started.ok()) return RunFailure{RunStep::StartThread, started};
+  }
+  return offer_parts(pass, channels, bounds);
+}
+
+// The most source bytes the pass held at once: the cut's scan, then each of
+// `workers` threads holding at most its largest part (its bytes go when it
+// is done) and never more than a scan of the whole source holds.
+uint64_t windows_held(const SourceBlocks& source, const std::vector<uint64_t>& bounds, size_t workers) {
+  const uint64_t one_scan = source.bytes_held();
+  uint64_t largest = 0;
+  for (size_t i = 0; i + 1 < bounds.size(); ++i) largest = std::max(largest, bounds[i + 1] - bounds[i]);
+  return std::max(one_scan, workers * std::min(one_scan, largest));
+}
+
 }  // namespace
 
 uint32_t thread_count(uint32_t requested) {
@@ -251,12 +273,11 @@ RunFailure run_parallel_pass(WordPass& pass, TextEncoding encoding, const std::v
   }
   pass.invalid_sequences = 0;
   if (encoding != TextEncoding::Ascii) pass.list_is_unicode = true;
-  WorkerThreads threads(channels);
-  for (size_t i = 0; i < count; ++i) {
-    const Status started = threads.start(*workers[i], i, count);
-    if (!started.ok()) return RunFailure{RunStep::StartThread, started};
-  }
-  return offer_parts(pass, channels, bounds);
+  const RunFailure failure = offer_on_threads(pass, channels, workers, bounds);
+  pass.chunk_bytes = 0;
+  for (const auto& channel : channels) pass.chunk_bytes += channel->memory_in_use();
+  pass.window_bytes = windows_held(*pass.source, bounds, count);
+  return failure;
 }
 
 }  // namespace vocabulor

@@ -45,8 +45,16 @@ bool WordBatch::reserve(uint32_t capacity) {
   limit_ = capacity < kFirstBatchWords ? capacity : kFirstBatchWords;
   count_ = 0;
   text_used_ = 0;
+  count_peak_ = 0;
+  text_peak_ = 0;
   empty_lookup();
   return true;
+}
+
+uint64_t WordBatch::memory_in_use() const {
+  if (capacity_ == 0) return 0;
+  return uint64_t{slot_count_} * (kSlotBytes / 2) + uint64_t{std::max(count_peak_, count_)} * (kItemBytes + kLineBytes) +
+         std::max(text_peak_, text_used_);
 }
 
 void WordBatch::empty_lookup() {
@@ -56,6 +64,8 @@ void WordBatch::empty_lookup() {
 
 void WordBatch::clear() {
   if (count_ == limit_) limit_ = limit_ > capacity_ / 2 ? capacity_ : limit_ * 2;
+  count_peak_ = std::max(count_peak_, count_);
+  text_peak_ = std::max(text_peak_, text_used_);
   count_ = 0;
   text_used_ = 0;
   empty_lookup();
