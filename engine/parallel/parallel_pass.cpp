@@ -216,14 +216,14 @@ RunFailure offer_on_threads(WordPass& pass, std::vector<std::unique_ptr<PartChan
   return offer_parts(pass, channels, bounds);
 }
 
-// The most source bytes the pass held at once: the cut's scan, then each of
-// `workers` threads holding at most its largest part (its bytes go when it
-// is done) and never more than a scan of the whole source holds.
+// The most source bytes the pass held at once: each of `workers` threads
+// holds at most its largest part (its bytes go when it is done), and never
+// more than one scan of the source holds. The cut before reads only a few
+// bytes at each cut.
 uint64_t windows_held(const SourceBlocks& source, const std::vector<uint64_t>& bounds, size_t workers) {
-  const uint64_t one_scan = source.bytes_held();
   uint64_t largest = 0;
   for (size_t i = 0; i + 1 < bounds.size(); ++i) largest = std::max(largest, bounds[i + 1] - bounds[i]);
-  return std::max(one_scan, workers * std::min(one_scan, largest));
+  return workers * std::min(source.bytes_held(), largest);
 }
 
 }  // namespace
@@ -275,7 +275,7 @@ RunFailure run_parallel_pass(WordPass& pass, TextEncoding encoding, const std::v
   if (encoding != TextEncoding::Ascii) pass.list_is_unicode = true;
   const RunFailure failure = offer_on_threads(pass, channels, workers, bounds);
   pass.chunk_bytes = 0;
-  for (const auto& channel : channels) pass.chunk_bytes += channel->memory_in_use();
+  for (const auto& channel : channels) pass.chunk_bytes += channel->memory_resident();
   pass.window_bytes = windows_held(*pass.source, bounds, count);
   return failure;
 }

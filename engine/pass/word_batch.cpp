@@ -51,10 +51,16 @@ bool WordBatch::reserve(uint32_t capacity) {
   return true;
 }
 
-uint64_t WordBatch::memory_in_use() const {
+uint64_t WordBatch::memory_resident() const {
   if (capacity_ == 0) return 0;
-  return uint64_t{slot_count_} * (kSlotBytes / 2) + uint64_t{std::max(count_peak_, count_)} * (kItemBytes + kLineBytes) +
-         std::max(text_peak_, text_used_);
+  auto at = [this](const void* table) {
+    return static_cast<uint64_t>(static_cast<const uint8_t*>(table) - memory_.data());
+  };
+  const uint64_t words = std::max(count_peak_, count_);
+  return memory_.resident_bytes({{at(items_), words * kItemBytes},
+                                 {at(lines_), words * kLineBytes},
+                                 {at(slots_), uint64_t{slot_count_} * sizeof(Slot)},
+                                 {at(text_), std::max(text_peak_, text_used_)}});
 }
 
 void WordBatch::empty_lookup() {

@@ -38,9 +38,10 @@ class WordBatch {
   // The number of distinct words held, and the most it may hold.
   uint32_t size() const { return count_; }
   uint32_t capacity() const { return capacity_; }
-  // Bytes of the reserved memory the batches so far have touched: the
-  // tables up to the largest batch, and the most text one held.
-  uint64_t memory_in_use() const;
+  // Bytes of the reserved memory that the batches so far keep in memory:
+  // each table up to the largest batch, and the most text one held, in the
+  // pages the system backs them with.
+  uint64_t memory_resident() const;
   // Counts one more occurrence of the word with `key`, adding the word when
   // the batch does not hold it yet. False (and nothing changes) when a new
   // word does not fit; an empty batch takes any word.

@@ -32,9 +32,10 @@ RunFailure pass_source(WordPass& pass) {
 
 PeakMemory memory_held(const WordPass& pass) {
   PeakMemory held;
-  held.index_pages = pass.index.cache_memory_used();
-  held.known_keys = pass.known_keys.memory_in_use();
-  held.batches = pass.batch.memory_in_use() + (pass.spare_batch != nullptr ? pass.spare_batch->memory_in_use() : 0);
+  held.index_pages = pass.index.cache_memory_resident();
+  held.known_keys = pass.known_keys.memory_resident();
+  held.batches =
+      pass.batch.memory_resident() + (pass.spare_batch != nullptr ? pass.spare_batch->memory_resident() : 0);
   held.chunks = pass.chunk_bytes;
   held.source_windows = pass.window_bytes;
   return held;
