@@ -1,12 +1,27 @@
 #!/usr/bin/env bash
-# Measures the peak resident memory of vocabulor-cli on the default number of
-# threads, on sources far larger than its memory budget, side by side with
-# the in-memory hash-set program (bench/hash_set_words.cpp, the same byte
-# word rules, which vocabulor-cli is held to with --encoding ascii). Each
-# source is read warm (in the page cache) and cold (after the page cache is
-# dropped, when the script may write /proc/sys/vm/drop_caches). A mapped
-# source is read in place, and the pages a run has passed must leave memory:
-# the script fails when a vocabulor-cli peak passes BENCH_BOUND_MIB.
+# Measures the peak resident memory of vocabulor-cli on sources far larger
+# than its memory budget, and holds it to the bound the README states:
+#
+#   peak resident memory <= budget + threads x window + fixed overhead
+#
+# budget    the --memory cap (default: 256 MiB, or an eighth of physical
+#           memory when that is less)
+# window    what one scanning thread holds of a source: the mapped pages it
+#           has not let go yet (ScanProgress::kReleaseStep, 8 MiB, and the
+#           1 KiB lookahead); a stream holds less (its 1 MiB buffer, gzip's
+#           buffers)
+# overhead  the program's own resident size with nothing loaded: measured
+#           here as the peak of a run over a one-word source with the same
+#           options
+#
+# Each case runs on the default threads and on one, with --memory 16M, 32M
+# and the default, warm (the source in the page cache) and cold (after the
+# page cache is dropped, when the script may write
+# /proc/sys/vm/drop_caches). The script fails when a measured peak passes
+# the bound, and shows beside it the peak --stats reports, which counts the
+# budget and the windows without the overhead. The in-memory hash-set program
+# (bench/hash_set_words.cpp, the same byte word rules, which vocabulor-cli is
+# held to with --encoding ascii) runs once per case and state, for comparison.
 #
 # Cases:
 #   large   about 400 MB of text (bench/bench_common.sh)
@@ -15,14 +30,12 @@
 # usage: bench/memory_bound.sh [case ...]   (default: large spaces)
 # Environment: BENCH_WORK (inputs, default /tmp/vocabulor-bench), BENCH_CLI
 # (a vocabulor-cli to measure instead of building build-release's),
-# BENCH_BOUND_MIB (default 64), BENCH_MEMORY (--memory, default: the
-# default budget).
+# BENCH_MEMORY (the --memory settings, default "16M 32M default").
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=${BENCH_WORK:-/tmp/vocabulor-bench}
-bound=${BENCH_BOUND_MIB:-64}
-memory=${BENCH_MEMORY:+--memory $BENCH_MEMORY}
+memories=${BENCH_MEMORY:-16M 32M default}
 . "$root/bench/bench_common.sh"
 if [ -n "${BENCH_CLI:-}" ]; then
   cli=$BENCH_CLI
@@ -32,6 +45,13 @@ if [ -n "${BENCH_CLI:-}" ]; then
 else
   build_bench_programs
 fi
+
+mib=$((1024 * 1024))
+# One scanning thread's window of a mapped source: the release step and the
+# lookahead (scan/scan_progress.h, scan/source_blocks.h).
+window=$((8 * mib + 1024))
+default_threads=$(nproc)
+[ "$default_threads" -gt 16 ] && default_threads=16
 
 make_spaces() {
   local target=$work/spaces.txt
@@ -46,32 +66,69 @@ drop_caches() {
   echo 1 >/proc/sys/vm/drop_caches
 }
 
+# The cap --memory sets, in bytes: SIZE with K, M or G, or the default.
+budget_of() {
+  local size=$1 ram
+  if [ "$size" = default ]; then
+    ram=$(awk '/^MemTotal:/ { printf "%d", $2 * 1024 }' /proc/meminfo)
+    [ $((ram / 8)) -lt $((256 * mib)) ] && echo $((ram / 8)) || echo $((256 * mib))
+    return
+  fi
+  case $size in
+    *K) echo $((${size%K} * 1024)) ;;
+    *M) echo $((${size%M} * mib)) ;;
+    *G) echo $((${size%G} * 1024 * mib)) ;;
+    *) echo "$size" ;;
+  esac
+}
+
 failed=0
 
-# Runs a command under GNU time, cold or warm; prints its figures and sets
-# $peak_mib.
-measure() {  # measure LABEL STATE COMMAND
-  local label=$1 state=$2 command=$3 elapsed user system kib
-  if [ "$state" = cold ]; then drop_caches; else bash -c "$command" >/dev/null; fi
+# Runs a command under GNU time, cold or warm; sets $peak_kib and $timing.
+measure() {  # measure STATE COMMAND
+  local state=$1 command=$2 elapsed user system
+  if [ "$state" = cold ]; then drop_caches; else bash -c "$command" >/dev/null 2>&1; fi
   /usr/bin/time -f "%e %U %S %M" -o "$work/time" bash -c "$command"
-  read -r elapsed user system kib <"$work/time"
-  peak_mib=$((kib / 1024))
-  printf '  %-9s %-5s elapsed %7.2f s  processor %7.2f s  peak %6d MiB\n' "$label" "$state" "$elapsed" \
-    "$(echo "$user + $system" | bc)" "$peak_mib"
+  read -r elapsed user system peak_kib <"$work/time"
+  timing=$(printf 'elapsed %6.2f s  processor %6.2f s' "$elapsed" "$(echo "$user + $system" | bc)")
+}
+
+# The peak --stats reported, in KiB, from its line "peak memory     12.3 MiB (...".
+reported_kib() { awk '/^peak memory/ { printf "%d", $3 * 1024 }' "$1"; }
+# KiB as MiB with one decimal.
+mib_of() { awk -v kib="$1" 'BEGIN { printf "%.1f", kib / 1024 }'; }
+
+run_one() {  # run_one CASE STATE THREADS MEMORY
+  local name=$1 state=$2 threads=$3 memory=$4 src=$work/$1.txt options overhead_kib bound_kib reported
+  options="--quiet --encoding ascii --threads $threads"
+  [ "$memory" != default ] && options+=" --memory $memory"
+  measure warm "$cli $options $work/one.txt $work/one.out"
+  overhead_kib=$peak_kib
+  bound_kib=$((($(budget_of "$memory") + threads * window) / 1024 + overhead_kib))
+  measure "$state" "$cli $options --stats $src $work/$name.ours 2>$work/stats"
+  reported=$(reported_kib "$work/stats")
+  # The reported peak leaves the overhead out: it is set beside the measured
+  # peak less the overhead.
+  printf '  %-5s threads %2d  memory %-7s %s  peak %6s MiB  bound %6s MiB (overhead %s)  reported %5s of %s\n' \
+    "$state" "$threads" "$memory" "$timing" "$(mib_of "$peak_kib")" "$(mib_of "$bound_kib")" \
+    "$(mib_of "$overhead_kib")" "$(mib_of "$reported")" "$(mib_of $((peak_kib - overhead_kib)))"
+  if [ "$peak_kib" -gt "$bound_kib" ]; then
+    echo "  FAIL: vocabulor-cli peaked at $((peak_kib / 1024)) MiB, past the bound of $((bound_kib / 1024)) MiB"
+    failed=1
+  fi
 }
 
 run_case() {
   local name=$1 src=$work/$1.txt
-  echo "$name: $(($(stat -c %s "$src") / 1000000)) MB, bound $bound MiB, $(nproc) processors"
+  echo "$name: $(($(stat -c %s "$src") / 1000000)) MB, $(nproc) processors, window $((window / 1024)) KiB per thread"
   local states=(warm)
   if can_drop_caches; then states+=(cold); else echo "  (cannot drop the page cache: warm only)"; fi
   for state in "${states[@]}"; do
-    measure vocabulor "$state" "$cli --quiet --encoding ascii $memory $src $work/$name.ours"
-    if [ "$peak_mib" -gt "$bound" ]; then
-      echo "  FAIL: vocabulor-cli peaked at $peak_mib MiB, past $bound MiB"
-      failed=1
-    fi
-    measure hash-set "$state" "$hash_set $src $work/$name.hashset"
+    for threads in "$default_threads" 1; do
+      for memory in $memories; do run_one "$name" "$state" "$threads" "$memory"; done
+    done
+    measure "$state" "$hash_set $src $work/$name.hashset"
+    printf '  %-5s hash set %s  peak %4d MiB\n' "$state" "$timing" $((peak_kib / 1024))
   done
   # The hash set writes LF and vocabulor-cli CR LF: lines are compared.
   if ! python3 -c "
@@ -83,6 +140,7 @@ sys.exit(a != b)" "$work/$name.ours" "$work/$name.hashset"; then
   fi
 }
 
+printf 'word\n' >"$work/one.txt"
 cases=("$@")
 [ ${#cases[@]} -eq 0 ] && cases=(large spaces)
 for c in "${cases[@]}"; do

@@ -4,6 +4,24 @@
 
 namespace vocabulor {
 
+// The most memory a run held at once, by part: what it touched of its memory
+// budget, and the source bytes its scans held (the windows of a mapping not
+// yet let go, a stream's buffer, gzip's buffers), on every thread together.
+struct PeakMemory {
+  uint64_t index_pages = 0;     // the page cache's slots that held a page
+  uint64_t known_keys = 0;      // the known keys' table in use
+  uint64_t batches = 0;         // the batches of words waiting for the index
+  uint64_t chunks = 0;          // the chunks of a parallel pass's threads
+  uint64_t stop_words = 0;      // a stop-word file's words
+  uint64_t source_windows = 0;  // source bytes and reading buffers held
+
+  uint64_t bytes() const { return index_pages + known_keys + batches + chunks + stop_words + source_windows; }
+  // Keeps `now` when it holds more than this.
+  void take_larger(const PeakMemory& now) {
+    if (now.bytes() > bytes()) *this = now;
+  }
+};
+
 // What a run did, for a summary (the CLI's --stats).
 struct RunStats {
   uint64_t bytes_read = 0;      // bytes of all sources
@@ -15,6 +33,7 @@ struct RunStats {
   // How the sources were read: the encoding's name when all were read alike,
   // "mixed" when not, empty when no source was read.
   const char* encoding = "";
+  PeakMemory peak_memory;
 };
 
 }  // namespace vocabulor

@@ -47,6 +47,17 @@ uint64_t BTreeHandle::cache_memory_used() const {
   return current->page_memory.size() - unused;
 }
 
+uint64_t BTreeHandle::cache_memory_resident() const {
+  if (current == nullptr) return 0;
+  // Slots are taken from the far end of the block first (the least recently
+  // used one is the last), and the root and the scratch area end it: what
+  // was touched runs from the first slot that held a page to the end.
+  uint32_t first = current->slot_count;
+  while (first > 0 && current->slots[first - 1].offset != 0) --first;
+  const uint64_t from = uint64_t{first} * current->page_size;
+  return current->page_memory.resident_bytes({{from, current->page_memory.size() - from}});
+}
+
 void BTreeHandle::link_index(BTreeIndex* index) {
   index->next = open_list.next;
   index->prev = &open_list;

@@ -61,6 +61,9 @@ class BTreeHandle {
   // Bytes of the current index's page cache in use: its block less the
   // buffers of slots that never held a page; 0 with no index.
   uint64_t cache_memory_used() const;
+  // The bytes of the page block that touching those buffers keeps in memory,
+  // in the pages the system backs it with.
+  uint64_t cache_memory_resident() const;
 
   uint32_t max_depth = 0;
   uint32_t pages_added = 0;

@@ -17,6 +17,9 @@ class BlockReader {
   // for while the read waited (then cancelled() is true).
   virtual Status read(uint8_t* buffer, uint32_t count, uint32_t* got) = 0;
   virtual bool cancelled() const { return false; }
+  // The most memory the reader holds at once: its buffers, and the part of
+  // a mapping it has read and not yet let go.
+  virtual uint64_t bytes_held() const { return 0; }
 };
 
 }  // namespace vocabulor

@@ -36,6 +36,13 @@ struct GzipReader::Inflater {
   }
 };
 
+uint64_t GzipReader::bytes_held() const {
+  // zlib's inflate takes its window (1 << windowBits) and about 7 KiB of
+  // state.
+  constexpr uint64_t kInflateMemory = (uint64_t{1} << MAX_WBITS) + 7 * 1024;
+  return sizeof(Inflater) + kInflateMemory + kInputChunk + input_.bytes_held();
+}
+
 GzipReader::GzipReader(BlockReader& input) : input_(input) {}
 
 GzipReader::~GzipReader() = default;

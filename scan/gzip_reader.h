@@ -27,6 +27,9 @@ class GzipReader final : public BlockReader {
   Status start();
   Status read(uint8_t* buffer, uint32_t count, uint32_t* got) override;
   bool cancelled() const override { return input_.cancelled(); }
+  // The compressed input's buffer and the decompressor's state and window,
+  // and what the input holds.
+  uint64_t bytes_held() const override;
   // Compressed bytes read so far.
   uint64_t input_bytes() const { return input_bytes_; }
 

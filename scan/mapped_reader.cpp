@@ -20,4 +20,8 @@ Status MappedReader::read(uint8_t* buffer, uint32_t count, uint32_t* got) {
   return Status();
 }
 
+uint64_t MappedReader::bytes_held() const {
+  return size_ < ScanProgress::kReleaseStep ? size_ : ScanProgress::kReleaseStep;
+}
+
 }  // namespace vocabulor

@@ -18,6 +18,8 @@ class MappedReader final : public BlockReader {
   explicit MappedReader(const SourceView& view) : base_(view.base()), size_(view.size()) {}
 
   Status read(uint8_t* buffer, uint32_t count, uint32_t* got) override;
+  // What it has read goes in steps of ScanProgress::kReleaseStep.
+  uint64_t bytes_held() const override;
 
  private:
   const uint8_t* base_;

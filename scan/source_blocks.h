@@ -54,6 +54,9 @@ class SourceBlocks {
   // Lets the source's bytes before `offset` leave memory; the scan has
   // passed them.
   virtual void release_before(uint64_t offset) { (void)offset; }
+  // The most bytes of the source, and of the buffers that read it, this
+  // holds in memory at once while one scan reads it front to back.
+  virtual uint64_t bytes_held() const { return window_.length; }
 
   // The current window: the first one until next_window moves on.
   const SourceWindow& window() const { return window_; }

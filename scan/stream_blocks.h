@@ -44,6 +44,8 @@ class StreamBlocks final : public SourceBlocks {
   // first window. Otherwise the stream is undecided: it decides when that
   // byte arrives, and holds (SourceBlocks::held) at the window that brings it.
   SourceEncodingStart start_encoding(SourceEncoding requested) override;
+  // The buffer, and what the reader holds behind it.
+  uint64_t bytes_held() const override { return capacity_ + reader_.bytes_held(); }
 
  protected:
   bool advance(uint64_t from) override;

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "scan/scan_progress.h"
 #include "support/platform_files.h"
 
 namespace vocabulor {
@@ -40,6 +41,11 @@ void ViewBlocks::release_before(uint64_t offset) {
   if (offset <= released_ || base_ == nullptr) return;
   platform_release_range(base_, released_, offset - released_);
   released_ = offset;
+}
+
+uint64_t ViewBlocks::bytes_held() const {
+  const uint64_t step = uint64_t{ScanProgress::kReleaseStep} + kWindowLookahead;
+  return size_ < step ? size_ : step;
 }
 
 }  // namespace vocabulor

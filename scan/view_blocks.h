@@ -29,6 +29,8 @@ class ViewBlocks final : public SourceBlocks {
   uint64_t mapped_size() const override { return size_; }
   const uint8_t* bytes_in_place() const override { return base_; }
   void release_before(uint64_t offset) override;
+  // The pages a scan has passed go in steps (ScanProgress::kReleaseStep).
+  uint64_t bytes_held() const override;
 
  protected:
   bool advance(uint64_t from) override;

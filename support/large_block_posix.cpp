@@ -1,11 +1,26 @@
 #include "support/large_block.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 
 namespace vocabulor {
 namespace {
 constexpr size_t kHugePage = size_t{2} << 20;
+
+// True when the kernel backs memory advised MADV_HUGEPAGE with huge pages:
+// its transparent huge pages are "always" or "madvise", not "never".
+bool huge_pages_on_advice() {
+  std::FILE* file = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+  if (file == nullptr) return false;
+  char mode[128] = {};
+  const bool read = std::fgets(mode, sizeof mode, file) != nullptr;
+  std::fclose(file);
+  return read && std::strstr(mode, "[never]") == nullptr;
 }
+}  // namespace
 
 bool LargeBlock::allocate(size_t size) {
   release();
@@ -21,7 +36,9 @@ bool LargeBlock::allocate(size_t size) {
   data_ = reinterpret_cast<uint8_t*>((address + kHugePage - 1) & ~(kHugePage - 1));
   size_ = size;
   // Only a hint: without huge pages the block works the same.
-  madvise(data_, size_, MADV_HUGEPAGE);
+  const bool advised = madvise(data_, size_, MADV_HUGEPAGE) == 0;
+  page_ = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  huge_page_ = advised && huge_pages_on_advice() ? kHugePage : page_;
   return true;
 }
 
@@ -31,6 +48,7 @@ void LargeBlock::release() {
   mapping_size_ = 0;
   data_ = nullptr;
   size_ = 0;
+  page_ = huge_page_ = 0;
 }
 
 }  // namespace vocabulor

@@ -15,6 +15,9 @@ bool LargeBlock::allocate(size_t size) {
   mapping_size_ = size;
   data_ = mapping_;
   size_ = size;
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);
+  page_ = huge_page_ = system.dwPageSize;
   return true;
 }
 
@@ -24,6 +27,7 @@ void LargeBlock::release() {
   mapping_size_ = 0;
   data_ = nullptr;
   size_ = 0;
+  page_ = huge_page_ = 0;
 }
 
 }  // namespace vocabulor

@@ -393,7 +393,8 @@ TEST_F(CliTest, StatsGoToStandardErrorAfterTheRun) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "Elephant\nelephant\n");
   for (const char* line : {"bytes read      54\n", "words seen      11\n", "words kept      2\n",
-                           "distinct words  2\n", "time            ", "cache memory    "}) {
+                           "distinct words  2\n", "time            ", "cache memory    ",
+                           "peak memory     ", " MiB (index pages ", ", source windows "}) {
     EXPECT_NE(r.err.find(line), std::string::npos) << line << " in " << r.err;
   }
 }

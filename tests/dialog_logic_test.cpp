@@ -222,8 +222,8 @@ TEST_F(DialogLogicTest, GoRunsWithTheControlsDisabledAndRestoresThemAfter) {
 }
 
 // After a completed run the status line names the encoding read, the
-// distinct words, the words read and the time, and "&Open" shows; the next
-// run starts from the line's first text again.
+// distinct words, the words read, the time and the peak memory, and "&Open"
+// shows; the next run starts from the line's first text again.
 TEST_F(DialogLogicTest, TheStatusLineSaysWhatACompletedRunFound) {
   std::string many;  // 1234 distinct words, each with a letter past ASCII
   for (int i = 0; i < 1234; ++i) {
@@ -255,7 +255,9 @@ TEST_F(DialogLogicTest, TheStatusLineSaysWhatACompletedRunFound) {
     EXPECT_FALSE(open_shown_during_run) << c.name;
     const std::string& line = fake.controls[kIdStatusLine].text;
     EXPECT_EQ(line.substr(0, c.status.size()), c.status) << c.name;
-    EXPECT_TRUE(line.ends_with(" s")) << line;
+    // The time, then the run's peak memory.
+    EXPECT_NE(line.find(" s - peak memory "), std::string::npos) << line;
+    EXPECT_TRUE(line.ends_with(" MiB")) << line;
     EXPECT_TRUE(fake.controls[kIdStatusLine].shown) << c.name;
     EXPECT_TRUE(fake.controls[kIdOpenList].shown) << c.name;
   }
@@ -285,6 +287,29 @@ TEST(FinishedRunStatusTest, GroupsThousandsAndNamesTheEncodingAndTheTime) {
     stats.distinct_words = c.distinct;
     stats.words_seen = c.seen;
     EXPECT_EQ(finished_run_status(stats, c.seconds), c.line);
+  }
+}
+
+// A run that held memory adds its peak, all parts together, to the line.
+TEST(FinishedRunStatusTest, EndsWithThePeakMemory) {
+  struct Case {
+    PeakMemory peak;
+    const char* line;
+  } cases[] = {
+      {{.index_pages = 8u << 20, .source_windows = (4u << 20) + (3u << 19) / 5},
+       "UTF-8 - 2 distinct words of 3 - 0.4 s - peak memory 12.3 MiB"},
+      {{.index_pages = 1, .known_keys = 1, .batches = 1, .chunks = 1, .stop_words = 1, .source_windows = 1},
+       "UTF-8 - 2 distinct words of 3 - 0.4 s - peak memory 0.0 MiB"},
+      {{.batches = 300ull << 20, .chunks = 724ull << 20},
+       "UTF-8 - 2 distinct words of 3 - 0.4 s - peak memory 1024.0 MiB"},
+  };
+  for (const Case& c : cases) {
+    RunStats stats;
+    stats.encoding = "UTF-8";
+    stats.distinct_words = 2;
+    stats.words_seen = 3;
+    stats.peak_memory = c.peak;
+    EXPECT_EQ(finished_run_status(stats, 0.4), c.line);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/parallel/parallel_pass.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -204,6 +205,27 @@ RunFailure offer_parts(WordPass& pass, std::vector<std::unique_ptr<PartChannel>>
   return settled.failed() ? settled : stopped;
 }
 
+// Starts the workers, offers their chunks, and joins them on every path out.
+RunFailure offer_on_threads(WordPass& pass, std::vector<std::unique_ptr<PartChannel>>& channels,
+                            std::vector<std::unique_ptr<PartWorker>>& workers, const std::vector<uint64_t>& bounds) {
+  WorkerThreads threads(channels);
+  for (size_t i = 0; i < workers.size(); ++i) {
+    const Status started = threads.start(*workers[i], i, workers.size());
+    if (!started.ok()) return RunFailure{RunStep::StartThread, started};
+  }
+  return offer_parts(pass, channels, bounds);
+}
+
+// The most source bytes the pass held at once: each of `workers` threads
+// holds at most its largest part (its bytes go when it is done), and never
+// more than one scan of the source holds. The cut before reads only a few
+// bytes at each cut.
+uint64_t windows_held(const SourceBlocks& source, const std::vector<uint64_t>& bounds, size_t workers) {
+  uint64_t largest = 0;
+  for (size_t i = 0; i + 1 < bounds.size(); ++i) largest = std::max(largest, bounds[i + 1] - bounds[i]);
+  return workers * std::min(source.bytes_held(), largest);
+}
+
 }  // namespace
 
 uint32_t thread_count(uint32_t requested) {
@@ -251,12 +273,11 @@ RunFailure run_parallel_pass(WordPass& pass, TextEncoding encoding, const std::v
   }
   pass.invalid_sequences = 0;
   if (encoding != TextEncoding::Ascii) pass.list_is_unicode = true;
-  WorkerThreads threads(channels);
-  for (size_t i = 0; i < count; ++i) {
-    const Status started = threads.start(*workers[i], i, count);
-    if (!started.ok()) return RunFailure{RunStep::StartThread, started};
-  }
-  return offer_parts(pass, channels, bounds);
+  const RunFailure failure = offer_on_threads(pass, channels, workers, bounds);
+  pass.chunk_bytes = 0;
+  for (const auto& channel : channels) pass.chunk_bytes += channel->memory_resident();
+  pass.window_bytes = windows_held(*pass.source, bounds, count);
+  return failure;
 }
 
 }  // namespace vocabulor

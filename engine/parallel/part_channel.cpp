@@ -55,4 +55,10 @@ void PartChannel::close() {
   changed_.notify_all();
 }
 
+uint64_t PartChannel::memory_resident() const {
+  uint64_t bytes = 0;
+  for (const auto& chunk : chunks_) bytes += chunk->batch.memory_resident();
+  return bytes;
+}
+
 }  // namespace vocabulor

@@ -52,6 +52,9 @@ class PartChannel {
 
   // Wakes both sides for good: the worker's take_empty returns null.
   void close();
+  // Bytes of the batches' memory that their use keeps in memory; once the
+  // worker is done.
+  uint64_t memory_resident() const;
 
  private:
   std::vector<std::unique_ptr<PartChunk>> chunks_;

@@ -55,6 +55,17 @@ KnownKeys::KnownKeys(uint32_t capacity) {
   bucket_bits_ = static_cast<uint32_t>(std::countr_zero(bucket_count_));
 }
 
+uint64_t KnownKeys::memory_resident() const {
+  if (bucket_count_ == 0) return 0;
+  auto at = [this](const void* table) {
+    return static_cast<uint64_t>(static_cast<const uint8_t*>(table) - memory_.data());
+  };
+  const uint64_t ways = uint64_t{bucket_count_} * kWays;
+  return memory_.resident_bytes({{at(tags_), ways * sizeof(uint16_t)},
+                                 {at(next_way_), bucket_count_},
+                                 {at(keys_), ways * sizeof(WordKey)}});
+}
+
 bool KnownKeys::contains(const WordKey& key) const {
   if (bucket_count_ == 0) return false;
   const size_t first = size_t{bucket_of(key)} * kWays;

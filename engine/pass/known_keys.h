@@ -41,6 +41,9 @@ class KnownKeys {
   uint64_t memory_in_use() const {
     return uint64_t{bucket_count_} * (kWays * (sizeof(uint16_t) + sizeof(WordKey)) + 1);
   }
+  // The bytes that the table in use keeps in memory, in the pages the system
+  // backs it with.
+  uint64_t memory_resident() const;
 
  private:
   // 16-bit tags, one per way, are kept apart from the keys: a lookup of a new

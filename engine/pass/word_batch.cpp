@@ -45,8 +45,22 @@ bool WordBatch::reserve(uint32_t capacity) {
   limit_ = capacity < kFirstBatchWords ? capacity : kFirstBatchWords;
   count_ = 0;
   text_used_ = 0;
+  count_peak_ = 0;
+  text_peak_ = 0;
   empty_lookup();
   return true;
+}
+
+uint64_t WordBatch::memory_resident() const {
+  if (capacity_ == 0) return 0;
+  auto at = [this](const void* table) {
+    return static_cast<uint64_t>(static_cast<const uint8_t*>(table) - memory_.data());
+  };
+  const uint64_t words = std::max(count_peak_, count_);
+  return memory_.resident_bytes({{at(items_), words * kItemBytes},
+                                 {at(lines_), words * kLineBytes},
+                                 {at(slots_), uint64_t{slot_count_} * sizeof(Slot)},
+                                 {at(text_), std::max(text_peak_, text_used_)}});
 }
 
 void WordBatch::empty_lookup() {
@@ -56,6 +70,8 @@ void WordBatch::empty_lookup() {
 
 void WordBatch::clear() {
   if (count_ == limit_) limit_ = limit_ > capacity_ / 2 ? capacity_ : limit_ * 2;
+  count_peak_ = std::max(count_peak_, count_);
+  text_peak_ = std::max(text_peak_, text_used_);
   count_ = 0;
   text_used_ = 0;
   empty_lookup();

@@ -38,6 +38,10 @@ class WordBatch {
   // The number of distinct words held, and the most it may hold.
   uint32_t size() const { return count_; }
   uint32_t capacity() const { return capacity_; }
+  // Bytes of the reserved memory that the batches so far keep in memory:
+  // each table up to the largest batch, and the most text one held, in the
+  // pages the system backs them with.
+  uint64_t memory_resident() const;
   // Counts one more occurrence of the word with `key`, adding the word when
   // the batch does not hold it yet. False (and nothing changes) when a new
   // word does not fit; an empty batch takes any word.
@@ -126,6 +130,9 @@ class WordBatch {
   uint32_t count_ = 0;
   uint64_t text_capacity_ = 0;
   uint64_t text_used_ = 0;
+  // The most words and text of a batch before the current one.
+  uint32_t count_peak_ = 0;
+  uint64_t text_peak_ = 0;
   bool descending_ = false;  // the direction of the next walk
 };
 

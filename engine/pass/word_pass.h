@@ -62,6 +62,11 @@ struct WordPass {
   // The bytes of the source that a parallel pass read; its own windows do
   // not move past the first.
   uint64_t bytes_read_in_parts = 0;
+  // What the pass held besides the run's batches, for the run's peak memory:
+  // the chunks of a parallel pass's threads (as far as they were filled)
+  // and the source bytes its scans held at once.
+  uint64_t chunk_bytes = 0;
+  uint64_t window_bytes = 0;
   // Why the pass stops short, while it runs: set where the failure happens
   // (the settling thread of a parallel pass included) and handed back by the
   // pass's function (take_failure), which leaves it clear.

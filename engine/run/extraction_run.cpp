@@ -102,12 +102,14 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
     failure = write_counted_words(*temp.spool, objects.index, batch, LineFormat::from(settings),
                                   output.stream, objects.cancel);
   }
+  totals.peak_memory.take_larger(memory_held(pass));
+  totals.peak_memory.stop_words = stop_words.memory_bytes();
   if (objects.stats != nullptr) {
     *objects.stats = RunStats{totals.bytes_read, totals.words_seen, totals.words_kept,
                               totals.words_new,
                               objects.index.cache_memory_used() + known_keys.memory_in_use() +
                                   stop_words.memory_bytes() + sharing.memory,
-                              totals.invalid_sequences, totals.encoding};
+                              totals.invalid_sequences, totals.encoding, totals.peak_memory};
   }
   return failure.failed() ? failure : cleanup.finish();
 }

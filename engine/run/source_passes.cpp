@@ -30,7 +30,22 @@ RunFailure pass_source(WordPass& pass) {
 
 }  // namespace
 
+PeakMemory memory_held(const WordPass& pass) {
+  PeakMemory held;
+  held.index_pages = pass.index.cache_memory_resident();
+  held.known_keys = pass.known_keys.memory_resident();
+  held.batches =
+      pass.batch.memory_resident() + (pass.spare_batch != nullptr ? pass.spare_batch->memory_resident() : 0);
+  held.chunks = pass.chunk_bytes;
+  held.source_windows = pass.window_bytes;
+  return held;
+}
+
 void PassTotals::take(WordPass& pass) {
+  // Every part of the budget only grows while the run lasts; the chunks and
+  // the windows were held until the pass ended.
+  peak_memory.take_larger(memory_held(pass));
+  pass.chunk_bytes = pass.window_bytes = 0;
   words_seen += pass.words_seen;
   words_kept += pass.words_kept;
   words_new += pass.words_new;
@@ -86,6 +101,7 @@ RunFailure pass_all_sources(RunObjects objects, RunView& view, const RunSettings
       if (failure.failed()) return failure;
     }
     pass.source = &sources.blocks();
+    pass.window_bytes = pass.source->bytes_held();
     if (settings.merge_lists) {
       failure = run_list_pass(pass, sources.display_name(i));
     } else {

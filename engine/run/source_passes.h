@@ -12,6 +12,7 @@
 #include "engine/run/run_sources.h"
 #include "engine/run_limits.h"
 #include "engine/run_settings.h"
+#include "engine/run_stats.h"
 #include "engine/run_view.h"
 
 namespace vocabulor {
@@ -23,11 +24,17 @@ struct PassTotals {
   uint64_t invalid_sequences = 0;
   uint64_t bytes_read = 0;
   const char* encoding = "";
+  PeakMemory peak_memory;  // stop words left out
 
   // Adds what the pass counted and starts its counts again.
   void take(WordPass& pass);
   void read_in(TextEncoding read);
 };
+
+// The memory the pass holds now, stop words left out: what it touched of the
+// index's cache, the known keys and its batches, and what it reported of its
+// chunks and source windows.
+PeakMemory memory_held(const WordPass& pass);
 
 // How the run shares the scan of a source out between threads, and the
 // memory their chunks take from the budget.

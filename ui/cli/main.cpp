@@ -31,6 +31,18 @@ void on_stop_signal(int signal_number) {
   stop_request.request();
 }
 
+double mebibytes(uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+// The run's peak of its own memory, and its parts at that moment.
+void print_peak_memory(const PeakMemory& peak) {
+  fprintf(stderr,
+          "peak memory     %.1f MiB (index pages %.1f, known keys %.1f, batches %.1f, chunks %.1f, "
+          "stop words %.1f, source windows %.1f)\n",
+          mebibytes(peak.bytes()), mebibytes(peak.index_pages), mebibytes(peak.known_keys),
+          mebibytes(peak.batches), mebibytes(peak.chunks), mebibytes(peak.stop_words),
+          mebibytes(peak.source_windows));
+}
+
 void print_stats(const RunStats& stats, double seconds) {
   fprintf(stderr,
           "bytes read      %llu\n"
@@ -45,8 +57,9 @@ void print_stats(const RunStats& stats, double seconds) {
           static_cast<unsigned long long>(stats.words_seen),
           static_cast<unsigned long long>(stats.words_kept),
           static_cast<unsigned long long>(stats.distinct_words), seconds,
-          static_cast<double>(stats.cache_bytes) / (1024.0 * 1024.0), stats.encoding,
+          mebibytes(stats.cache_bytes), stats.encoding,
           static_cast<unsigned long long>(stats.invalid_sequences));
+  print_peak_memory(stats.peak_memory);
 }
 
 }  // namespace

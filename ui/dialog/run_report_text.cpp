@@ -35,12 +35,21 @@ std::string duration(double seconds) {
   return text;
 }
 
+// "peak memory 12.3 MiB".
+std::string peak_memory(uint64_t bytes) {
+  char text[48];
+  std::snprintf(text, sizeof text, "peak memory %.1f MiB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+  return text;
+}
+
 }  // namespace
 
 std::string finished_run_status(const RunStats& stats, double seconds) {
   std::string line = words(stats.distinct_words, " distinct word", " distinct words") + " of " +
                      with_thousands(stats.words_seen) + " - " + duration(seconds);
   if (*stats.encoding != '\0') line = std::string(stats.encoding) + " - " + line;
+  // A run that held memory says how much, at most.
+  if (stats.peak_memory.bytes() != 0) line += " - " + peak_memory(stats.peak_memory.bytes());
   return line;
 }
 

@@ -10,8 +10,9 @@
 namespace vocabulor {
 
 // The status line after a completed run: the encoding the sources were read
-// in, the distinct words, the words read and the time, as in
-// "UTF-8 - 106,275 distinct words of 1,482,113 - 0.4 s".
+// in, the distinct words, the words read, the time and the run's peak
+// memory, as in
+// "UTF-8 - 106,275 distinct words of 1,482,113 - 0.4 s - peak memory 12.3 MiB".
 std::string finished_run_status(const RunStats& stats, double seconds);
 // The status line after a failed run: the message without its "Err: [...]: "
 // head and its period, and the cause: "Can't open Src file - Is a directory".
