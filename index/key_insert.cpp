@@ -105,7 +105,11 @@ Status BTreeHandle::descend_for_insert(const void* key, Descent* descent) {
   if (page_entry_count(page) == kRootPages * index.capacity) {
     spill_root();
     Status status = distribute_entries(page, 0, 0, &slots);
-    if (!status.ok()) return status;
+    if (!status.ok()) {
+      // The scratch area still holds the root as it was.
+      std::memcpy(page->buffer, index.scratch, index.root_size());
+      return status;
+    }
   }
 
   uint32_t depth = 0;
