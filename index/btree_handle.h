@@ -5,6 +5,7 @@
 #include "index/btree_index.h"
 #include "index/index_config.h"
 #include "index/index_error.h"
+#include "index/key_run.h"
 
 namespace vocabulor {
 
@@ -57,6 +58,24 @@ class BTreeHandle {
   // The value stored with `key`; *found is false when the key is absent.
   // Fails with NullKey, NoCurrentIndex or the I/O code.
   [[nodiscard]] Status find_value(const void* key, uint32_t* value, bool* found);
+
+  // --- runs of keys ---
+
+  // Settles a run of distinct keys in ascending order, touching each leaf
+  // once: one descent to the leaf of the next key, then every following key
+  // below the leaf's upper bound merged into it in one pass (as many as fit).
+  // Insert reports each key as new or present; Count also adds the run's
+  // value to a present key's value, stopping at 0xFFFFFFFF, as add_to_value
+  // does. A new key is stored with the run's value. *settled is the number of
+  // keys, from the start of the run, settled in the index (in a cached page
+  // or the file): all of them, or those before the failure returned. Only
+  // for an index without duplicates (else BadParameters). Fails with
+  // NoCurrentIndex or the I/O code.
+  [[nodiscard]] Status merge_run(KeyRun& run, RunMode mode, uint32_t* settled);
+  // Reads the value of each key of a run in ascending order, one descent per
+  // leaf, and reports it as present. *found is the number of keys, from the
+  // start, found before the first absent one or the failure returned.
+  [[nodiscard]] Status find_run(KeyRun& run, uint32_t* found);
 
   // Bytes of the current index's page cache in use: its block less the
   // buffers of slots that never held a page; 0 with no index.
@@ -123,6 +142,9 @@ class BTreeHandle {
   // +1: the key goes right after *position. An empty page gives -1 at 0;
   // with no current index, 0 at 0.
   int search_page(const CacheSlot* slot, const void* key, uint32_t* position);
+  // The first entry of the slot's page, from `from` on, not below the key,
+  // for a page of distinct keys; *equal when it holds the key.
+  uint32_t search_from(const CacheSlot* slot, const void* key, uint32_t from, bool* equal) const;
 
   BTreeIndex* current = nullptr;
   BTreeIndex open_list;  // sentinel of the circular list of open indexes
@@ -145,6 +167,30 @@ class BTreeHandle {
   [[nodiscard]] Status append_group_page(uint32_t j, bool leaf, SlotArray* slots);
   void fill_group(CacheSlot* parent, uint32_t position, uint32_t pages, const uint32_t* taken,
                   const SlotArray& slots);
+  // Where a descent for an insert ended: the leaf, which has room for one
+  // more entry, and the separators met that bound the leaf's keys.
+  struct Descent {
+    struct Separator {
+      bool recorded = false;
+      uint64_t page_offset = 0;
+      uint32_t entry = 0;
+    };
+    CacheSlot* leaf = nullptr;
+    // The separator whose right-hand subtree the descent entered last: the
+    // leaf's lower bound, equal to its first key in an index without
+    // duplicates.
+    Separator lower;
+    bool first_child_step = false;  // taken since `lower` was recorded
+    // The caller's key-sized buffer for the leaf's upper bound, or null.
+    uint8_t* upper = nullptr;
+    bool has_upper = false;
+  };
+  // Walks from the root to the leaf for `key`, relieving full pages on the
+  // way down.
+  [[nodiscard]] Status descend_for_insert(const void* key, Descent* descent);
+  struct LeafMerge;
+  [[nodiscard]] Status merge_into_leaf(KeyRun& run, RunMode mode, const Descent& descent, LeafMerge* merge);
+  [[nodiscard]] Status refresh_lower_separator(const Descent& descent);
   struct KeyPlace;
   // Walks from the root to the leaf where `key` is or would be, changing
   // nothing, and notes the separator equal to the key on the way.

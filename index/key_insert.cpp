@@ -22,13 +22,6 @@ uint64_t child_to_take(const IndexPage& page, int result, uint32_t position) {
   return result < 0 ? page.child_before(position) : page.entry(position).child();
 }
 
-// The separator whose right-hand subtree the descent entered last.
-struct RecordedSeparator {
-  bool recorded = false;
-  uint64_t page_offset = 0;
-  uint32_t entry = 0;
-};
-
 }  // namespace
 
 int BTreeHandle::search_page(const CacheSlot* slot, const void* key, uint32_t* position) {
@@ -66,6 +59,19 @@ int BTreeHandle::search_page(const CacheSlot* slot, const void* key, uint32_t* p
   return r;
 }
 
+uint32_t BTreeHandle::search_from(const CacheSlot* slot, const void* key, uint32_t from, bool* equal) const {
+  const BTreeIndex& index = *current;
+  const IndexPage page = index.page(slot);
+  uint32_t low = from;
+  uint32_t high = page.count();
+  while (low < high) {
+    const uint32_t middle = low + (high - low) / 2;
+    if (index.compare(key, page.entry(middle).key()) > 0) low = middle + 1; else high = middle;
+  }
+  *equal = low < page.count() && index.compare(key, page.entry(low).key()) == 0;
+  return low;
+}
+
 // One step of the descent from `*page`: finds the child for the key, relieves
 // it first when it is full, and returns it with the search result and position
 // that lead to it.
@@ -93,22 +99,21 @@ Status BTreeHandle::descend_one(CacheSlot** page, const void* key, SlotArray* sl
   return status;
 }
 
-Status BTreeHandle::insert_key(const void* key, uint32_t value, bool* inserted) {
-  *inserted = false;
-  if (key == nullptr) return fail(IndexError::NullKey);
-  if (current == nullptr) return fail(IndexError::NoCurrentIndex);
+Status BTreeHandle::descend_for_insert(const void* key, Descent* descent) {
   BTreeIndex& index = *current;
   SlotArray slots{};
   CacheSlot* page = &index.root_slot;
   if (page_entry_count(page) == kRootPages * index.capacity) {
     spill_root();
     Status status = distribute_entries(page, 0, 0, &slots);
-    if (!status.ok()) return status;
+    if (!status.ok()) {
+      // The scratch area still holds the root as it was.
+      std::memcpy(page->buffer, index.scratch, index.root_size());
+      return status;
+    }
   }
 
   uint32_t depth = 0;
-  RecordedSeparator separator;
-  bool first_child_step = false;  // since the separator was recorded
   while (!index.page(page).is_leaf()) {
     if (++depth > kMaxTreeDepth) return fail(IndexError::IoError);
     CacheSlot* parent = page;
@@ -117,18 +122,40 @@ Status BTreeHandle::insert_key(const void* key, uint32_t value, bool* inserted) 
     Status status = descend_one(&page, key, &slots, &position, &r);
     if (!status.ok()) return status;
     if (r < 0 && position == 0) {
-      if (separator.recorded) first_child_step = true;
+      if (descent->lower.recorded) descent->first_child_step = true;
     } else {
-      separator = {true, parent->offset, r < 0 ? position - 1 : position};
-      first_child_step = false;
+      descent->lower = {true, parent->offset, r < 0 ? position - 1 : position};
+      descent->first_child_step = false;
+    }
+    // The separator right of the child taken bounds its keys from above; a
+    // deeper one is never looser. The parent is still cached here: only the
+    // child was fetched since it was searched.
+    const IndexPage up = index.page(parent);
+    const uint32_t above = r < 0 ? position : position + 1;
+    if (descent->upper != nullptr && above < up.count()) {
+      std::memcpy(descent->upper, up.entry(above).key(), index.key_size);
+      descent->has_upper = true;
     }
   }
   if (depth > max_depth) max_depth = depth;
+  descent->leaf = page;
+  // The descent leaves room in the leaf; a full one comes from a damaged file.
+  if (page_entry_count(page) >= index.entry_limit(page->offset)) return fail(IndexError::IoError);
+  return Status();
+}
+
+Status BTreeHandle::insert_key(const void* key, uint32_t value, bool* inserted) {
+  *inserted = false;
+  if (key == nullptr) return fail(IndexError::NullKey);
+  if (current == nullptr) return fail(IndexError::NoCurrentIndex);
+  BTreeIndex& index = *current;
+  Descent descent;
+  Status descended = descend_for_insert(key, &descent);
+  if (!descended.ok()) return descended;
+  CacheSlot* page = descent.leaf;
 
   IndexPage leaf = index.page(page);
   const uint32_t count = leaf.count();
-  // The descent leaves room in the leaf; a full one comes from a damaged file.
-  if (count >= index.entry_limit(page->offset)) return fail(IndexError::IoError);
   uint32_t position = 0;
   int r = search_page(page, key, &position);
   if (r == 0 && !index.allow_duplicates) return Status();
@@ -144,11 +171,11 @@ Status BTreeHandle::insert_key(const void* key, uint32_t value, bool* inserted) 
 
   // A new first entry of the leftmost leaf below the recorded separator
   // (only an equal key can be one) refreshes the separator's value.
-  if (at == 0 && first_child_step) {
+  if (at == 0 && descent.first_child_step) {
     CacheSlot* holder = nullptr;
-    Status status = fetch_page(separator.page_offset, &holder);
+    Status status = fetch_page(descent.lower.page_offset, &holder);
     if (!status.ok()) return status;
-    IndexEntry stored = index.page(holder).entry(separator.entry);
+    IndexEntry stored = index.page(holder).entry(descent.lower.entry);
     stored.set_key(key);
     stored.set_value(value);
     mark_dirty(holder);

@@ -103,6 +103,17 @@ Status BTreeHandle::distribute_entries(CacheSlot* parent, uint32_t position, uin
     return fail(IndexError::IoError);
   }
 
+  // Every step that may fail comes before the first change to a page, so a
+  // failure leaves the tree as it was: first the leaf after the group, whose
+  // back link the new pages change, then the new pages themselves.
+  CacheSlot* after = nullptr;
+  if (leaf && added > 0 && held > 0) {
+    const uint64_t following = index.page((*slots)[held - 1]).next_leaf();
+    if (following != 0) {
+      Status status = fetch_linked_page(following, &after);
+      if (!status.ok()) return status;
+    }
+  }
   for (uint32_t j = held; j < pages; ++j) {
     Status status = append_group_page(j, leaf, slots);
     if (!status.ok()) return status;
@@ -114,16 +125,9 @@ Status BTreeHandle::distribute_entries(CacheSlot* parent, uint32_t position, uin
     index.page((*slots)[j]).set_count(taken[j]);
   }
   if (added > 0) {
-    if (leaf) {
-      CacheSlot* last = (*slots)[pages - 1];
-      const uint64_t following = index.page(last).next_leaf();
-      if (following != 0) {
-        CacheSlot* after = nullptr;
-        Status status = fetch_linked_page(following, &after);
-        if (!status.ok()) return status;
-        index.page(after).set_prev_leaf(page_reference(last));
-        mark_dirty(after);
-      }
+    if (after != nullptr) {
+      index.page(after).set_prev_leaf(page_reference((*slots)[pages - 1]));
+      mark_dirty(after);
     }
     if (old_count > position) {
       std::memmove(up.entry_bytes(position + added), up.entry_bytes(position),

@@ -55,8 +55,10 @@ TEST(MemoryBudgetTest, ASmallSourceGetsASmallBudgetAndALargeOneTheCap) {
   EXPECT_LT(small.budget, 2 * kMiB);
   CacheShares large = share_memory_budget(with_cap(256 * kMiB), 0xFFFFFFFFu);
   EXPECT_GT(large.budget, 250 * kMiB);
-  // Squeezed, the page cache keeps most of the budget.
-  EXPECT_GT(index_bytes(large.index_cache_slots), large.budget / 2);
+  // Squeezed, the batch takes most of the budget (each batch walks the
+  // leaves once) and the page cache keeps most of the rest.
+  EXPECT_GT(WordBatch::memory_for(large.batch_words), large.budget / 2);
+  EXPECT_GT(index_bytes(large.index_cache_slots), large.budget / 8);
 }
 
 TEST(MemoryBudgetTest, BelowTheIndexMinimumTheIndexStillOpens) {

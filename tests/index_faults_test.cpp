@@ -155,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Table, InsertUnderFaults,
                          testing::CaseName());
 
 // Example: root P3 | 50 P4 | 100 P5 | 150 P6 with P3 full; inserting 25 gathers
-// P3, P4, P5, appends P7 and must fix P6's prev_leaf.
+// P3, P4, P5, appends P7 and must fix P6's prev_leaf. P6 is read before P7 is
+// appended, so its failed read leaves the tree as it was.
 TEST(InsertFaults, FailedReadOfTheLeafAfterAGroupFailsTheInsert) {
   TempDir dir;
   const std::string path = dir.file("ix");
@@ -173,10 +174,13 @@ TEST(InsertFaults, FailedReadOfTheLeafAfterAGroupFailsTheInsert) {
     EXPECT_EQ(insert_number(handle, 25).error(), IndexError::IoError);
   }
   EXPECT_TRUE(fourth_read.fired());
-  EXPECT_EQ(handle.pages_added, pages_before + 1);  // P7 was appended before the read
+  EXPECT_EQ(handle.pages_added, pages_before);  // nothing appended before the read
   const CacheSlot* front = handle.current->lru.next;
   EXPECT_EQ(front->offset, 6 * kSmallPage);
   EXPECT_FALSE(front->valid);
+  std::vector<testing::StoredEntry> entries;
+  EXPECT_TRUE(check_tree(handle, false, &entries));
+  EXPECT_EQ(entries.size(), 20u);
   for (uint32_t n = 200; n < 400; ++n) {
     EXPECT_TRUE(is_insert_outcome(insert_number(handle, n)));
   }

@@ -129,12 +129,7 @@ uint32_t WordBatch::append(const WordKey& key, const char* text, uint32_t length
 
 void WordBatch::sort_items() {
   // The keys of a batch are distinct: each word joins it once.
-  if (descending_) {
-    std::sort(items_, items_ + count_, [](const Item& a, const Item& b) { return word_key_order(a.key, b.key) > 0; });
-  } else {
-    std::sort(items_, items_ + count_, [](const Item& a, const Item& b) { return word_key_order(a.key, b.key) < 0; });
-  }
-  descending_ = !descending_;
+  std::sort(items_, items_ + count_, [](const Item& a, const Item& b) { return word_key_order(a.key, b.key) < 0; });
 }
 
 uint32_t WordBatch::first_unsettled(uint32_t from) const {
@@ -143,62 +138,56 @@ uint32_t WordBatch::first_unsettled(uint32_t from) const {
   return first;
 }
 
+// The sorted batch as a run of keys for the index: what it stores for a new
+// key, and what each key's answer marks in the batch.
+class WordBatch::Run : public KeyRun {
+ public:
+  Run(WordBatch& batch, RunMode mode, KnownKeys* known_keys)
+      : batch_(batch), mode_(mode), known_keys_(known_keys) {}
+  uint32_t size() const override { return batch_.count_; }
+  const void* key(uint32_t i) const override { return &batch_.items_[i].key; }
+  uint32_t value(uint32_t i) const override { return mode_ == RunMode::Count ? line(i).count : 0; }
+  void settled(uint32_t i, bool added, uint32_t stored) override {
+    if (known_keys_ == nullptr) {
+      line(i).count = stored;
+      return;
+    }
+    if (added) line(i).is_new = 1;
+    known_keys_->remember(batch_.items_[i].key);
+  }
+
+ private:
+  Line& line(uint32_t i) const { return batch_.lines_[batch_.items_[i].sequence]; }
+
+  WordBatch& batch_;
+  RunMode mode_;
+  KnownKeys* known_keys_;  // null: the run reads the index's counts
+};
+
 Status WordBatch::settle(BTreeHandle& index, KnownKeys& known_keys, uint32_t* settled) {
   sort_items();
-  for (uint32_t i = 0; i < count_; ++i) {
-    const Item& item = items_[i];
-    bool inserted = false;
-    const Status status = index.insert_key(&item.key, 0, &inserted);
-    if (!status.ok()) {
-      *settled = first_unsettled(i);
-      return status;
-    }
-    if (inserted) lines_[item.sequence].is_new = 1;
-    known_keys.remember(item.key);
-  }
-  *settled = count_;
-  return Status();
+  Run run(*this, RunMode::Insert, &known_keys);
+  uint32_t keys_settled = 0;
+  const Status status = index.merge_run(run, RunMode::Insert, &keys_settled);
+  *settled = status.ok() ? count_ : first_unsettled(keys_settled);
+  return status;
 }
 
 Status WordBatch::settle_counts(BTreeHandle& index, KnownKeys& known_keys) {
   sort_items();
-  for (uint32_t i = 0; i < count_; ++i) {
-    const WordKey& key = items_[i].key;
-    Line& line = lines_[items_[i].sequence];
-    const uint32_t occurrences = line.count;
-    bool found = false;
-    // The known keys only choose which operation to try first.
-    if (known_keys.contains(key)) {
-      const Status added = index.add_to_value(&key, occurrences, &found);
-      if (!added.ok()) return added;
-    }
-    if (!found) {
-      bool inserted = false;
-      Status status = index.insert_key(&key, occurrences, &inserted);
-      if (!status.ok()) return status;
-      if (inserted) {
-        line.is_new = 1;
-      } else {
-        status = index.add_to_value(&key, occurrences, &found);
-        if (!status.ok()) return status;
-        // Present a moment ago and gone now: the index is not what it says.
-        if (!found) return index_failure(IndexError::IoError, index_error_status(IndexError::IoError));
-      }
-      known_keys.remember(key);
-    }
-  }
-  return Status();
+  Run run(*this, RunMode::Count, &known_keys);
+  uint32_t keys_settled = 0;
+  return index.merge_run(run, RunMode::Count, &keys_settled);
 }
 
 Status WordBatch::find_counts(BTreeHandle& index) {
   sort_items();
-  for (uint32_t i = 0; i < count_; ++i) {
-    bool found = false;
-    const Status status = index.find_value(&items_[i].key, &lines_[items_[i].sequence].count, &found);
-    if (!status.ok()) return status;
-    // Every word of the batch went into the index: a missing one is damage.
-    if (!found) return index_failure(IndexError::IoError, index_error_status(IndexError::IoError));
-  }
+  Run run(*this, RunMode::Count, nullptr);
+  uint32_t found = 0;
+  const Status status = index.find_run(run, &found);
+  if (!status.ok()) return status;
+  // Every word of the batch went into the index: a missing one is damage.
+  if (found < count_) return index_failure(IndexError::IoError, index_error_status(IndexError::IoError));
   return Status();
 }
 

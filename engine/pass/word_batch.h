@@ -2,10 +2,10 @@
 
 // Words of the pass that wait for the index, in source order, each distinct
 // word once with the number of its occurrences in the batch. Their keys are
-// offered to the index in key order, so that a batch walks the index pages
-// once, from one end to the other, instead of jumping between them at random
-// for every word; successive batches walk in opposite directions, so that the
-// pages last used by one are the first the next one needs. The first
+// offered to the index in ascending key order as one run, so that a batch
+// visits each leaf of the index once, from one end to the other, and merges
+// all its keys for that leaf at once, instead of jumping between the pages
+// at random for every word. The first
 // occurrence of each key still reaches the index, and the words it takes as
 // new are written in source order: the output is the same as word by word.
 
@@ -115,6 +115,7 @@ class WordBatch {
   // would go (linear probing from a place taken from the key's bits).
   Slot* slot_for(const WordKey& key) const;
   void empty_lookup();
+  class Run;
   void sort_items();
   // The first word in source order among the items from `from` on.
   uint32_t first_unsettled(uint32_t from) const;
@@ -133,7 +134,6 @@ class WordBatch {
   // The most words and text of a batch before the current one.
   uint32_t count_peak_ = 0;
   uint64_t text_peak_ = 0;
-  bool descending_ = false;  // the direction of the next walk
 };
 
 }  // namespace vocabulor

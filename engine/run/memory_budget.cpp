@@ -13,8 +13,12 @@ namespace {
 
 // The most of the cap the batch and the known keys take: the batch makes the
 // index's page walks orderly and the known keys spare frequent words the
-// index; the rest keeps index pages in memory.
-constexpr uint64_t kBatchPart = 4;
+// index; the rest keeps index pages in memory. The batch takes up to three
+// quarters: once the vocabulary outgrows
+// the index's cache, every batch walks all the leaves, so the batch's size
+// sets how many walks a run makes, while the leaves gain little from staying
+// cached between walks.
+constexpr uint64_t kBatchQuarters = 3;
 constexpr uint64_t kKnownKeysPart = 16;
 // The smallest batch, granted even below the index's minimum.
 constexpr uint32_t kMinBatchWords = 64;
@@ -67,7 +71,7 @@ CacheShares share_memory_budget(const RunLimits& limits, uint32_t source_size, u
     return shares;
   }
   // From here on the index's minimum fits beside whatever the batch takes.
-  const uint64_t batch_room = std::min(cap / kBatchPart, cap - index_bytes(kDefaultCacheSlots));
+  const uint64_t batch_room = std::min(cap / 4 * kBatchQuarters, cap - index_bytes(kDefaultCacheSlots));
   const uint64_t batch_bytes = std::min(WordBatch::memory_for(max_batch), batch_room);
   shares.batch_words = std::clamp(WordBatch::capacity_within(batch_bytes), shares.batch_words, max_batch);
   const uint64_t batch_used = WordBatch::memory_for(shares.batch_words);
