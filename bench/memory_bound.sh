@@ -12,11 +12,18 @@
 #   large   about 400 MB of text (bench/bench_common.sh)
 #   spaces  400 MB of spaces: no word, so the threads race through it
 #
+# With BENCH_WINE_CLI (a vocabulor-cli.exe, e.g. build-win64's), the Windows
+# build is measured too, under Wine's 64-bit loader, on the default threads
+# and on one thread with --memory 16M: the peak is that of the loader's
+# process, which runs the program (wineserver, started once before, is not
+# counted), held to the same bound.
+#
 # usage: bench/memory_bound.sh [case ...]   (default: large spaces)
 # Environment: BENCH_WORK (inputs, default /tmp/vocabulor-bench), BENCH_CLI
 # (a vocabulor-cli to measure instead of building build-release's),
 # BENCH_BOUND_MIB (default 64), BENCH_MEMORY (--memory, default: the
-# default budget).
+# default budget), BENCH_WINE_CLI, BENCH_WINE (the loader, default wine64 of
+# the wine64 package).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,6 +55,14 @@ drop_caches() {
 
 failed=0
 
+wine_cli=${BENCH_WINE_CLI:-}
+wine=${BENCH_WINE:-$(dpkg -L wine64 2>/dev/null | grep -m1 '/wine64$' || true)}
+if [ -n "$wine_cli" ]; then
+  [ -x "$wine" ] || { echo "no wine64 loader: set BENCH_WINE" >&2; exit 1; }
+  export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$work/wine-prefix}
+  "$wine" "$wine_cli" --help >/dev/null 2>&1 || true  # makes the prefix, starts wineserver
+fi
+
 # Runs a command under GNU time, cold or warm; prints its figures and sets
 # $peak_mib.
 measure() {  # measure LABEL STATE COMMAND
@@ -58,6 +73,20 @@ measure() {  # measure LABEL STATE COMMAND
   peak_mib=$((kib / 1024))
   printf '  %-9s %-5s elapsed %7.2f s  processor %7.2f s  peak %6d MiB\n' "$label" "$state" "$elapsed" \
     "$(echo "$user + $system" | bc)" "$peak_mib"
+}
+
+# The Windows build under Wine, on the default threads and on one thread
+# with a small budget; fails past the bound like the native build.
+measure_wine() {  # measure_wine STATE SOURCE OUTPUT
+  local label options
+  for options in "" "--threads 1 --memory 16M"; do
+    label=wine${options:+-1t}
+    measure "$label" "$1" "$wine $wine_cli --quiet --encoding ascii $options $2 $3"
+    if [ "$peak_mib" -gt "$bound" ]; then
+      echo "  FAIL: vocabulor-cli.exe ($options) peaked at $peak_mib MiB, past $bound MiB"
+      failed=1
+    fi
+  done
 }
 
 run_case() {
@@ -72,6 +101,7 @@ run_case() {
       failed=1
     fi
     measure hash-set "$state" "$hash_set $src $work/$name.hashset"
+    [ -n "$wine_cli" ] && measure_wine "$state" "$src" "$work/$name.wine"
   done
   # The hash set writes LF and vocabulor-cli CR LF: lines are compared.
   if ! python3 -c "
