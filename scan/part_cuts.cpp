@@ -35,8 +35,16 @@ class BytesInMemory final : public CutBytes {
 }  // namespace
 
 const uint8_t* MappedCutBytes::stretch(uint64_t from, uint64_t length) {
-  status_ = source_.map(from, length, view_);
-  return status_.ok() ? view_.bytes() : nullptr;
+  const bool held = view_.is_mapped() && from >= view_.offset() &&
+                    from + length <= view_.offset() + view_.length();
+  if (!held) {
+    // Cuts close together (small parts) are looked for in one view.
+    const uint64_t left = source_.size() - from;
+    const uint64_t wanted = length > kCutViewBytes ? length : kCutViewBytes;
+    status_ = source_.map(from, wanted < left ? wanted : left, view_);
+    if (!status_.ok()) return nullptr;
+  }
+  return view_.bytes() + (from - view_.offset());
 }
 
 bool cut_into_parts(CutBytes& source, uint64_t size, uint64_t start, TextEncoding encoding, uint64_t part_bytes,

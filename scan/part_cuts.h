@@ -20,6 +20,9 @@ namespace vocabulor {
 // long stretches that hold no separator.
 inline constexpr uint64_t kCutSearchBytes = 64 * 1024;
 
+// The most bytes a view of the cut search holds beyond the stretch asked for.
+inline constexpr uint64_t kCutViewBytes = 1u << 20;
+
 // The bytes cutting looks at, one stretch at a time.
 class CutBytes {
  public:
@@ -29,8 +32,9 @@ class CutBytes {
   virtual const uint8_t* stretch(uint64_t from, uint64_t length) = 0;
 };
 
-// A mapped source's stretches, each in a view of its own, mapped in place of
-// the one before: cutting holds one stretch's bytes at a time.
+// A mapped source's stretches, read through one view of up to
+// kCutViewBytes (or the stretch asked for, when longer), mapped in place of
+// the one before when a stretch passes it: cutting holds one view's bytes.
 class MappedCutBytes final : public CutBytes {
  public:
   explicit MappedCutBytes(const SourceView& source) : source_(source) {}
