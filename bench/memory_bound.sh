@@ -6,10 +6,10 @@
 #
 # budget    the --memory cap (default: 256 MiB, or an eighth of physical
 #           memory when that is less)
-# window    what one scanning thread holds of a source: the mapped pages it
-#           has not let go yet (ScanProgress::kReleaseStep, 8 MiB, and the
-#           1 KiB lookahead); a stream holds less (its 1 MiB buffer, gzip's
-#           buffers)
+# window    what one scanning thread holds of a source: two mapped views of
+#           4 MiB (kDefaultMappedWindow: the next is mapped before the one
+#           behind goes) and the 1 KiB lookahead; a stream holds less (its
+#           1 MiB buffer, gzip's buffers)
 # overhead  the program's own resident size with nothing loaded: measured
 #           here as the peak of a run over a one-word source with the same
 #           options
@@ -47,8 +47,8 @@ else
 fi
 
 mib=$((1024 * 1024))
-# One scanning thread's window of a mapped source: the release step and the
-# lookahead (scan/scan_progress.h, scan/source_blocks.h).
+# One scanning thread's window of a mapped source: two views and the
+# lookahead (scan/view_blocks.h, scan/source_blocks.h).
 window=$((8 * mib + 1024))
 default_threads=$(nproc)
 [ "$default_threads" -gt 16 ] && default_threads=16

@@ -173,12 +173,13 @@ void BM_ScanMultilingualUtf8(benchmark::State& state) { scan_utf8(state, multili
 // Detection reads a whole source that is valid UTF-8 (or pure ASCII) to its end.
 void detect(benchmark::State& state, const BenchSource& source) {
   vocabulor::SourceView view;
-  if (!view.open(source.path())) {
+  vocabulor::MappedView bytes;
+  if (!view.open(source.path()) || !view.map(0, view.size(), bytes).ok()) {
     state.SkipWithError("cannot map the benchmark source");
     return;
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(vocabulor::detect_encoding(view.base(), view.size()));
+    benchmark::DoNotOptimize(vocabulor::detect_encoding(bytes.bytes(), static_cast<uint32_t>(view.size())));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * view.size());
 }

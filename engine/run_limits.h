@@ -19,9 +19,9 @@ struct RunLimits {
 
   // How sources are read; they change the speed, never the list. The most
   // bytes one read of a stream asks for (0: 1 MiB); the window a mapped
-  // source is scanned in (0: 1 GiB; at least 2 KiB); the largest file that
-  // is mapped rather than read as a stream (0: the platform's,
-  // kLargestMappingOn32Bit in a 32-bit process, any size in a 64-bit one).
+  // source is scanned in, each window a view of the file of its own (0:
+  // kDefaultMappedWindow, 4 MiB; at least 2 KiB); the largest file that is
+  // mapped rather than read as a stream (0: any size, in any process).
   uint32_t stream_block = 0;
   uint32_t mapped_window = 0;
   uint64_t largest_mapping = 0;
@@ -34,9 +34,5 @@ struct RunLimits {
 
 inline constexpr uint64_t kDefaultPartBytes = uint64_t{1} << 20;
 inline constexpr uint32_t kDefaultChunkWords = 16384;
-
-// A 32-bit process maps a file whole only up to this size: a larger one would
-// not find room in its address space, and is read as a stream instead.
-inline constexpr uint64_t kLargestMappingOn32Bit = uint64_t{1} << 30;
 
 }  // namespace vocabulor

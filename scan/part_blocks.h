@@ -1,58 +1,52 @@
 #pragma once
 
-// One part of a source held whole in memory (scan/part_cuts.h), in windows
-// of the mapping that end where the part ends: the scan ends there too. The
-// bytes of the part the scan has passed leave memory.
+// One part of a mapped source (scan/part_cuts.h), in windows mapped from
+// the source's file by this part's reader alone, that end where the part
+// ends: the scan ends there too. Each window's view is unmapped as the
+// next one is mapped, so a thread holds one window's bytes.
 
 #include <cstdint>
 
 #include "scan/source_blocks.h"
-#include "support/platform_files.h"
+#include "scan/source_view.h"
+#include "scan/view_blocks.h"
+#include "support/mapped_view.h"
 
 namespace vocabulor {
 
 class PartBlocks final : public SourceBlocks {
  public:
-  // The largest window, as a mapped source's (scan/view_blocks.h).
-  static constexpr uint32_t kLargestWindow = 1u << 30;
+  // Parts of `source` (open while this reads it), in windows of at most
+  // `window_size` bytes (at least twice kWindowLookahead; 0 for
+  // kDefaultMappedWindow).
+  explicit PartBlocks(const SourceView& source, uint32_t window_size = 0)
+      : source_(source), window_size_(window_size == 0 ? kDefaultMappedWindow : window_size) {}
 
-  // The part [begin, end) of the source whose bytes start at `source`, in
-  // windows of at most `window_size` bytes (at least twice
-  // kWindowLookahead; 0 for kLargestWindow).
-  PartBlocks(const uint8_t* source, uint64_t begin, uint64_t end, uint32_t window_size = 0)
-      : source_(source), end_(end), window_size_(window_size == 0 ? kLargestWindow : window_size),
-        released_(begin) {
-    window_from(begin);
+  // Moves to the part [begin, end) and maps its first window; false with
+  // status() when that fails.
+  bool start(uint64_t begin, uint64_t end) {
+    end_ = end;
+    return window_from(begin);
   }
 
   uint64_t size() const override { return end_; }
   // The whole source's encoding is decided before it is cut.
   SourceEncodingStart start_encoding(SourceEncoding) override { return SourceEncodingStart{}; }
-  // Only whole pages inside the part go: a page at a cut may still be read
-  // by the thread that scans the part beside it.
-  void release_before(uint64_t offset) override {
-    if (offset <= released_) return;
-    platform_release_range(source_, released_, offset - released_);
-    released_ = offset;
-  }
+  const MappedRange* mapped_range() const override { return view_.range(); }
 
  protected:
-  bool advance(uint64_t from) override {
-    window_from(from);
-    return true;
-  }
+  bool advance(uint64_t from) override { return window_from(from); }
 
  private:
-  void window_from(uint64_t from) {
-    const uint64_t left = end_ - from;
-    window_ = SourceWindow{source_ + from, from, static_cast<uint32_t>(left < window_size_ ? left : window_size_),
-                           left <= window_size_};
+  bool window_from(uint64_t from) {
+    status_ = map_window(source_, from, end_, window_size_, view_, &window_);
+    return status_.ok();
   }
 
-  const uint8_t* source_;
-  uint64_t end_;
+  const SourceView& source_;
   uint32_t window_size_;
-  uint64_t released_;
+  uint64_t end_ = 0;
+  MappedView view_;
 };
 
 }  // namespace vocabulor

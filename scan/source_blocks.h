@@ -1,7 +1,7 @@
 #pragma once
 
 // A source as a scan reads it: a window of its bytes in memory at a time,
-// front to back. A mapped file hands out stretches of its mapping; a stream
+// front to back. A mapped file hands out views of its mapping, one at a time; a stream
 // or a decompressed source hands out a buffer that it refills, carrying over
 // the bytes the scan has not passed yet. Positions in the source are 64-bit;
 // one window holds less than 4 GiB.
@@ -9,9 +9,12 @@
 #include <cstdint>
 
 #include "scan/source_encoding.h"
+#include "support/mapping_guard.h"
 #include "support/status.h"
 
 namespace vocabulor {
+
+class SourceView;
 
 struct SourceWindow {
   const uint8_t* base = nullptr;  // the window's first byte
@@ -45,12 +48,12 @@ class SourceBlocks {
   // itself as detection needs: call it under the mapping guard.
   virtual SourceEncodingStart start_encoding(SourceEncoding requested) = 0;
   // The mapped range a read of a window may fault in when the file behind
-  // it shrinks (see support/mapping_guard.h); null and 0 for none.
-  virtual const uint8_t* mapped_base() const { return nullptr; }
-  virtual uint64_t mapped_size() const { return 0; }
-  // The whole source in memory, in place, size() bytes; null when it is read
-  // a piece at a time.
-  virtual const uint8_t* bytes_in_place() const { return nullptr; }
+  // it shrinks (see support/mapping_guard.h), which follows the window as
+  // it moves; null for none.
+  virtual const MappedRange* mapped_range() const { return nullptr; }
+  // The mapped file the windows are views of; null for a source read a
+  // piece at a time.
+  virtual const SourceView* mapped_source() const { return nullptr; }
   // Lets the source's bytes before `offset` leave memory; the scan has
   // passed them.
   virtual void release_before(uint64_t offset) { (void)offset; }

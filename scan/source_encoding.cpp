@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 
-#include "support/platform_files.h"
 
 namespace vocabulor {
 namespace {
@@ -208,26 +207,6 @@ TextEncoding resolve_encoding(SourceEncoding requested, const uint8_t* bytes, ui
       return TextEncoding::Windows1252;
   }
   return TextEncoding::Ascii;
-}
-
-TextEncoding resolve_view_encoding(SourceEncoding requested, const SourceView& view) {
-  const uint8_t* base = view.base();
-  const uint64_t size = view.size();
-  // A byte-order mark is in the first bytes.
-  const auto head = static_cast<uint32_t>(size < 4 ? size : 4);
-  if (requested != SourceEncoding::Auto) return resolve_encoding(requested, base, head);
-  // The scanners' release step: what detection reads leaves memory as the
-  // scan's own reading will.
-  constexpr uint32_t kPiece = 8u << 20;
-  EncodingDetector detector;
-  for (uint64_t at = 0; at < size; at += kPiece) {
-    const auto length = static_cast<uint32_t>(size - at < kPiece ? size - at : kPiece);
-    const bool more = detector.feed(base + at, length);
-    // A source of one piece stays: its scan follows at once.
-    if (size > kPiece) platform_release_range(base, at, length);
-    if (!more) break;
-  }
-  return detector.result();
 }
 
 uint32_t byte_order_mark_length(TextEncoding encoding, const uint8_t* bytes, uint32_t size) {

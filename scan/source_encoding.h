@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "scan/source_view.h"
 
 namespace vocabulor {
 
@@ -68,12 +67,6 @@ TextEncoding detect_stream_encoding(const uint8_t* bytes, uint32_t size, bool at
 // byte-order mark says, little-endian without one; the others as they are.
 TextEncoding resolve_encoding(SourceEncoding requested, const uint8_t* bytes, uint32_t size);
 
-// `requested` fixed for the open `view`, as resolve_encoding does for its
-// bytes. Detection reads the view a piece at a time and lets each piece leave
-// memory once read, as a scan does, so that a large source is never resident
-// whole; it stops at the first piece that settles the answer. A read of the
-// view can fault if its file shrinks: call it under the mapping guard.
-TextEncoding resolve_view_encoding(SourceEncoding requested, const SourceView& view);
 
 // How many leading bytes of bytes[0..size) are the byte-order mark of
 // `encoding` (3 for UTF-8, 2 for UTF-16), or 0 when there is none.

@@ -24,7 +24,7 @@ namespace vocabulor {
 
 struct SourceReadingOptions {
   uint32_t stream_block = 0;            // the most bytes one read of a stream asks for (0: the default)
-  uint32_t mapped_window = 0;           // the window a mapped file is scanned in (0: the largest)
+  uint32_t mapped_window = 0;           // the window a mapped file is scanned in (0: kDefaultMappedWindow)
   uint64_t largest_mapping = UINT64_MAX;  // a larger file is read as a stream
   bool empty_adds_nothing = false;      // an empty source is read as no words rather than failing
   const CancelRequest* cancel = nullptr;  // stops the waits of a stream (may be null)
@@ -65,10 +65,9 @@ class SourceReading {
 
  private:
   SourceStart read_handle(HandleReader& reader, uint64_t size);
-  SourceStart read_gzip(BlockReader& input, const uint8_t* mapped, uint64_t mapped_size);
+  SourceStart read_gzip(BlockReader& input, const MappedRange* mapped);
   // The first window of `stream` read, or why it could not be.
-  SourceStart start(StreamBlocks& stream, const BlockReader& reader, const uint8_t* mapped,
-                    uint64_t mapped_size);
+  SourceStart start(StreamBlocks& stream, const BlockReader& reader, const MappedRange* mapped);
 
   SourceReadingOptions options_;
   UniqueFile file_;

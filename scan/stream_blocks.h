@@ -29,16 +29,12 @@ class StreamBlocks final : public SourceBlocks {
   // True when the source holds no byte at all (after start).
   bool empty() const { return window_.last && window_.length == 0; }
 
-  // Reads that fault when a file shrinks: the mapping `reader` reads from
-  // (a MappedReader), for the mapping guard.
-  void read_from_mapping(const uint8_t* base, uint64_t size) {
-    mapped_base_ = base;
-    mapped_size_ = size;
-  }
+  // Reads that fault when a file shrinks: the views `reader` reads from (a
+  // MappedReader), for the mapping guard.
+  void read_from_mapping(const MappedRange* range) { mapped_range_ = range; }
 
   uint64_t size() const override { return size_; }
-  const uint8_t* mapped_base() const override { return mapped_base_; }
-  uint64_t mapped_size() const override { return mapped_size_; }
+  const MappedRange* mapped_range() const override { return mapped_range_; }
   // Under Auto, a byte-order mark at the start decides at once; so does the
   // first byte past ASCII, with detect_stream_encoding, if it is in the
   // first window. Otherwise the stream is undecided: it decides when that
@@ -67,8 +63,7 @@ class StreamBlocks final : public SourceBlocks {
   std::unique_ptr<uint8_t[]> buffer_;
   bool ended_ = false;
   bool watching_ = false;
-  const uint8_t* mapped_base_ = nullptr;
-  uint64_t mapped_size_ = 0;
+  const MappedRange* mapped_range_ = nullptr;
 };
 
 }  // namespace vocabulor

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "scan/open_for_reading.h"
-#include "scan/part_blocks.h"
+#include "scan/memory_blocks.h"
 #include "scan/scanned_words.h"
 #include "stopwords/comment_lines.h"
 #include "support/file_helpers.h"
@@ -47,7 +47,7 @@ Status split_stop_words(std::vector<uint8_t>& file, const StopWordReading& readi
     decoder.reset(new (std::nothrow) UnicodeWordScanner);
     if (!decoder) return Status::failure(StatusCode::NoMemory, "Out of memory");
   }
-  PartBlocks blocks(bytes, 0, size);
+  MemoryBlocks blocks(bytes, size);
   read_words(reading.rules, WordScanners{byte_scanner, decoder.get()}, blocks, encoding, 0, nullptr,
              [&tree](auto words) { insert_words(words, tree); });
   return Status();

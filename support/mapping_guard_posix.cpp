@@ -10,19 +10,24 @@ namespace vocabulor {
 namespace {
 
 struct GuardState {
-  const uint8_t* base = nullptr;
-  uint64_t size = 0;
+  const volatile MappedRange* range = nullptr;  // null: nothing guarded
   sigjmp_buf* jump = nullptr;
 };
 
 // The guard of the current thread; null outside run_guarding_mapping.
 thread_local GuardState* active_guard = nullptr;
 
+bool in_range(const volatile MappedRange* range, const uint8_t* address) {
+  if (range == nullptr) return false;
+  const uint8_t* base = range->base;
+  return address >= base && address < base + range->size;
+}
+
 void on_bus_error(int signal_number, siginfo_t* info, void*) {
   GuardState* guard = active_guard;
   if (guard != nullptr && guard->jump != nullptr) {
     auto address = static_cast<const uint8_t*>(info->si_addr);
-    if (address >= guard->base && address < guard->base + guard->size) {
+    if (in_range(guard->range, address)) {
       siglongjmp(*guard->jump, 1);
     }
   }
@@ -60,11 +65,11 @@ class HandlerInstall {
 
 }  // namespace
 
-bool run_guarding_mapping(const uint8_t* base, uint64_t size, void (*body)(void*), void* context) {
+bool run_guarding_mapping(const MappedRange* range, void (*body)(void*), void* context) {
   const HandlerInstall install;
 
   sigjmp_buf jump;
-  GuardState state{base, size, &jump};
+  GuardState state{range, &jump};
   GuardState* outer = active_guard;
   volatile bool finished = false;
   if (sigsetjmp(jump, 1) == 0) {
@@ -74,6 +79,11 @@ bool run_guarding_mapping(const uint8_t* base, uint64_t size, void (*body)(void*
   }
   active_guard = outer;
   return finished;
+}
+
+bool run_guarding_mapping(const uint8_t* base, uint64_t size, void (*body)(void*), void* context) {
+  const MappedRange range{base, size};
+  return run_guarding_mapping(&range, body, context);
 }
 
 }  // namespace vocabulor

@@ -17,8 +17,7 @@ namespace {
 // before the jump.
 
 struct GuardState {
-  const uint8_t* base = nullptr;
-  uint64_t size = 0;
+  const volatile MappedRange* range = nullptr;  // null: nothing guarded
   void* jump[5] = {};  // the buffer of __builtin_setjmp
 };
 
@@ -33,7 +32,9 @@ bool in_guarded_range(const EXCEPTION_RECORD& record) {
   if (!lost_page || record.NumberParameters < 2) return false;
   auto address = reinterpret_cast<const uint8_t*>(record.ExceptionInformation[1]);
   const GuardState* guard = active_guard;
-  return guard != nullptr && address >= guard->base && address < guard->base + guard->size;
+  if (guard == nullptr || guard->range == nullptr) return false;
+  const uint8_t* base = guard->range->base;
+  return address >= base && address < base + guard->range->size;
 }
 
 // Makes the thread continue in leave_guarded_body as if it had been called:
@@ -66,10 +67,9 @@ __attribute__((noinline)) bool run_body(GuardState& state, void (*body)(void*), 
 
 }  // namespace
 
-bool run_guarding_mapping(const uint8_t* base, uint64_t size, void (*body)(void*), void* context) {
+bool run_guarding_mapping(const MappedRange* range, void (*body)(void*), void* context) {
   GuardState state;
-  state.base = base;
-  state.size = size;
+  state.range = range;
   GuardState* outer = active_guard;
   active_guard = &state;
   void* handler = AddVectoredExceptionHandler(1, on_exception);
@@ -77,6 +77,11 @@ bool run_guarding_mapping(const uint8_t* base, uint64_t size, void (*body)(void*
   if (handler != nullptr) RemoveVectoredExceptionHandler(handler);
   active_guard = outer;
   return finished;
+}
+
+bool run_guarding_mapping(const uint8_t* base, uint64_t size, void (*body)(void*), void* context) {
+  const MappedRange range{base, size};
+  return run_guarding_mapping(&range, body, context);
 }
 
 }  // namespace vocabulor

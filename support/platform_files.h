@@ -57,14 +57,20 @@ Status platform_size(FileHandle file, uint64_t* size);
 // Removes a file by name.
 Status platform_delete(const char* path);
 
-// Maps the first `size` bytes of an open file read-only into *base.
-Status platform_map_read(FileHandle file, uint64_t size, const uint8_t** base);
+// A read-only mapping of an open file, from which views are mapped: on
+// Windows a file-mapping object held until platform_close_mapping; on POSIX
+// the file's own descriptor, which nothing more holds.
+using MappingHandle = int;
+Status platform_open_mapping(FileHandle file, MappingHandle* mapping);
+Status platform_close_mapping(MappingHandle mapping);
+// What a view's offset in the file is a multiple of: the page size on POSIX,
+// the allocation granularity on Windows.
+uint64_t platform_view_alignment();
+// Maps `length` (at least 1) bytes of the file from `offset` (a multiple of
+// platform_view_alignment) read-only into *base.
+Status platform_map_view(MappingHandle mapping, uint64_t offset, uint64_t length, const uint8_t** base);
+// Unmaps a view mapped by platform_map_view, of `size` bytes.
 Status platform_unmap(const uint8_t* base, uint64_t size);
-// Hints for a mapping: the bytes will be read once, front to back; the given
-// range has been read and may leave memory. Failures are ignored.
-void platform_advise_sequential(const uint8_t* base, uint64_t size);
-void platform_release_range(const uint8_t* base, uint64_t offset, uint64_t length);
-
 // True for a character that separates the directories of a path: '/' on
 // POSIX; '\\' and '/' on Windows.
 bool platform_is_separator(char c);

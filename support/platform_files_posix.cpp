@@ -212,11 +212,24 @@ Status platform_delete(const char* path) {
   return Status();
 }
 
-Status platform_map_read(FileHandle file, uint64_t size, const uint8_t** base) {
+Status platform_open_mapping(FileHandle file, MappingHandle* mapping) {
   if (injected_failure(FileOp::Map)) return system_failure(ENOMEM);
-  if (size == 0 || size > SIZE_MAX) return system_failure(EINVAL);
-  void* mapped = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, file, 0);
+  *mapping = file;
+  return Status();
+}
+
+// The descriptor is the file's, closed with it.
+Status platform_close_mapping(MappingHandle) { return Status(); }
+
+uint64_t platform_view_alignment() { return static_cast<uint64_t>(sysconf(_SC_PAGESIZE)); }
+
+Status platform_map_view(MappingHandle mapping, uint64_t offset, uint64_t length, const uint8_t** base) {
+  if (injected_failure(FileOp::Map)) return system_failure(ENOMEM);
+  if (length == 0 || length > SIZE_MAX || offset > static_cast<uint64_t>(INT64_MAX)) return system_failure(EINVAL);
+  void* mapped = mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_PRIVATE, mapping, static_cast<off_t>(offset));
   if (mapped == MAP_FAILED) return last_failure();
+  // Each view is read once, front to back.
+  madvise(mapped, static_cast<size_t>(length), MADV_SEQUENTIAL);
   *base = static_cast<const uint8_t*>(mapped);
   return Status();
 }
@@ -225,19 +238,6 @@ Status platform_unmap(const uint8_t* base, uint64_t size) {
   if (injected_failure(FileOp::Unmap)) return system_failure(EINVAL);
   if (munmap(const_cast<uint8_t*>(base), static_cast<size_t>(size)) != 0) return last_failure();
   return Status();
-}
-
-void platform_advise_sequential(const uint8_t* base, uint64_t size) {
-  madvise(const_cast<uint8_t*>(base), static_cast<size_t>(size), MADV_SEQUENTIAL);
-}
-
-void platform_release_range(const uint8_t* base, uint64_t offset, uint64_t length) {
-  // Only whole pages inside the range can go.
-  const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-  uint64_t start = (offset + page - 1) / page * page;
-  uint64_t end = (offset + length) / page * page;
-  if (end <= start) return;
-  madvise(const_cast<uint8_t*>(base) + start, static_cast<size_t>(end - start), MADV_DONTNEED);
 }
 
 bool platform_is_separator(char c) { return c == '/'; }

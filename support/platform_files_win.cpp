@@ -96,12 +96,6 @@ OVERLAPPED at_offset(uint64_t offset) {
   return place;
 }
 
-uint64_t page_size() {
-  SYSTEM_INFO info = {};
-  GetSystemInfo(&info);
-  return info.dwPageSize;
-}
-
 // A name for a temporary file: directory, prefix, eight hexadecimal digits
 // that differ from one attempt to the next, ".tmp"; "" when it would be
 // longer than the system takes.
@@ -233,16 +227,32 @@ Status platform_delete(const char* path) {
   return Status();
 }
 
-Status platform_map_read(FileHandle file, uint64_t size, const uint8_t** base) {
+Status platform_open_mapping(FileHandle file, MappingHandle* mapping) {
   if (injected_failure(FileOp::Map)) return system_failure(ERROR_NOT_ENOUGH_MEMORY);
-  if (size == 0 || size > SIZE_MAX) return system_failure(ERROR_FILE_INVALID);
-  HANDLE mapping = CreateFileMappingW(to_handle(file), nullptr, PAGE_READONLY, 0, 0, nullptr);
-  if (mapping == nullptr) return last_failure();
-  // The view keeps the mapping object alive; its handle is not needed after.
-  void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(size));
-  const DWORD code = GetLastError();
-  CloseHandle(mapping);
-  if (view == nullptr) return system_failure(code);
+  // Sized 0: the file's size now, which no holder of the file can change.
+  HANDLE object = CreateFileMappingW(to_handle(file), nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (object == nullptr) return last_failure();
+  *mapping = from_handle(object);
+  return Status();
+}
+
+Status platform_close_mapping(MappingHandle mapping) {
+  if (!CloseHandle(to_handle(mapping))) return last_failure();
+  return Status();
+}
+
+uint64_t platform_view_alignment() {
+  SYSTEM_INFO info = {};
+  GetSystemInfo(&info);
+  return info.dwAllocationGranularity;
+}
+
+Status platform_map_view(MappingHandle mapping, uint64_t offset, uint64_t length, const uint8_t** base) {
+  if (injected_failure(FileOp::Map)) return system_failure(ERROR_NOT_ENOUGH_MEMORY);
+  if (length == 0 || length > SIZE_MAX) return system_failure(ERROR_INVALID_PARAMETER);
+  void* view = MapViewOfFile(to_handle(mapping), FILE_MAP_READ, static_cast<DWORD>(offset >> 32),
+                             static_cast<DWORD>(offset), static_cast<SIZE_T>(length));
+  if (view == nullptr) return last_failure();
   *base = static_cast<const uint8_t*>(view);
   return Status();
 }
@@ -251,20 +261,6 @@ Status platform_unmap(const uint8_t* base, uint64_t) {
   if (injected_failure(FileOp::Unmap)) return system_failure(ERROR_INVALID_PARAMETER);
   if (!UnmapViewOfFile(base)) return last_failure();
   return Status();
-}
-
-// The system reads ahead on its own for a mapped file read front to back.
-void platform_advise_sequential(const uint8_t*, uint64_t) {}
-
-void platform_release_range(const uint8_t* base, uint64_t offset, uint64_t length) {
-  // Only whole pages inside the range can go. Unlocking pages that are not
-  // locked takes them out of the working set (the call then reports
-  // ERROR_NOT_LOCKED, as expected); they come back from the file when read.
-  const uint64_t page = page_size();
-  uint64_t start = (offset + page - 1) / page * page;
-  uint64_t end = (offset + length) / page * page;
-  if (end <= start) return;
-  VirtualUnlock(const_cast<uint8_t*>(base) + start, static_cast<SIZE_T>(end - start));
 }
 
 bool platform_is_separator(char c) { return c == '\\' || c == '/'; }

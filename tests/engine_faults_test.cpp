@@ -121,13 +121,12 @@ TEST(RunFaultSweep, IndexPageTransfersFailCleanly) {
 class TruncatingView : public testing::RecordingView {
  public:
   std::string path;
-  const SourceView* source = nullptr;
   bool truncated = false;
   void set_position(uint64_t position) override {
     RecordingView::set_position(position);
     if (truncated) return;
     truncated = true;
-    testing::break_mapped_file(path, source->base());
+    testing::break_mapped_file(path, nullptr);
   }
 };
 
@@ -149,7 +148,6 @@ TEST(RunSourceChange, ASourceTruncatedDuringTheRunStopsItWithAMessage) {
     write_file(f.output(), "an earlier list");
     TruncatingView view;
     view.path = f.source();
-    view.source = &f.source_view;
     view.settings.source_path = f.source();
     view.settings.output_path = f.output();
     view.settings.threads = threads;

@@ -332,7 +332,8 @@ TEST(RunOracleTest, AutoReadsAsciiAndWindows1252AsBytes) {
 
 // How a source can be read besides mapped whole: a file read as a stream in
 // reads of a given size, the same file gzip-compressed (decompressed in
-// reads of that size), and a mapping scanned in small windows.
+// reads of that size), and a mapping scanned in small windows, each a view
+// of its own at an offset that is seldom aligned.
 struct Reading {
   std::string name;
   RunLimits limits;
@@ -350,7 +351,7 @@ std::vector<Reading> readings() {
     unpacked.stream_block = block;
     all.push_back({"gzip " + std::to_string(block), unpacked, true});
   }
-  for (uint32_t window : {2048u, 2049u, 5000u}) {
+  for (uint32_t window : {2048u, 2049u, 5000u, 65537u}) {
     RunLimits windows;
     windows.mapped_window = window;
     all.push_back({"window " + std::to_string(window), windows, false});
@@ -381,6 +382,8 @@ std::vector<Source> stream_sources() {
       {"utf-16le bom", "\xFF\xFE" + testing::unicode_reference::utf16(multilingual_text(rng, 6000), false)},
       {"ascii then utf-8", ascii_then_utf8},
       {"ascii then windows-1252", ascii_then_1252},
+      {"utf-16be bom", "\xFE\xFF" + testing::unicode_reference::utf16(multilingual_text(rng, 6000), true)},
+      {"ascii", many_words_text(rng, 3000)},
   };
 }
 
@@ -486,6 +489,7 @@ struct WindowedSharing {
 const WindowedSharing kWindowedSharings[] = {
     {1, 0, 2048},     {2, 1024, 2048},  {2, 100000, 2048}, {3, 20000, 2049},
     {4, 61, 5000},    {5, 7000, 4096},  {8, 30000, 2048},  {16, 9999, 3000},
+    {2, 0, 65537},    {3, 50000, 12289},
 };
 
 TEST(RunOracleTest, ThreadsAcrossManyWindowsGiveTheListOfOneThread) {

@@ -29,4 +29,24 @@ inline int64_t resident_bytes_of_mapping(const void* address) {
   return -1;
 }
 
+// Resident bytes of every mapping of the file at `path` (an absolute path),
+// from /proc/self/smaps; -1 when the system does not say.
+inline int64_t resident_bytes_of_file(const std::string& path) {
+  std::ifstream smaps("/proc/self/smaps");
+  if (!smaps) return -1;
+  bool inside = false;
+  int64_t resident = 0;
+  std::string line;
+  while (std::getline(smaps, line)) {
+    unsigned long long low = 0;
+    unsigned long long high = 0;
+    if (sscanf(line.c_str(), "%llx-%llx ", &low, &high) == 2 && line.find(' ') > line.find('-')) {
+      inside = line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0;
+    } else if (inside && line.rfind("Rss:", 0) == 0) {
+      resident += std::stoll(line.substr(4)) * 1024;
+    }
+  }
+  return resident;
+}
+
 }  // namespace vocabulor::testing

@@ -1,4 +1,5 @@
 #include "scan/source_encoding.h"
+#include "scan/view_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -91,10 +92,16 @@ TEST(ResolveViewTest, DecidesFromEveryPiece) {
     testing::write_file(path, c.bytes);
     SourceView view;
     ASSERT_TRUE(view.open(path.c_str())) << c.name;
-    EXPECT_STREQ(encoding_name(resolve_view_encoding(c.requested, view)), encoding_name(c.expected))
-        << c.name;
-    // Released pages read back from the file.
-    EXPECT_EQ(view.base()[view.size() - 1], static_cast<uint8_t>(c.bytes.back())) << c.name;
+    // In windows of the default size and of a few pages: detection reads
+    // every window it needs, and the first is in place again afterwards.
+    for (uint32_t window : {0u, 3u * 4096u + 5u}) {
+      ViewBlocks blocks;
+      ASSERT_TRUE(blocks.start(view, window)) << c.name;
+      EXPECT_STREQ(encoding_name(blocks.start_encoding(c.requested).encoding), encoding_name(c.expected))
+          << c.name << ", windows of " << window;
+      EXPECT_EQ(blocks.window().offset, 0u) << c.name;
+      EXPECT_EQ(blocks.window().base[0], static_cast<uint8_t>(c.bytes.front())) << c.name;
+    }
   }
 }
 

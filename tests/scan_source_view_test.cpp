@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/file_faults.h"
+#include "support/mapped_view.h"
 #include "support/platform_files.h"
 #include "temp_dir.h"
 
@@ -35,8 +36,17 @@ class SourceViewTest : public ::testing::Test {
 
   static void expect_closed(const SourceView& view) {
     EXPECT_FALSE(view.is_open());
-    EXPECT_EQ(view.base(), nullptr);
+    EXPECT_FALSE(view.mapping().is_open());
     EXPECT_EQ(view.size(), 0u);
+  }
+
+  // The bytes [offset, offset + length) of an open view.
+  static std::string bytes_of(const SourceView& view, uint64_t offset, uint64_t length) {
+    MappedView mapped;
+    const Status status = view.map(offset, length, mapped);
+    EXPECT_TRUE(status.ok()) << status.text();
+    if (!status.ok()) return "";
+    return std::string(reinterpret_cast<const char*>(mapped.bytes()), length);
   }
 
   testing::TempDir dir_;
@@ -76,22 +86,16 @@ INSTANTIATE_TEST_SUITE_P(Sources, RefusedOpenTest,
                                            RefusedCase{"Directory", 2, StatusCode::Failed}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// A file of 4 GiB or more maps whole where the address space has room for it,
-// its full size reported; a 32-bit process refuses it, holding nothing.
-TEST_F(SourceViewTest, FileOfFourGiBOrMoreMapsWholeWhereTheAddressSpaceAllows) {
+// A file of 4 GiB or more opens in any process, its full size reported, and
+// its last bytes map as a view of their own.
+TEST_F(SourceViewTest, FileOfFourGiBOrMoreOpensAndMapsItsLastBytes) {
   const uint64_t size = (uint64_t{1} << 32) + 7;
   const std::string path = make_file("");
   std::filesystem::resize_file(path, size);  // sparse: no disk space used
   SourceView view;
-  if (sizeof(void*) < 8) {
-    EXPECT_FALSE(view.open(path.c_str()));
-    expect_closed(view);
-    EXPECT_TRUE(writable_by_others(path));
-    return;
-  }
   ASSERT_TRUE(view.open(path.c_str())) << view.status().text();
   EXPECT_EQ(view.size(), size);
-  EXPECT_EQ(view.base()[size - 1], 0);
+  EXPECT_EQ(bytes_of(view, size - 3, 3), std::string(3, '\0'));
   EXPECT_TRUE(view.close());
 }
 
@@ -101,8 +105,7 @@ TEST_F(SourceViewTest, OneByteFileMapsThatByte) {
   ASSERT_TRUE(view.open(path.c_str()));
   EXPECT_TRUE(view.is_open());
   EXPECT_EQ(view.size(), 1u);
-  ASSERT_NE(view.base(), nullptr);
-  EXPECT_EQ(view.base()[0], 'Z');
+  EXPECT_EQ(bytes_of(view, 0, 1), "Z");
 }
 
 TEST_F(SourceViewTest, ViewShowsEveryByteAndHoldsTheFileUntilClosed) {
@@ -112,7 +115,7 @@ TEST_F(SourceViewTest, ViewShowsEveryByteAndHoldsTheFileUntilClosed) {
   SourceView view;
   ASSERT_TRUE(view.open(path.c_str()));
   ASSERT_EQ(view.size(), bytes.size());
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.base()), view.size()), bytes);
+  EXPECT_EQ(bytes_of(view, 0, view.size()), bytes);
   EXPECT_FALSE(writable_by_others(path));
 
   EXPECT_TRUE(view.close());
@@ -129,7 +132,7 @@ TEST_F(SourceViewTest, ReopenReleasesTheFirstFile) {
   ASSERT_TRUE(view.open(first.c_str()));
   ASSERT_TRUE(view.open(second.c_str()));
   EXPECT_EQ(view.size(), 7u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.base()), 7), "second!");
+  EXPECT_EQ(bytes_of(view, 0, 7), "second!");
 
   OpenOptions rewrite;
   rewrite.access = FileAccess::ReadWrite;
@@ -177,11 +180,9 @@ TEST_P(RefusedReleaseTest, FailsWithTheCodeAndTheNextCloseFinishes) {
   }
   EXPECT_TRUE(hook.fired());
   EXPECT_EQ(view.status().code(), c.code);
+  EXPECT_EQ(view.mapping().is_open(), c.still_mapped);
   if (c.still_mapped) {
-    ASSERT_NE(view.base(), nullptr);
-    EXPECT_EQ(view.base()[0], 's');
-  } else {
-    EXPECT_EQ(view.base(), nullptr);
+    EXPECT_EQ(bytes_of(view, 0, 1), "s");
   }
   EXPECT_EQ(writable_by_others(path), !c.still_held);
 
@@ -190,12 +191,11 @@ TEST_P(RefusedReleaseTest, FailsWithTheCodeAndTheNextCloseFinishes) {
   EXPECT_TRUE(writable_by_others(path));
 }
 
-// A close unmaps before it closes the file.
+// A close releases the mapping before it closes the file.
 INSTANTIATE_TEST_SUITE_P(
     Operations, RefusedReleaseTest,
     ::testing::Values(
         RefusedReleaseCase{"MappingAtOpen", FileOp::Map, true, StatusCode::NoMemory, false, false},
-        RefusedReleaseCase{"UnmapAtClose", FileOp::Unmap, false, StatusCode::Failed, true, true},
         RefusedReleaseCase{"FileCloseAtClose", FileOp::Close, false, StatusCode::Failed, false, false}),
     [](const auto& param) { return std::string(param.param.name); });
 

@@ -177,7 +177,7 @@ TEST(WordScannerTest, ShorterWordAfterLongOneLeavesZerosBehindIt) {
   ASSERT_EQ(f.scanner.next_word(), 2u);
   EXPECT_STREQ(f.scanner.word, "ab");
   EXPECT_TRUE(buffer_is_zero(f.scanner.word, 2));
-  EXPECT_EQ(f.scanner.word_start(), f.view.base() + 257);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.scanner.word_start()), 2), "ab");
 }
 
 TEST(WordScannerTest, PassedSourceLeavesMemoryInsideWordsAndSeparatorsAlike) {
@@ -193,7 +193,7 @@ TEST(WordScannerTest, PassedSourceLeavesMemoryInsideWordsAndSeparatorsAlike) {
     uint32_t words = 0;
     while (f.scanner.next_word() != 0) ++words;
     EXPECT_GE(words, 1u);
-    const int64_t resident = testing::resident_bytes_of_mapping(f.view.base());
+    const int64_t resident = testing::resident_bytes_of_file(f.source_.path());
     if (resident < 0) GTEST_SKIP() << "no /proc/self/smaps";
     EXPECT_LE(resident, int64_t{16} << 20);
   }

@@ -6,6 +6,8 @@
 #include "support/file_faults.h"
 #include "support/file_helpers.h"
 #include "support/instance_lock.h"
+#include "support/mapped_view.h"
+#include "support/mapping_guard.h"
 #include "support/path_limit.h"
 #include "support/platform_files.h"
 #include "support/testing/test_host.h"
@@ -166,6 +168,94 @@ TEST(SupportFileHelpers, MakeDirectoryPathReportsADirectoryItCannotMake) {
   const Status status = make_directory_path((dir.file("plain") + "/sub").c_str());
   EXPECT_FALSE(status.ok());
   EXPECT_STRNE(status.text(), "");
+}
+
+// A file of a few alignment units, mapped in views at offsets.
+class SupportMappedView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unit_ = platform_view_alignment();
+    for (uint64_t i = 0; text_.size() < 3 * unit_ + 123; ++i) text_ += "view" + std::to_string(i) + " ";
+    write_file(dir_.file("views.txt"), text_);
+    file_ = UniqueFile(open_or_invalid(dir_.file("views.txt"), reading()));
+    ASSERT_TRUE(file_.valid());
+    ASSERT_TRUE(mapping_.open(file_.get(), text_.size()).ok());
+  }
+  std::string bytes_of(const MappedView& view) const {
+    return std::string(reinterpret_cast<const char*>(view.bytes()), view.length());
+  }
+
+  TempDir dir_;
+  std::string text_;
+  uint64_t unit_ = 0;
+  UniqueFile file_;
+  FileMapping mapping_;
+};
+
+// Views at aligned and unaligned offsets, across unit boundaries, and the
+// last partial unit read the file's bytes there; each map replaces the view
+// held before, and the guard's range follows it.
+TEST_F(SupportMappedView, ViewsAtOffsetsReadTheBytesThere) {
+  EXPECT_EQ(unit_ & (unit_ - 1), 0u) << "a power of two";
+  struct Stretch {
+    uint64_t offset, length;
+  };
+  const uint64_t size = text_.size();
+  const Stretch stretches[] = {{0, 1}, {0, unit_}, {1, unit_}, {unit_ - 1, 2}, {unit_, unit_ + 5},
+                               {2 * unit_ + 7, size - 2 * unit_ - 7}, {size - 1, 1}, {0, size}};
+  MappedView view;
+  for (const Stretch& s : stretches) {
+    SCOPED_TRACE(::testing::Message() << s.offset << "+" << s.length);
+    ASSERT_TRUE(view.map(mapping_, s.offset, s.length).ok());
+    EXPECT_EQ(view.offset(), s.offset);
+    EXPECT_EQ(bytes_of(view), text_.substr(s.offset, s.length));
+    const MappedRange& range = *view.range();
+    EXPECT_LE(range.base, view.bytes());
+    EXPECT_GE(range.base + range.size, view.bytes() + view.length());
+    EXPECT_LT(static_cast<uint64_t>(view.bytes() - range.base), unit_);
+  }
+  EXPECT_TRUE(view.unmap().ok());
+  EXPECT_FALSE(view.is_mapped());
+  EXPECT_EQ(view.range()->size, 0u);
+}
+
+// A view that is empty or passes the end is refused, the view held before
+// staying; so is any view of a closed mapping.
+TEST_F(SupportMappedView, ViewsPastTheEndAreRefused) {
+  const uint64_t size = text_.size();
+  MappedView view;
+  ASSERT_TRUE(view.map(mapping_, unit_, 10).ok());
+  for (const auto& [offset, length] : {std::pair<uint64_t, uint64_t>{0, size + 1}, {size, 1}, {size - 1, 2},
+                                       {3, 0}, {UINT64_MAX, 2}, {2, UINT64_MAX}}) {
+    EXPECT_FALSE(view.map(mapping_, offset, length).ok()) << offset << "+" << length;
+    EXPECT_EQ(bytes_of(view), text_.substr(unit_, 10));
+  }
+  FileMapping closed;
+  EXPECT_FALSE(view.map(closed, 0, 1).ok());
+  EXPECT_FALSE(closed.open(file_.get(), 0).ok()) << "an empty mapping";
+}
+
+// A refused map or unmap fails with the system's code and leaves the view
+// held before in place, readable; the next call finishes the job.
+TEST_F(SupportMappedView, RefusedMapsAndUnmapsKeepTheViewHeld) {
+  for (const FileOp op : {FileOp::Map, FileOp::Unmap}) {
+    MappedView view;
+    ASSERT_TRUE(view.map(mapping_, 5, 10).ok());
+    CountingFaultHook hook(1, FaultAction::Fail, true, op);
+    {
+      ScopedFileFaults faults(&hook);
+      EXPECT_FALSE(view.map(mapping_, unit_, 10).ok());
+      EXPECT_TRUE(hook.fired());
+    }
+    EXPECT_EQ(bytes_of(view), text_.substr(5, 10));
+    ASSERT_TRUE(view.map(mapping_, unit_, 10).ok());
+    EXPECT_EQ(bytes_of(view), text_.substr(unit_, 10));
+  }
+  FileMapping refused;
+  CountingFaultHook hook(1, FaultAction::Fail, true, FileOp::Map);
+  ScopedFileFaults faults(&hook);
+  EXPECT_FALSE(refused.open(file_.get(), text_.size()).ok());
+  EXPECT_FALSE(refused.is_open());
 }
 
 TEST(SupportInstanceLock, SecondHolderIsRefusedUntilTheFirstReleases) {

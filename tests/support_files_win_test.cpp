@@ -12,6 +12,7 @@
 #include "support/file_helpers.h"
 #include "support/file_replacement.h"
 #include "support/instance_lock.h"
+#include "support/mapped_view.h"
 #include "support/mapping_guard.h"
 #include "support/path_limit.h"
 #include "support/platform_files.h"
@@ -263,19 +264,27 @@ INSTANTIATE_TEST_SUITE_P(Faults, SupportMappingGuardFaultsWin,
                                                                                     : "AccessViolation");
                          });
 
-TEST(SupportMappingGuardWin, ReleasedPagesOfAMappingReadTheSameAgain) {
+// A view at an offset of the one mapping object, at the allocation
+// granularity, reads the file's bytes there; mapped again after it was
+// unmapped, it reads the same.
+TEST(SupportMappedViewWin, ViewsOfOneMappingReadTheSameAgain) {
   TempDir dir;
   std::string text;
-  while (text.size() < 256 * 1024) text += "released pages come back from the file ";
+  while (text.size() < 256 * 1024) text += "unmapped views come back from the file ";
   write_file(dir.file("big.txt"), text);
   UniqueFile file(open_or_invalid(dir.file("big.txt"), reading()));
   ASSERT_TRUE(file.valid());
-  const uint8_t* base = nullptr;
-  ASSERT_TRUE(platform_map_read(file.get(), text.size(), &base).ok());
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(base), text.size()), text);
-  platform_release_range(base, 100, text.size() - 200);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(base), text.size()), text);
-  EXPECT_TRUE(platform_unmap(base, text.size()).ok());
+  FileMapping mapping;
+  ASSERT_TRUE(mapping.open(file.get(), text.size()).ok());
+  EXPECT_EQ(platform_view_alignment() % 4096, 0u);
+  for (int pass = 0; pass < 2; ++pass) {
+    MappedView view;
+    const uint64_t offset = platform_view_alignment() + 100;
+    ASSERT_TRUE(view.map(mapping, offset, text.size() - offset).ok());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.bytes()), view.length()), text.substr(offset));
+    EXPECT_TRUE(view.unmap().ok());
+  }
+  EXPECT_TRUE(mapping.close().ok());
 }
 
 }  // namespace

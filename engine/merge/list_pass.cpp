@@ -120,7 +120,7 @@ RunFailure run_list_pass(WordPass& pass, const std::string& name) {
                                                pass.list_is_unicode);
   ListRead read{pass, *rules};
   SourceBlocks& source = *pass.source;
-  if (!run_guarding_mapping(source.mapped_base(), source.mapped_size(), [&read] { read_list(read); })) {
+  if (!run_guarding_mapping(source.mapped_range(), [&read] { read_list(read); })) {
     pass.failure = RunFailure{};
     return RunFailure{RunStep::ReadSource, Status()};
   }

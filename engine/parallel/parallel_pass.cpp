@@ -15,7 +15,6 @@
 #include "scan/part_cuts.h"
 #include "scan/scanned_words.h"
 #include "support/mapping_guard.h"
-#include "support/platform_files.h"
 
 namespace vocabulor {
 namespace {
@@ -31,16 +30,14 @@ uint32_t source_window_size(const SourceBlocks& source) {
 
 // One worker thread: the parts it reads and everything it reads them with.
 struct PartWorker {
-  PartWorker(const WordPass& pass, const uint8_t* source, const std::vector<uint64_t>& part_bounds,
+  PartWorker(const WordPass& pass, const SourceView& source, const std::vector<uint64_t>& part_bounds,
              TextEncoding part_encoding, PartChannel& part_channel)
       : rules(pass.rules),
-        bytes(source),
-        window(source_window_size(*pass.source)),
         bounds(part_bounds),
         encoding(part_encoding),
         channel(part_channel),
         filter{pass.settings, pass.stop_tree, pass.cancel},
-        blocks(source, 0, 0) {}
+        blocks(source, source_window_size(*pass.source)) {}
 
   // Hands the chunk being filled over to the index's thread, with the counts
   // of the words filtered since the last one, and takes the next; false once
@@ -57,8 +54,6 @@ struct PartWorker {
   }
 
   const WordRules& rules;
-  const uint8_t* bytes;
-  uint32_t window;  // the size of the windows a part is read in
   const std::vector<uint64_t>& bounds;
   TextEncoding encoding;
   PartChannel& channel;
@@ -79,8 +74,9 @@ struct TakeIntoChunks {
   }
 };
 
-// Scans the worker's current part, under the mapping guard.
-void scan_part(PartWorker& worker) {
+// Scans the part [begin, end), under the mapping guard.
+void scan_part(PartWorker& worker, uint64_t begin, uint64_t end) {
+  if (!worker.blocks.start(begin, end)) return;
   worker.end = read_words(worker.rules, WordScanners{worker.scanner, worker.decoder.get()}, worker.blocks,
                           worker.encoding, worker.blocks.window().offset, nullptr, [&worker](auto words) {
                             return filter_words(worker.filter, words, TakeIntoChunks{worker});
@@ -94,21 +90,20 @@ void scan_part(PartWorker& worker) {
 // The worker's thread: parts first, first + step, ... until they run out,
 // the channel closes, or a part stops short (the chunk handed over says why).
 void work_on_parts(PartWorker& worker, size_t first, size_t step) {
-  const uint64_t size = worker.bounds.back();
   for (size_t part = first; part + 1 < worker.bounds.size(); part += step) {
     worker.chunk = worker.channel.take_empty();
     if (worker.chunk == nullptr) return;
     worker.chunk->start();
-    worker.blocks = PartBlocks(worker.bytes, worker.bounds[part], worker.bounds[part + 1], worker.window);
-    const bool read = run_guarding_mapping(worker.bytes, size, [&worker] { scan_part(worker); });
-    // The part's words are in the chunks now: its bytes may go at once,
-    // rather than when the index's thread has offered them.
-    worker.blocks.release_before(worker.bounds[part + 1]);
-    if (read && worker.end == FilterEnd::TakerStopped) return;  // the channel closed
+    const uint64_t begin = worker.bounds[part];
+    const uint64_t end = worker.bounds[part + 1];
+    const bool read = run_guarding_mapping(worker.blocks.mapped_range(),
+                                           [&worker, begin, end] { scan_part(worker, begin, end); });
+    if (read && worker.blocks.status().ok() && worker.end == FilterEnd::TakerStopped) return;  // the channel closed
     worker.chunk->part_ends = true;
     worker.chunk->source_changed = !read;
+    worker.chunk->read_failure = worker.blocks.status();
     worker.chunk->cancelled = read && worker.end == FilterEnd::Cancelled;
-    const bool stopped = worker.chunk->source_changed || worker.chunk->cancelled;
+    const bool stopped = worker.chunk->source_changed || worker.chunk->cancelled || !worker.blocks.status().ok();
     worker.chunk->words_seen = worker.filter.words_seen;
     worker.chunk->words_kept = worker.filter.words_kept;
     worker.filter.words_seen = worker.filter.words_kept = 0;
@@ -142,18 +137,10 @@ class WorkerThreads {
   std::vector<std::thread> threads_;
 };
 
-// Cuts the source held in place into parts, under the mapping guard.
-void cut_parts(WordPass& pass, TextEncoding encoding, std::vector<uint64_t>* bounds) {
-  SourceBlocks& source = *pass.source;
-  const uint8_t* bytes = source.bytes_in_place();
-  cut_into_parts(bytes, source.size(), 0, encoding, pass.part_bytes, bounds, true);
-  // The pages read around the last cuts leave memory until the threads read them.
-  platform_release_range(bytes, 0, source.size());
-}
-
 // Why a chunk's worker stopped short, if it did.
 RunFailure chunk_failure(const PartChunk& chunk) {
   if (chunk.source_changed) return RunFailure{RunStep::ReadSource, Status()};
+  if (!chunk.read_failure.ok()) return RunFailure{RunStep::ReadStream, chunk.read_failure};
   if (chunk.cancelled) return RunFailure{RunStep::Cancel, Status()};
   return RunFailure{};
 }
@@ -242,11 +229,19 @@ uint64_t parallel_pass_memory(uint32_t threads, uint32_t chunk_words) {
 RunFailure parallel_parts(WordPass& pass, TextEncoding encoding, std::vector<uint64_t>* bounds) {
   SourceBlocks& source = *pass.source;
   bounds->clear();
-  if (pass.threads < 2 || source.bytes_in_place() == nullptr) return RunFailure{};
-  if (!run_guarding_mapping(source.mapped_base(), source.mapped_size(),
-                            [&] { cut_parts(pass, encoding, bounds); })) {
+  if (pass.threads < 2 || source.mapped_source() == nullptr) return RunFailure{};
+  // The cuts are read a stretch at a time, each in a view of its own.
+  MappedCutBytes bytes(*source.mapped_source());
+  bool cut = false;
+  if (!run_guarding_mapping(bytes.range(), [&] {
+        cut = cut_into_parts(bytes, source.size(), 0, encoding, pass.part_bytes, bounds);
+      })) {
     bounds->clear();
     return RunFailure{RunStep::ReadSource, Status()};
+  }
+  if (!cut) {
+    bounds->clear();
+    return RunFailure{RunStep::ReadStream, bytes.status()};
   }
   if (bounds->size() <= 2) bounds->clear();
   return RunFailure{};
@@ -264,7 +259,7 @@ RunFailure run_parallel_pass(WordPass& pass, TextEncoding encoding, const std::v
     if (!channels.back()->reserve(kChunksPerWorker, pass.chunk_words)) {
       return RunFailure{RunStep::NoMemory, no_memory};
     }
-    workers.push_back(std::make_unique<PartWorker>(pass, pass.source->bytes_in_place(), bounds, encoding,
+    workers.push_back(std::make_unique<PartWorker>(pass, *pass.source->mapped_source(), bounds, encoding,
                                                    *channels.back()));
     if (encoding != TextEncoding::Ascii) {
       workers.back()->decoder.reset(new (std::nothrow) UnicodeWordScanner);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/pass/word_batch.h"
+#include "support/status.h"
 
 namespace vocabulor {
 
@@ -28,11 +29,13 @@ struct PartChunk {
   bool part_ends = false;          // the last chunk of its part
   bool cancelled = false;          // the worker stopped on request
   bool source_changed = false;     // the worker's read of the mapping faulted
+  Status read_failure;             // the worker could not map its part's bytes
 
   void start() {
     batch.clear();
     words_seen = words_kept = invalid_sequences = 0;
     part_ends = cancelled = source_changed = false;
+    read_failure = Status();
   }
 };
 

@@ -66,7 +66,7 @@ RunFailure start_word_pass(WordPass& pass) {
   SourceBlocks& source = *pass.source;
   pass.invalid_sequences = 0;
   // Detection reads a mapped source: under the mapping guard.
-  const bool read = run_guarding_mapping(source.mapped_base(), source.mapped_size(), [&pass] {
+  const bool read = run_guarding_mapping(source.mapped_range(), [&pass] {
     const SourceEncodingStart start = pass.source->start_encoding(pass.settings.encoding);
     pass.encoding_read = read_as(pass, start.encoding);
   });
@@ -78,7 +78,7 @@ RunFailure run_word_pass(WordPass& pass) {
   SourceBlocks& source = *pass.source;
   pass.failure = RunFailure{};
   if (source.status().ok() &&
-      !run_guarding_mapping(source.mapped_base(), source.mapped_size(), [&pass] { scan_whole_source(pass); })) {
+      !run_guarding_mapping(source.mapped_range(), [&pass] { scan_whole_source(pass); })) {
     stop(pass, RunStep::ReadSource, Status());
   } else if (!pass.failure.failed() && !source.status().ok()) {
     stop(pass, RunStep::ReadStream, source.status());

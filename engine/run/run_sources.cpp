@@ -12,8 +12,6 @@ namespace {
 
 constexpr uint64_t kUnknownSize = HandleReader::kUnknownSize;
 
-uint64_t platform_largest_mapping() { return sizeof(void*) >= 8 ? UINT64_MAX : kLargestMappingOn32Bit; }
-
 Status input_closed() { return Status::failure(StatusCode::Failed, "Standard input is closed"); }
 
 // A regular file on standard input at its start is read as that file.
@@ -31,7 +29,7 @@ RunSources::RunSources(const RunSettings& settings, const RunLimits& limits) {
   options_.empty_adds_nothing = settings.empty_source_adds_nothing;
   options_.stream_block = limits.stream_block;
   options_.mapped_window = limits.mapped_window;
-  options_.largest_mapping = limits.largest_mapping != 0 ? limits.largest_mapping : platform_largest_mapping();
+  options_.largest_mapping = limits.largest_mapping != 0 ? limits.largest_mapping : UINT64_MAX;
   if (!settings.dash_is_standard_stream) return;
   for (size_t i = 0; i < names_.size(); ++i) {
     if (names_[i] == "-") input_at_ = i;
