@@ -18,8 +18,10 @@ FaultAction file_fault_before(FileOp op) {
 
 FaultAction CountingFaultHook::before(FileOp op) {
   if (only_op_ && op != op_) return FaultAction::None;
-  ++count_;
-  if (fail_at_ != 0 && count_ == fail_at_) {
+  // Worker threads map their own views, so calls may come from several
+  // threads at once: each takes its own place in the count.
+  const uint64_t place = count_.fetch_add(1) + 1;
+  if (fail_at_ != 0 && place == fail_at_) {
     fired_ = true;
     return action_;
   }

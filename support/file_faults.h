@@ -4,6 +4,7 @@
 // a test installs a hook, and every platform_* call asks it first whether to
 // fail. Production code never installs one.
 
+#include <atomic>
 #include <cstdint>
 
 namespace vocabulor {
@@ -39,16 +40,16 @@ class CountingFaultHook : public FileFaultHook {
                              bool only_op = false, FileOp op = FileOp::Open)
       : fail_at_(fail_at), action_(action), only_op_(only_op), op_(op) {}
   FaultAction before(FileOp op) override;
-  uint64_t count() const { return count_; }
-  bool fired() const { return fired_; }
+  uint64_t count() const { return count_.load(); }
+  bool fired() const { return fired_.load(); }
 
  private:
   uint64_t fail_at_;
   FaultAction action_;
   bool only_op_;
   FileOp op_;
-  uint64_t count_ = 0;
-  bool fired_ = false;
+  std::atomic<uint64_t> count_{0};
+  std::atomic<bool> fired_{false};
 };
 
 // Installs a hook for the life of the guard.
