@@ -20,8 +20,10 @@ namespace vocabulor {
 // long stretches that hold no separator.
 inline constexpr uint64_t kCutSearchBytes = 64 * 1024;
 
-// The most bytes a view of the cut search holds beyond the stretch asked for.
-inline constexpr uint64_t kCutViewBytes = 1u << 20;
+// The most bytes a view of the cut search holds beyond the stretch asked for:
+// the cuts of several parts of the default size are looked for in one view
+// (only the few pages around each cut are touched).
+inline constexpr uint64_t kCutViewBytes = 4u << 20;
 
 // The bytes cutting looks at, one stretch at a time.
 class CutBytes {

@@ -480,7 +480,12 @@ TEST(RunOracleTest, ThreadsGiveTheListOfOneThread) {
 // A mapped source read in small windows on any number of threads: parts
 // within one window and parts across many (each thread reads its parts in
 // the source's windows and lets each go once it is scanned), windows of
-// the smallest size and of odd sizes.
+// the smallest size and of odd sizes. Where a window holds two parts of a
+// thread, the thread reads its next part through the view it holds when the
+// part lies in it (several parts of 61 or 700 bytes to a view), or starts
+// there and runs past the view's end (parts of 21840 in views of 65537), and
+// maps a view anew when too little of the part is left in it (parts of 1500
+// in views of 6000).
 struct WindowedSharing {
   uint32_t threads;
   uint64_t part_bytes;
@@ -489,7 +494,8 @@ struct WindowedSharing {
 const WindowedSharing kWindowedSharings[] = {
     {1, 0, 2048},     {2, 1024, 2048},  {2, 100000, 2048}, {3, 20000, 2049},
     {4, 61, 5000},    {5, 7000, 4096},  {8, 30000, 2048},  {16, 9999, 3000},
-    {2, 0, 65537},    {3, 50000, 12289},
+    {2, 0, 65537},    {3, 50000, 12289}, {2, 700, 4096},   {2, 21840, 65537},
+    {3, 1500, 6000},
 };
 
 TEST(RunOracleTest, ThreadsAcrossManyWindowsGiveTheListOfOneThread) {

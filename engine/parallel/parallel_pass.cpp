@@ -1,6 +1,5 @@
 #include "engine/parallel/parallel_pass.h"
 
-#include <algorithm>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -28,16 +27,25 @@ uint32_t source_window_size(const SourceBlocks& source) {
   return source.window().last ? 0 : source.window().length;
 }
 
+// Whether each of `workers` threads reads its parts through views that span
+// past a part: when a view of a window's size holds two parts of one
+// thread at least. Else a view holds no more than its part, so that each
+// thread holds no more than a part.
+bool views_span_parts(const SourceBlocks& source, uint64_t part_bytes, size_t workers) {
+  const uint32_t window = source_window_size(source);
+  return (workers + 1) * (part_bytes == 0 ? 1 : part_bytes) <= (window == 0 ? kDefaultMappedWindow : window);
+}
+
 // One worker thread: the parts it reads and everything it reads them with.
 struct PartWorker {
   PartWorker(const WordPass& pass, const SourceView& source, const std::vector<uint64_t>& part_bounds,
-             TextEncoding part_encoding, PartChannel& part_channel)
+             TextEncoding part_encoding, PartChannel& part_channel, bool views_span_parts)
       : rules(pass.rules),
         bounds(part_bounds),
         encoding(part_encoding),
         channel(part_channel),
         filter{pass.settings, pass.stop_tree, pass.cancel},
-        blocks(source, source_window_size(*pass.source)) {}
+        blocks(source, source_window_size(*pass.source), views_span_parts) {}
 
   // Hands the chunk being filled over to the index's thread, with the counts
   // of the words filtered since the last one, and takes the next; false once
@@ -203,14 +211,12 @@ RunFailure offer_on_threads(WordPass& pass, std::vector<std::unique_ptr<PartChan
   return offer_parts(pass, channels, bounds);
 }
 
-// The most source bytes the pass held at once: each of `workers` threads
-// holds at most its largest part (its bytes go when it is done), and never
-// more than one scan of the source holds. The cut before reads only a few
-// bytes at each cut.
-uint64_t windows_held(const SourceBlocks& source, const std::vector<uint64_t>& bounds, size_t workers) {
-  uint64_t largest = 0;
-  for (size_t i = 0; i + 1 < bounds.size(); ++i) largest = std::max(largest, bounds[i + 1] - bounds[i]);
-  return workers * std::min(source.bytes_held(), largest);
+// The most source bytes the pass held at once: the longest view of each
+// worker. The cut before reads only a few bytes at each cut.
+uint64_t windows_held(const std::vector<std::unique_ptr<PartWorker>>& workers) {
+  uint64_t held = 0;
+  for (const auto& worker : workers) held += worker->blocks.bytes_held();
+  return held;
 }
 
 }  // namespace
@@ -254,13 +260,14 @@ RunFailure run_parallel_pass(WordPass& pass, TextEncoding encoding, const std::v
   const Status no_memory = Status::failure(StatusCode::NoMemory, "Out of memory");
   std::vector<std::unique_ptr<PartChannel>> channels;
   std::vector<std::unique_ptr<PartWorker>> workers;
+  const bool span = views_span_parts(*pass.source, pass.part_bytes, count);
   for (size_t i = 0; i < count; ++i) {
     channels.push_back(std::make_unique<PartChannel>());
     if (!channels.back()->reserve(kChunksPerWorker, pass.chunk_words)) {
       return RunFailure{RunStep::NoMemory, no_memory};
     }
     workers.push_back(std::make_unique<PartWorker>(pass, *pass.source->mapped_source(), bounds, encoding,
-                                                   *channels.back()));
+                                                   *channels.back(), span));
     if (encoding != TextEncoding::Ascii) {
       workers.back()->decoder.reset(new (std::nothrow) UnicodeWordScanner);
       if (!workers.back()->decoder) return RunFailure{RunStep::NoMemory, no_memory};
@@ -271,7 +278,7 @@ RunFailure run_parallel_pass(WordPass& pass, TextEncoding encoding, const std::v
   const RunFailure failure = offer_on_threads(pass, channels, workers, bounds);
   pass.chunk_bytes = 0;
   for (const auto& channel : channels) pass.chunk_bytes += channel->memory_resident();
-  pass.window_bytes = windows_held(*pass.source, bounds, count);
+  pass.window_bytes = windows_held(workers);
   return failure;
 }
 
