@@ -23,6 +23,18 @@
 # (bench/hash_set_words.cpp, the same byte word rules, which vocabulor-cli is
 # held to with --encoding ascii) runs once per case and state, for comparison.
 #
+# With BENCH_WINE_CLI (a vocabulor-cli.exe, e.g. build-win64's), the 64-bit
+# Windows build is measured too, under Wine's 64-bit loader, on the default
+# threads and on one, with the same budgets, warm and cold, held to the same
+# bound. GNU time is no measure there: it reports the largest process of the
+# whole tree Wine starts (a first run starts the prefix's own programs), not
+# the program's. The program runs in the process the loader's preloader
+# becomes, named after it (vocabulor-cli.e); bench/process_peak.py polls that
+# process's VmHWM (the peak of its resident memory, which only grows) until
+# it exits. wineserver, started once before and kept running, is not
+# counted; the overhead is the same process's peak on a one-word source.
+# --stats, read the same way, is set beside it as the check.
+#
 # Cases:
 #   large   about 400 MB of text (bench/bench_common.sh)
 #   spaces  400 MB of spaces: no word, so the threads race through it
@@ -30,7 +42,9 @@
 # usage: bench/memory_bound.sh [case ...]   (default: large spaces)
 # Environment: BENCH_WORK (inputs, default /tmp/vocabulor-bench), BENCH_CLI
 # (a vocabulor-cli to measure instead of building build-release's),
-# BENCH_MEMORY (the --memory settings, default "16M 32M default").
+# BENCH_MEMORY (the --memory settings, default "16M 32M default"),
+# BENCH_WINE_CLI, BENCH_WINE (the loader, default wine64 of the wine64
+# package) and WINEPREFIX (default $BENCH_WORK/wine-prefix).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -84,6 +98,15 @@ budget_of() {
 
 failed=0
 
+wine_cli=${BENCH_WINE_CLI:-}
+wine=${BENCH_WINE:-$(dpkg -L wine64 2>/dev/null | grep -m1 '/wine64$' || true)}
+if [ -n "$wine_cli" ]; then
+  [ -x "$wine" ] || { echo "no wine64 loader: set BENCH_WINE" >&2; exit 1; }
+  export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$work/wine-prefix}
+  "$wine" "$wine_cli" --help >/dev/null 2>&1 || true  # makes the prefix
+  "$(dirname "$wine")/wineserver" -p || true  # keeps it running between runs (fails when it runs)
+fi
+
 # Runs a command under GNU time, cold or warm; sets $peak_kib and $timing.
 measure() {  # measure STATE COMMAND
   local state=$1 command=$2 elapsed user system
@@ -91,6 +114,17 @@ measure() {  # measure STATE COMMAND
   /usr/bin/time -f "%e %U %S %M" -o "$work/time" bash -c "$command"
   read -r elapsed user system peak_kib <"$work/time"
   timing=$(printf 'elapsed %6.2f s  processor %6.2f s' "$elapsed" "$(echo "$user + $system" | bc)")
+}
+
+# The same under Wine: the peak of the program's own process (see above);
+# sets $peak_kib and $timing.
+measure_wine() {  # measure_wine STATE ARGUMENTS...
+  local state=$1 elapsed
+  shift
+  if [ "$state" = cold ]; then drop_caches; else "$wine" "$wine_cli" "$@" >/dev/null 2>&1; fi
+  python3 "$root/bench/process_peak.py" vocabulor-cli.e "$work/time" "$wine" "$wine_cli" "$@"
+  read -r elapsed peak_kib <"$work/time"
+  timing=$(printf 'elapsed %6.2f s                     ' "$elapsed")
 }
 
 # The peak --stats reported, in KiB, from its line "peak memory     12.3 MiB (...".
@@ -118,15 +152,42 @@ run_one() {  # run_one CASE STATE THREADS MEMORY
   fi
 }
 
+run_one_wine() {  # run_one_wine CASE STATE THREADS MEMORY
+  local name=$1 state=$2 threads=$3 memory=$4 src=$work/$1.txt options overhead_kib bound_kib reported
+  options=(--quiet --encoding ascii --threads "$threads")
+  [ "$memory" != default ] && options+=(--memory "$memory")
+  measure_wine warm "${options[@]}" "$work/one.txt" "$work/one.wine"
+  overhead_kib=$peak_kib
+  bound_kib=$((($(budget_of "$memory") + threads * window) / 1024 + overhead_kib))
+  measure_wine "$state" "${options[@]}" --stats "$src" "$work/$name.wine" 2>"$work/stats"
+  reported=$(reported_kib "$work/stats")
+  printf '  %-5s wine threads %2d  memory %-7s %s  peak %6s MiB  bound %6s MiB (overhead %s)  reported %5s of %s\n' \
+    "$state" "$threads" "$memory" "$timing" "$(mib_of "$peak_kib")" "$(mib_of "$bound_kib")" \
+    "$(mib_of "$overhead_kib")" "$(mib_of "$reported")" "$(mib_of $((peak_kib - overhead_kib)))"
+  if [ "$peak_kib" -gt "$bound_kib" ]; then
+    echo "  FAIL: vocabulor-cli.exe peaked at $((peak_kib / 1024)) MiB, past the bound of $((bound_kib / 1024)) MiB"
+    failed=1
+  fi
+  if ! cmp -s "$work/$name.ours" "$work/$name.wine"; then
+    echo "  FAIL: the Windows build's list differs"
+    failed=1
+  fi
+}
+
 run_case() {
   local name=$1 src=$work/$1.txt
-  echo "$name: $(($(stat -c %s "$src") / 1000000)) MB, $(nproc) processors, window $((window / 1024)) KiB per thread"
+  echo "$name: $(($(stat -L -c %s "$src") / 1000000)) MB, $(nproc) processors, window $((window / 1024)) KiB per thread"
   local states=(warm)
   if can_drop_caches; then states+=(cold); else echo "  (cannot drop the page cache: warm only)"; fi
   for state in "${states[@]}"; do
     for threads in "$default_threads" 1; do
       for memory in $memories; do run_one "$name" "$state" "$threads" "$memory"; done
     done
+    if [ -n "$wine_cli" ]; then
+      for threads in "$default_threads" 1; do
+        for memory in $memories; do run_one_wine "$name" "$state" "$threads" "$memory"; done
+      done
+    fi
     measure "$state" "$hash_set $src $work/$name.hashset"
     printf '  %-5s hash set %s  peak %4d MiB\n' "$state" "$timing" $((peak_kib / 1024))
   done
