@@ -18,6 +18,10 @@ constexpr uint32_t kFirstBatchWords = 4096;
 constexpr uint64_t kItemBytes = 24;
 constexpr uint64_t kLineBytes = 12;
 constexpr uint64_t kSlotBytes = 2 * 8;  // two lookup slots per word
+// Sorting a batch: ranges this short are sorted by comparison.
+constexpr uint32_t kSmallSort = 64;
+// Settling a sorted batch: how many keys ahead a word's line is fetched.
+constexpr uint32_t kSettledAhead = 16;
 
 }  // namespace
 
@@ -129,7 +133,36 @@ uint32_t WordBatch::append(const WordKey& key, const char* text, uint32_t length
 
 void WordBatch::sort_items() {
   // The keys of a batch are distinct: each word joins it once.
-  std::sort(items_, items_ + count_, [](const Item& a, const Item& b) { return word_key_order(a.key, b.key) < 0; });
+  sort_by_key(items_, count_, 24);
+}
+
+void WordBatch::sort_by_key(Item* items, uint32_t count, uint32_t shift) {
+  if (count <= kSmallSort || shift > 24) {
+    std::sort(items, items + count, [](const Item& a, const Item& b) { return word_key_order(a.key, b.key) < 0; });
+    return;
+  }
+  // Keys are hashes, so w0's bits spread them evenly: the items are moved in
+  // place into 256 buckets by the next 8 bits of w0 (one move per item, with
+  // only 256 places written at a time, which the caches hold), and each
+  // bucket is then sorted the same way on the following bits.
+  const auto digit = [shift](const Item& item) { return (item.key.w0 >> shift) & 0xff; };
+  uint32_t start[257] = {};
+  uint32_t next[256];
+  for (uint32_t i = 0; i < count; ++i) ++start[digit(items[i]) + 1];
+  for (uint32_t b = 0; b < 256; ++b) start[b + 1] += start[b];
+  std::copy(start, start + 256, next);
+  for (uint32_t b = 0; b < 256; ++b) {
+    // Each item taken from bucket b's unfilled part goes to its own bucket,
+    // displacing the item there, until one that belongs to b comes back.
+    while (next[b] < start[b + 1]) {
+      Item item = items[next[b]];
+      for (uint32_t home = digit(item); home != b; home = digit(item)) std::swap(item, items[next[home]++]);
+      items[next[b]++] = item;
+    }
+  }
+  // Past w0's last bits (shift 0) the shift wraps to a large number, and the
+  // buckets are sorted by comparison.
+  for (uint32_t b = 0; b < 256; ++b) sort_by_key(items + start[b], start[b + 1] - start[b], shift - 8);
 }
 
 uint32_t WordBatch::first_unsettled(uint32_t from) const {
@@ -148,6 +181,9 @@ class WordBatch::Run : public KeyRun {
   const void* key(uint32_t i) const override { return &batch_.items_[i].key; }
   uint32_t value(uint32_t i) const override { return mode_ == RunMode::Count ? line(i).count : 0; }
   void settled(uint32_t i, bool added, uint32_t stored) override {
+    // The keys are settled in key order, so their lines are met at random:
+    // ask for one a few keys ahead while this one is marked.
+    if (i + kSettledAhead < batch_.count_) __builtin_prefetch(&line(i + kSettledAhead), 1);
     if (known_keys_ == nullptr) {
       line(i).count = stored;
       return;

@@ -116,7 +116,10 @@ class WordBatch {
   Slot* slot_for(const WordKey& key) const;
   void empty_lookup();
   class Run;
+  // Sorts the items by key; the lookup table is stale afterwards.
   void sort_items();
+  // Sorts `count` items whose keys agree on w0's bits above `shift` + 8.
+  static void sort_by_key(Item* items, uint32_t count, uint32_t shift);
   // The first word in source order among the items from `from` on.
   uint32_t first_unsettled(uint32_t from) const;
 
