@@ -60,7 +60,7 @@ measure() {
   case $name in
     zipf*)  # vocabulor-cli reads the file itself, mapped
       ours="$cli --quiet --encoding ascii --count $options $work/zipf465.txt $work/$name.vocabulor"
-      theirs="$counter < $work/zipf465.txt > $work/$name.pipeline" ;;
+      theirs="LC_ALL=C tr -cs A-Za-z '\\n' < $work/zipf465.txt | ${counter#*| } > $work/$name.pipeline" ;;
     *)
       ours="$text | $cli --quiet --encoding ascii --count $options - -o $work/$name.vocabulor"
       theirs="$text | $counter > $work/$name.pipeline" ;;
