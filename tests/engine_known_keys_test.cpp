@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "engine/pass/known_keys.h"
@@ -52,6 +55,43 @@ TEST(KnownKeysTest, GrowsInPlaceAndKeepsWhatItHeld) {
   EXPECT_GT(remembered, 145000u);  // a few buckets overflow, as in any table this full
   EXPECT_EQ(known.memory_bytes(), memory);
   for (const WordKey& stranger : random_keys(5000, 5)) EXPECT_FALSE(known.contains(stranger));
+}
+
+using KeyWords = std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>;
+KeyWords words_of(const WordKey& k) { return {k.w0, k.w1, k.w2, k.w3, k.w4}; }
+
+// A counting cache through growth and full buckets: a key it keeps is never
+// dropped, its count adds up (stopping at the largest count) and is taken
+// once; a key it refused is not counted, and a stranger never is.
+TEST(KnownKeysTest, CountingKeepsEveryCountItTookUntilTaken) {
+  KnownKeys known(1u << 14, true);  // grows once on the way
+  EXPECT_GT(known.memory_bytes(), KnownKeys::memory_for(1u << 14));
+  EXPECT_EQ(KnownKeys::capacity_within(KnownKeys::memory_for(1u << 14, true), true), 1u << 14);
+  const std::vector<WordKey> keys = random_keys(40000, 6);  // more than fit
+  std::map<KeyWords, uint64_t> expected;
+  for (const WordKey& k : keys) {
+    known.remember(k);
+    if (known.contains(k)) expected[words_of(k)] = 0;
+  }
+  EXPECT_GT(expected.size(), 12000u);
+  EXPECT_LT(expected.size(), keys.size());
+  // Every key kept is still kept after the others were offered.
+  for (const WordKey& k : keys) EXPECT_EQ(known.contains(k), expected.count(words_of(k)) != 0);
+  uint32_t round = 0;
+  for (const WordKey& k : keys) {
+    const uint32_t occurrences = ++round % 7 == 0 ? UINT32_MAX - 2 : round % 5 + 1;
+    const bool kept = expected.count(words_of(k)) != 0;
+    EXPECT_EQ(known.add_count(k, occurrences), kept);
+    if (kept) expected[words_of(k)] += occurrences;
+  }
+  for (const WordKey& stranger : random_keys(1000, 7)) EXPECT_FALSE(known.add_count(stranger, 1));
+  std::map<KeyWords, uint64_t> taken;
+  known.take_counts(
+      [&taken](const WordKey& k, uint32_t count) { EXPECT_TRUE(taken.emplace(words_of(k), count).second); });
+  for (auto& [k, count] : expected) count = count > UINT32_MAX ? UINT32_MAX : count;
+  std::erase_if(expected, [](const auto& entry) { return entry.second == 0; });
+  EXPECT_EQ(taken, expected);
+  known.take_counts([](const WordKey&, uint32_t) { ADD_FAILURE() << "a count taken twice"; });
 }
 
 TEST(KnownKeysTest, ZeroCapacityRemembersNothing) {

@@ -13,8 +13,8 @@ namespace {
 
 uint64_t index_bytes(uint32_t slots) { return index_memory_bytes(kIndexPageSize, kIndexEntrySize, slots); }
 
-uint64_t bytes_of(const CacheShares& s) {
-  return index_bytes(s.index_cache_slots) + KnownKeys::memory_for(s.known_keys) +
+uint64_t bytes_of(const CacheShares& s, bool counting = false) {
+  return index_bytes(s.index_cache_slots) + KnownKeys::memory_for(s.known_keys, counting) +
          WordBatch::memory_for(s.batch_words);
 }
 
@@ -34,12 +34,12 @@ TEST(MemoryBudgetTest, SharesNeverExceedTheCapAndFollowTheSource) {
       {256 * kMiB, 400u << 20}, {256 * kMiB, 0xFFFFFFFFu}, {32 * kMiB, 25u << 20},
       {4 * kMiB, 400u << 20},   {2 * kMiB, 1u << 20},      {1 * kMiB, 400u << 20},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "cap " << c.cap << " source " << c.source_size);
-    CacheShares s = share_memory_budget(with_cap(c.cap), c.source_size);
+  for (const Case& c : cases) for (const bool counting : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "cap " << c.cap << " source " << c.source_size << " counting " << counting);
+    CacheShares s = share_memory_budget(with_cap(c.cap), c.source_size, 0, counting);
     EXPECT_GE(s.index_cache_slots, kDefaultCacheSlots);
     EXPECT_GE(s.batch_words, 1u);
-    EXPECT_EQ(s.budget, bytes_of(s));
+    EXPECT_EQ(s.budget, bytes_of(s, counting));
     EXPECT_LE(s.budget, c.cap);
     // No part is larger than the words the source can hold.
     const uint32_t words = word_bound(c.source_size);
@@ -59,6 +59,12 @@ TEST(MemoryBudgetTest, ASmallSourceGetsASmallBudgetAndALargeOneTheCap) {
   // leaves once) and the page cache keeps most of the rest.
   EXPECT_GT(WordBatch::memory_for(large.batch_words), large.budget / 2);
   EXPECT_GT(index_bytes(large.index_cache_slots), large.budget / 8);
+  // Counting, the known keys count in memory: they take the page cache's
+  // room, and the batch keeps its own.
+  CacheShares counting = share_memory_budget(with_cap(256 * kMiB), 0xFFFFFFFFu, 0, true);
+  EXPECT_EQ(counting.batch_words, large.batch_words);
+  EXPECT_GT(KnownKeys::memory_for(counting.known_keys, true), counting.budget / 8);
+  EXPECT_GT(counting.known_keys, 2 * large.known_keys);
 }
 
 TEST(MemoryBudgetTest, BelowTheIndexMinimumTheIndexStillOpens) {

@@ -15,10 +15,10 @@ Status ChunkIntake::start() {
 
 bool ChunkIntake::offer(const WordKey& key, const char* text, uint32_t length, uint32_t occurrences) {
   if (spare_ == nullptr) return offer_word(pass_, key, text, length, occurrences);
-  // Without counts this thread keeps the known keys, as the pass's thread
-  // does when it settles its own batches.
+  // This thread keeps the known keys (and their counts), as the pass's
+  // thread does when it settles its own batches.
   const bool counting = pass_.spool != nullptr;
-  if (!counting && pass_.known_keys.contains(key)) return true;
+  if (counting ? pass_.known_keys.add_count(key, occurrences) : pass_.known_keys.contains(key)) return true;
   // Once a full batch is handed over, the settle thread has emptied the
   // spare: it settles one batch at a time.
   return add_making_room([this]() -> WordBatch& { return *filling_; }, key, text, length, occurrences, [this] {
@@ -36,11 +36,10 @@ bool ChunkIntake::finish(bool settle_rest) {
 }
 
 // The keys of a batch handed over are in the index before the next batch is
-// settled: later words with those keys are not new.
+// settled: later words with those keys are not new, and a counting pass
+// counts them in memory (the batch carries the occurrences before).
 bool ChunkIntake::hand_over() {
-  if (pass_.spool == nullptr) {
-    for (uint32_t i = 0; i < filling_->size(); ++i) pass_.known_keys.remember(filling_->key(i));
-  }
+  for (uint32_t i = 0; i < filling_->size(); ++i) pass_.known_keys.remember(filling_->key(i));
   return settler_.hand_over(*filling_);
 }
 

@@ -27,6 +27,11 @@ class ChunkIntake {
   // Settles the words still waiting, unless the pass stopped short, and
   // waits for the settle thread. False when a settle failed.
   bool finish(bool settle_rest);
+  // Fetches ahead what offering `key` will read.
+  void prefetch(const WordKey& key) const {
+    pass_.known_keys.prefetch(key);
+    filling_->prefetch(key);
+  }
 
  private:
   bool hand_over();

@@ -160,7 +160,11 @@ bool offer_chunk(WordPass& pass, ChunkIntake& intake, const PartChunk& chunk) {
   pass.invalid_sequences += chunk.invalid_sequences;
   const WordBatch& words = chunk.batch;
   const bool counting = pass.spool != nullptr;
+  // The known keys and the batch are tables far larger than the processor's
+  // caches: their lookups go a few words ahead of the words offered.
+  constexpr uint32_t kAhead = 8;
   for (uint32_t i = 0; i < words.size(); ++i) {
+    if (i + kAhead < words.size()) intake.prefetch(words.key(i + kAhead));
     const uint32_t occurrences = counting ? words.count(i) : 1;
     if (!intake.offer(words.key(i), words.text(i), words.length(i), occurrences)) return false;
   }

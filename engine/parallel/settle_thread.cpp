@@ -41,8 +41,8 @@ void SettleThread::settle_each() {
     if (pending_ == nullptr) return;
     WordBatch& batch = *pending_;
     lock.unlock();
-    KnownKeys& known_keys = pass_.spool != nullptr ? pass_.known_keys : no_known_keys_;
-    const bool settled = settle_batch(pass_, batch, known_keys);
+    // The offering thread keeps the known keys: it remembered the batch's.
+    const bool settled = settle_batch(pass_, batch, no_known_keys_);
     lock.lock();
     pending_ = nullptr;
     failed_ = !settled;

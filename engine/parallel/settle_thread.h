@@ -19,9 +19,9 @@ namespace vocabulor {
 class SettleThread {
  public:
   // Settles into `pass`: its index, output or spool, its count of new words
-  // and its failure belong to this thread until finish(). So do its known
-  // keys when the pass counts; else they are the filling thread's, which
-  // leaves out the words they know, and this thread settles without them.
+  // and its failure belong to this thread until finish(). Its known keys are
+  // the filling thread's, which leaves out (or counts) the words they know,
+  // and this thread settles without them.
   explicit SettleThread(WordPass& pass) : pass_(pass) {}
   ~SettleThread() { finish(); }
   SettleThread(const SettleThread&) = delete;

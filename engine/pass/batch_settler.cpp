@@ -43,10 +43,23 @@ bool settle_pass_batch(WordPass& pass) { return settle_batch(pass, pass.batch, p
 
 bool offer_word(WordPass& pass, const WordKey& key, const char* text, uint32_t length, uint32_t occurrences) {
   // A key the index confirmed in an earlier batch is not new: frequent words
-  // never wait in a batch, except to be counted.
-  if (pass.spool == nullptr && pass.known_keys.contains(key)) return true;
+  // never wait in a batch, and are counted in memory.
+  if (pass.spool == nullptr ? pass.known_keys.contains(key) : pass.known_keys.add_count(key, occurrences)) {
+    return true;
+  }
   return add_making_room([&pass]() -> WordBatch& { return pass.batch; }, key, text, length, occurrences,
                          [&pass] { return settle_pass_batch(pass); });
+}
+
+bool settle_kept_counts(WordPass& pass) {
+  // The keys are in the index already: none is new, and none needs its text.
+  KnownKeys none(0);
+  bool settled = true;
+  pass.known_keys.take_counts([&](const WordKey& key, uint32_t count) {
+    if (!settled || pass.batch.add_distinct(key, "", 0, count)) return;
+    settled = settle_batch(pass, pass.batch, none) && pass.batch.add_distinct(key, "", 0, count);
+  });
+  return settled && settle_batch(pass, pass.batch, none);
 }
 
 }  // namespace vocabulor

@@ -41,10 +41,16 @@ bool add_making_room(CurrentBatch current, const WordKey& key, const char* text,
 }
 
 // Offers `occurrences` of a filtered word to the pass's batch, unless the
-// index is known to hold its key already and the pass does not count;
-// settles the batch when it is full. False, with pass.failure set, when the
+// index is known to hold its key already: then a pass that does not count
+// leaves it out, and one that counts adds them to the known key's count.
+// Settles the batch when it is full. False, with pass.failure set, when the
 // pass must stop.
 [[nodiscard]] bool offer_word(WordPass& pass, const WordKey& key, const char* text, uint32_t length,
                               uint32_t occurrences);
+
+// Counting: adds the counts that the known keys kept to the index, through
+// the pass's batch, once every batch of the pass is settled. False, with
+// pass.failure set, when the pass must stop.
+[[nodiscard]] bool settle_kept_counts(WordPass& pass);
 
 }  // namespace vocabulor

@@ -82,8 +82,8 @@ void WordBatch::clear() {
 }
 
 WordBatch::Slot* WordBatch::slot_for(const WordKey& key) const {
-  // w1 spreads evenly: keys are hashes. Half the slots at most are taken.
-  uint32_t at = static_cast<uint32_t>((uint64_t{key.w1} * slot_count_) >> 32);
+  // Half the slots at most are taken.
+  uint32_t at = slot_place(key);
   for (;; at = at + 1 == slot_count_ ? 0 : at + 1) {
     const Slot& slot = slots_[at];
     if (slot.item == 0 || (slot.tag == key.w2 && same_key(items_[slot.item - 1].key, key))) break;
@@ -117,9 +117,9 @@ bool WordBatch::add_occurrences(const WordKey& key, const char* text, uint32_t l
   return true;
 }
 
-bool WordBatch::add_distinct(const WordKey& key, const char* text, uint32_t length) {
+bool WordBatch::add_distinct(const WordKey& key, const char* text, uint32_t length, uint32_t occurrences) {
   if (count_ == limit_ || !text_fits(length)) return false;
-  append(key, text, length);
+  lines_[append(key, text, length)].count = occurrences;
   return true;
 }
 

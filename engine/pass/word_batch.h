@@ -49,10 +49,14 @@ class WordBatch {
   // add() for `occurrences` of the word at once (a merged list's count);
   // a word's count stops at 4294967295.
   bool add_occurrences(const WordKey& key, const char* text, uint32_t length, uint32_t occurrences);
-  // add() for a word the caller knows the batch does not hold (the words read
-  // back from a counting run's spool are distinct): no lookup, and the
-  // lookup table is not kept for it.
-  bool add_distinct(const WordKey& key, const char* text, uint32_t length);
+  // Asks the processor to fetch the lookup slot where add() starts for `key`.
+  void prefetch(const WordKey& key) const {
+    if (slot_count_ != 0) __builtin_prefetch(slots_ + slot_place(key));
+  }
+  // add() for `occurrences` of a word the caller knows the batch does not
+  // hold (the words read back from a counting run's spool are distinct): no
+  // lookup, and the lookup table is not kept for it.
+  bool add_distinct(const WordKey& key, const char* text, uint32_t length, uint32_t occurrences = 1);
 
   // Offers each distinct key of the batch to the index in key order (the
   // caller has left out the keys known before), remembers them and marks the
@@ -109,6 +113,10 @@ class WordBatch {
   };
 
   bool text_fits(uint32_t length) const { return text_capacity_ - text_used_ >= length; }
+  // Where the probe for `key` starts (w1 spreads evenly: keys are hashes).
+  uint32_t slot_place(const WordKey& key) const {
+    return static_cast<uint32_t>((uint64_t{key.w1} * slot_count_) >> 32);
+  }
   // Appends a word that fits; returns its place.
   uint32_t append(const WordKey& key, const char* text, uint32_t length);
   // The slot of the lookup table that holds `key`, or the empty one where it

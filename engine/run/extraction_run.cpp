@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/pass/batch_settler.h"
 #include "engine/pass/count_listing.h"
 #include "engine/pass/known_keys.h"
 #include "engine/pass/run_failure.h"
@@ -68,8 +69,9 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
   // A source whose size is not known may be of any size.
   const uint64_t sized = sources.total_size() != 0 ? sources.total_size() : UINT64_MAX;
   const PartSharing sharing = share_parts(settings, limits);
-  const CacheShares shares =
-      share_memory_budget(limits, clamp_to_32_bits(sized), stop_words.memory_bytes() + sharing.memory);
+  const bool counting = temp.spool != nullptr;
+  const CacheShares shares = share_memory_budget(limits, clamp_to_32_bits(sized),
+                                                 stop_words.memory_bytes() + sharing.memory, counting);
   // The index is made on the handle of the file just created, never on a name,
   // and refuses a file that holds anything: the run always starts empty.
   const Status created = objects.index.create_index(make_index_config(shares.index_cache_slots), temp.index.release());
@@ -78,7 +80,7 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
   const Status kept = stop_words.load_kept();
   if (!kept.ok()) return RunFailure{RunStep::NoMemory, kept};
 
-  KnownKeys known_keys(shares.known_keys);
+  KnownKeys known_keys(shares.known_keys, counting);
   // A parallel pass fills one half of the batch's share while the other is
   // settled.
   WordBatch batch;
@@ -98,7 +100,8 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
   if (settings.method == kMethodUnconcern) {
     failure = pass_all_sources(objects, view, settings, sources, pass, totals);
   }
-  if (!failure.failed() && temp.spool) {
+  if (!failure.failed() && counting && !settle_kept_counts(pass)) failure = take_failure(pass);
+  if (!failure.failed() && counting) {
     failure = write_counted_words(*temp.spool, objects.index, batch, LineFormat::from(settings),
                                   output.stream, objects.cancel);
   }

@@ -20,6 +20,11 @@ namespace {
 // cached between walks.
 constexpr uint64_t kBatchQuarters = 3;
 constexpr uint64_t kKnownKeysPart = 16;
+// A counting run counts the words its known keys hold in memory, without a
+// batch or the index: they take what the batch leaves, up to a quarter, and
+// the index keeps its minimum (each batch walks all its leaves anyway once
+// the vocabulary outgrows the cache).
+constexpr uint64_t kCountingKnownKeysPart = 4;
 // The smallest batch, granted even below the index's minimum.
 constexpr uint32_t kMinBatchWords = 64;
 
@@ -53,7 +58,8 @@ uint64_t stop_word_allowance(const RunLimits& limits) {
   return cap > minimum + kMinStopWordBytes ? cap - minimum : kMinStopWordBytes;
 }
 
-CacheShares share_memory_budget(const RunLimits& limits, uint32_t source_size, uint64_t stop_word_bytes) {
+CacheShares share_memory_budget(const RunLimits& limits, uint32_t source_size, uint64_t stop_word_bytes,
+                                bool counting) {
   const uint64_t whole = memory_cap(limits);
   const uint64_t cap = whole > stop_word_bytes ? whole - stop_word_bytes : 0;
   const uint32_t words = word_bound(source_size);
@@ -75,9 +81,10 @@ CacheShares share_memory_budget(const RunLimits& limits, uint32_t source_size, u
   const uint64_t batch_bytes = std::min(WordBatch::memory_for(max_batch), batch_room);
   shares.batch_words = std::clamp(WordBatch::capacity_within(batch_bytes), shares.batch_words, max_batch);
   const uint64_t batch_used = WordBatch::memory_for(shares.batch_words);
-  const uint64_t keys_room = std::min(cap / kKnownKeysPart, cap - batch_used - index_bytes(kDefaultCacheSlots));
-  shares.known_keys = std::min({KnownKeys::capacity_within(keys_room), words, limits.max_known_keys});
-  const uint64_t keys_used = KnownKeys::memory_for(shares.known_keys);
+  const uint64_t keys_part = counting ? kCountingKnownKeysPart : kKnownKeysPart;
+  const uint64_t keys_room = std::min(cap / keys_part, cap - batch_used - index_bytes(kDefaultCacheSlots));
+  shares.known_keys = std::min({KnownKeys::capacity_within(keys_room, counting), words, limits.max_known_keys});
+  const uint64_t keys_used = KnownKeys::memory_for(shares.known_keys, counting);
   shares.index_cache_slots = slots_within(cap - batch_used - keys_used, kDefaultCacheSlots, want_slots);
   shares.budget = index_bytes(shares.index_cache_slots) + keys_used + batch_used;
   return shares;

@@ -61,7 +61,9 @@ uint64_t stop_word_allowance(const RunLimits& limits);
 // the stop words took, for a source of `source_size` bytes, within the other
 // limits. The index's minimum (seven slots, the root and the scratch area,
 // under 1 MiB) and a small batch are granted even when the cap is smaller.
+// A counting run's known keys keep counts, and take a larger part: every
+// word they hold is counted in memory instead of in a batch.
 CacheShares share_memory_budget(const RunLimits& limits, uint32_t source_size,
-                                uint64_t stop_word_bytes = 0);
+                                uint64_t stop_word_bytes = 0, bool counting = false);
 
 }  // namespace vocabulor
