@@ -132,6 +132,20 @@ reported_kib() { awk '/^peak memory/ { printf "%d", $3 * 1024 }' "$1"; }
 # KiB as MiB with one decimal.
 mib_of() { awk -v kib="$1" 'BEGIN { printf "%.1f", kib / 1024 }'; }
 
+# Prints the figures of the run just measured by run_one or run_one_wine
+# (their locals) and fails the bench when the peak is past the bound. The
+# reported peak leaves the overhead out: it is set beside the measured peak
+# less the overhead.
+check_peak() {  # check_peak LABEL PROGRAM
+  printf '  %-5s %sthreads %2d  memory %-7s %s  peak %6s MiB  bound %6s MiB (overhead %s)  reported %5s of %s\n' \
+    "$state" "$1" "$threads" "$memory" "$timing" "$(mib_of "$peak_kib")" "$(mib_of "$bound_kib")" \
+    "$(mib_of "$overhead_kib")" "$(mib_of "$reported")" "$(mib_of $((peak_kib - overhead_kib)))"
+  if [ "$peak_kib" -gt "$bound_kib" ]; then
+    echo "  FAIL: $2 peaked at $((peak_kib / 1024)) MiB, past the bound of $((bound_kib / 1024)) MiB"
+    failed=1
+  fi
+}
+
 run_one() {  # run_one CASE STATE THREADS MEMORY
   local name=$1 state=$2 threads=$3 memory=$4 src=$work/$1.txt options overhead_kib bound_kib reported
   options="--quiet --encoding ascii --threads $threads"
@@ -141,15 +155,7 @@ run_one() {  # run_one CASE STATE THREADS MEMORY
   bound_kib=$((($(budget_of "$memory") + threads * window) / 1024 + overhead_kib))
   measure "$state" "$cli $options --stats $src $work/$name.ours 2>$work/stats"
   reported=$(reported_kib "$work/stats")
-  # The reported peak leaves the overhead out: it is set beside the measured
-  # peak less the overhead.
-  printf '  %-5s threads %2d  memory %-7s %s  peak %6s MiB  bound %6s MiB (overhead %s)  reported %5s of %s\n' \
-    "$state" "$threads" "$memory" "$timing" "$(mib_of "$peak_kib")" "$(mib_of "$bound_kib")" \
-    "$(mib_of "$overhead_kib")" "$(mib_of "$reported")" "$(mib_of $((peak_kib - overhead_kib)))"
-  if [ "$peak_kib" -gt "$bound_kib" ]; then
-    echo "  FAIL: vocabulor-cli peaked at $((peak_kib / 1024)) MiB, past the bound of $((bound_kib / 1024)) MiB"
-    failed=1
-  fi
+  check_peak "" vocabulor-cli
 }
 
 run_one_wine() {  # run_one_wine CASE STATE THREADS MEMORY
@@ -161,13 +167,7 @@ run_one_wine() {  # run_one_wine CASE STATE THREADS MEMORY
   bound_kib=$((($(budget_of "$memory") + threads * window) / 1024 + overhead_kib))
   measure_wine "$state" "${options[@]}" --stats "$src" "$work/$name.wine" 2>"$work/stats"
   reported=$(reported_kib "$work/stats")
-  printf '  %-5s wine threads %2d  memory %-7s %s  peak %6s MiB  bound %6s MiB (overhead %s)  reported %5s of %s\n' \
-    "$state" "$threads" "$memory" "$timing" "$(mib_of "$peak_kib")" "$(mib_of "$bound_kib")" \
-    "$(mib_of "$overhead_kib")" "$(mib_of "$reported")" "$(mib_of $((peak_kib - overhead_kib)))"
-  if [ "$peak_kib" -gt "$bound_kib" ]; then
-    echo "  FAIL: vocabulor-cli.exe peaked at $((peak_kib / 1024)) MiB, past the bound of $((bound_kib / 1024)) MiB"
-    failed=1
-  fi
+  check_peak "wine " vocabulor-cli.exe
   if ! cmp -s "$work/$name.ours" "$work/$name.wine"; then
     echo "  FAIL: the Windows build's list differs"
     failed=1
