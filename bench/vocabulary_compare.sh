@@ -4,8 +4,8 @@
 # outputs hold the same words:
 #   d3m, dict   3 M distinct words and 650 k dictionary lines, against the
 #               in-memory hash-set program (bench/hash_set_words.cpp)
-#   v30m, v60m, v100m
-#               30, 60 or 100 M distinct 7-letter words, one per line
+#   v30m, v60m, v100m, v300m
+#               30, 60, 100 or 300 M distinct 7-letter words, one per line
 #               (bench/distinct_words.cpp), with --memory 512M against
 #               LC_ALL=C sort -u -S 512M on the same file (100 M needs an
 #               index file past 2 GiB)
@@ -33,6 +33,7 @@ make_vocabulary() {  # name count
 make_v30m() { make_vocabulary v30m 30000000; }
 make_v60m() { make_vocabulary v60m 60000000; }
 make_v100m() { make_vocabulary v100m 100000000; }
+make_v300m() { make_vocabulary v300m 300000000; }
 
 measure() {  # name reference: hashset or sort
   local name=$1 src=$work/$1.txt

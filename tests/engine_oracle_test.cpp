@@ -99,7 +99,9 @@ TEST(RunOracleTest, AgreesWithTheReferenceUnderEverySetting) {
 }
 
 // Enough distinct words, repeated, for a tree of several levels whose pages
-// no small budget holds: batches walk it in both directions, evicting pages.
+// no small budget holds: batches walk it, evicting pages. On two threads a
+// batch is settled while the next fills, until the index outgrows its cache
+// and the two batches become one.
 std::string many_words_text(std::mt19937& rng, size_t words) {
   std::string text;
   std::vector<std::string> vocabulary;
@@ -137,15 +139,20 @@ TEST(RunOracleTest, AgreesWithTheReferenceOnALargeVocabularyUnderSmallBudgets) {
   };
   for (const Budget& budget : budgets) {
     f.limits = budget.limits;
-    for (bool case_insensitive : {false, true}) {
-      RunSettings s;
-      s.case_insensitive = case_insensitive;
-      const uint32_t reads_before = f.index.page_reads;
-      ASSERT_EQ(f.run(text, s), RunOutcome::Completed);
-      EXPECT_EQ(f.output_text(), testing::reference_output(text, s))
-          << "budget " << budget.limits.memory_budget << " batch " << budget.limits.max_batch_words;
-      EXPECT_EQ(f.index.page_reads > reads_before, budget.rereads_pages);
-      EXPECT_GE(f.index.max_depth, 1u);
+    f.limits.part_bytes = 64 * 1024;
+    for (uint32_t threads : {1u, 2u}) {
+      for (bool case_insensitive : {false, true}) {
+        RunSettings s;
+        s.case_insensitive = case_insensitive;
+        s.threads = threads;
+        const uint32_t reads_before = f.index.page_reads;
+        ASSERT_EQ(f.run(text, s), RunOutcome::Completed);
+        EXPECT_EQ(f.output_text(), testing::reference_output(text, s))
+            << "budget " << budget.limits.memory_budget << " batch " << budget.limits.max_batch_words << ", "
+            << threads << " threads";
+        EXPECT_EQ(f.index.page_reads > reads_before, budget.rereads_pages);
+        EXPECT_GE(f.index.max_depth, 1u);
+      }
     }
   }
   EXPECT_EQ(f.temp_files_left(), 0u);

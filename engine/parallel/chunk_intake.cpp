@@ -24,7 +24,7 @@ bool ChunkIntake::offer(const WordKey& key, const char* text, uint32_t length, u
   return add_making_room([this]() -> WordBatch& { return *filling_; }, key, text, length, occurrences, [this] {
     if (!hand_over()) return false;
     std::swap(filling_, spare_);
-    return true;
+    return !settler_.index_outgrew_cache() || join_batches();
   });
 }
 
@@ -41,6 +41,21 @@ bool ChunkIntake::finish(bool settle_rest) {
 bool ChunkIntake::hand_over() {
   for (uint32_t i = 0; i < filling_->size(); ++i) pass_.known_keys.remember(filling_->key(i));
   return settler_.hand_over(*filling_);
+}
+
+// Waits for the batch handed over, then gives both batches' memory to the
+// pass's batch. Later passes of the run settle on their own thread too.
+bool ChunkIntake::join_batches() {
+  settler_.finish();
+  if (pass_.failure.failed()) return false;
+  const uint32_t words = pass_.batch.capacity() + spare_->capacity();
+  spare_->release();
+  pass_.spare_batch = nullptr;
+  spare_ = nullptr;
+  filling_ = &pass_.batch;
+  if (pass_.batch.reserve(words)) return true;
+  pass_.failure = RunFailure{RunStep::NoMemory, Status::failure(StatusCode::NoMemory, "No room for the batch of words")};
+  return false;
 }
 
 }  // namespace vocabulor

@@ -3,7 +3,10 @@
 // Where the chunks' words go in a parallel pass: into the pass's batch,
 // settled on the pass's thread when it is full; or, with a spare batch, into
 // batches that the settle thread settles while this thread fills the other
-// one.
+// one. Once the index outgrows its page cache, every settle walks leaves
+// read from the index file and the number of batches sets the run's time:
+// the two halves then become one batch of the whole share, settled on this
+// thread, for the rest of the run.
 
 #include <cstdint>
 
@@ -35,6 +38,7 @@ class ChunkIntake {
 
  private:
   bool hand_over();
+  bool join_batches();
 
   WordPass& pass_;
   SettleThread settler_;

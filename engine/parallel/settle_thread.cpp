@@ -34,6 +34,11 @@ void SettleThread::finish() {
   thread_.join();
 }
 
+bool SettleThread::index_outgrew_cache() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return index_read_pages_;
+}
+
 void SettleThread::settle_each() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
@@ -43,7 +48,9 @@ void SettleThread::settle_each() {
     lock.unlock();
     // The offering thread keeps the known keys: it remembered the batch's.
     const bool settled = settle_batch(pass_, batch, no_known_keys_);
+    const bool read_pages = pass_.index.page_reads > 0;
     lock.lock();
+    index_read_pages_ = read_pages;
     pending_ = nullptr;
     failed_ = !settled;
     changed_.notify_all();

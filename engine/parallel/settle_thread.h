@@ -35,6 +35,9 @@ class SettleThread {
   bool hand_over(WordBatch& batch);
   // Waits for the last batch handed over and ends the thread.
   void finish();
+  // Whether a settle so far read a page back from the index file: the index
+  // has outgrown its page cache.
+  bool index_outgrew_cache();
 
  private:
   void settle_each();
@@ -46,6 +49,7 @@ class SettleThread {
   WordBatch* pending_ = nullptr;  // handed over, not settled yet
   bool failed_ = false;
   bool ending_ = false;
+  bool index_read_pages_ = false;
   std::thread thread_;
 };
 

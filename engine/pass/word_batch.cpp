@@ -55,6 +55,22 @@ bool WordBatch::reserve(uint32_t capacity) {
   return true;
 }
 
+void WordBatch::release() {
+  memory_.release();
+  items_ = nullptr;
+  lines_ = nullptr;
+  slots_ = nullptr;
+  slot_count_ = 0;
+  text_ = nullptr;
+  capacity_ = 0;
+  limit_ = 0;
+  count_ = 0;
+  text_capacity_ = 0;
+  text_used_ = 0;
+  count_peak_ = 0;
+  text_peak_ = 0;
+}
+
 uint64_t WordBatch::memory_resident() const {
   if (capacity_ == 0) return 0;
   auto at = [this](const void* table) {

@@ -35,6 +35,9 @@ class WordBatch {
 
   // Reserves room for `capacity` words (at least 1); false without memory.
   bool reserve(uint32_t capacity);
+  // Gives the reserved memory back; the batch holds nothing until the next
+  // reserve.
+  void release();
   // The number of distinct words held, and the most it may hold.
   uint32_t size() const { return count_; }
   uint32_t capacity() const { return capacity_; }
