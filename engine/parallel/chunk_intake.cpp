@@ -44,13 +44,16 @@ bool ChunkIntake::hand_over() {
 }
 
 // Waits for the batch handed over, then gives both batches' memory to the
-// pass's batch. Later passes of the run settle on their own thread too.
+// pass's batch. Later passes of the run settle on their own thread too: a
+// spare without memory is no spare.
 bool ChunkIntake::join_batches() {
   settler_.finish();
   if (pass_.failure.failed()) return false;
-  const uint32_t words = pass_.batch.capacity() + spare_->capacity();
-  spare_->release();
-  pass_.spare_batch = nullptr;
+  // The two swap places as they fill: the pass's batch stays, the other
+  // goes, and stays empty for the rest of the run.
+  WordBatch& other = *pass_.spare_batch;
+  const uint32_t words = pass_.batch.capacity() + other.capacity();
+  other.release();
   spare_ = nullptr;
   filling_ = &pass_.batch;
   if (pass_.batch.reserve(words)) return true;

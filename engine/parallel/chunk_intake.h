@@ -20,7 +20,11 @@ namespace vocabulor {
 
 class ChunkIntake {
  public:
-  explicit ChunkIntake(WordPass& pass) : pass_(pass), settler_(pass), filling_(&pass.batch), spare_(pass.spare_batch) {}
+  explicit ChunkIntake(WordPass& pass)
+      : pass_(pass),
+        settler_(pass),
+        filling_(&pass.batch),
+        spare_(pass.spare_batch != nullptr && pass.spare_batch->capacity() > 0 ? pass.spare_batch : nullptr) {}
 
   // Fails when the settle thread could not be started.
   [[nodiscard]] Status start();
