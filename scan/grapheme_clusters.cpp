@@ -56,6 +56,10 @@ uint32_t count_grapheme_clusters(std::span<const char32_t> text) {
 
 uint32_t count_utf8_grapheme_clusters(const char* text, uint32_t length) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+  // ASCII without a CR: each byte is a cluster.
+  uint32_t plain = 0;
+  while (plain < length && bytes[plain] < 0x80 && bytes[plain] != '\r') ++plain;
+  if (plain == length) return length;
   GraphemeCounter counter;
   uint32_t clusters = 0;
   for (uint32_t at = 0; at < length;) {

@@ -7,8 +7,10 @@
 // plain array of code points. Nothing here allocates.
 
 #include <cstdint>
+#include <span>
 
 #include "scan/unicode_tables.h"
+#include "scan/unicode_text.h"
 
 namespace vocabulor {
 
@@ -134,5 +136,16 @@ WordSegment next_word_segment(Reader& read) {
     at += step.length;
   }
 }
+
+// The class a scan gives `c`, whose properties are `props`, under the
+// joiners `roles` (unicode_word_roles): its Word_Break class, except that
+// the colons end words, as in most writing, and each joiner group joins
+// only letters (the hyphens as MidLetter) or, under its break, nothing.
+BreakStep tailored_break_step(char32_t c, UnicodeBreakProps props, UnicodeRoleSet roles, uint32_t length);
+
+// Whether a scan under `roles` reads `text` (whole code points) as exactly
+// one word, as written: one segment that holds a letter, with nothing
+// left out (no soft hyphen or tatweel, no connector at either edge).
+bool is_one_word(std::span<const char32_t> text, UnicodeRoleSet roles);
 
 }  // namespace vocabulor
