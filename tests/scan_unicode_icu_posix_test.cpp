@@ -4,6 +4,7 @@
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 #include <unicode/unorm2.h>
 #include <unicode/uversion.h>
 
@@ -183,6 +184,16 @@ GraphemeBreak icu_grapheme_break(UChar32 c) {
   }
 }
 
+// A letter as a word needs one: General Category L*, or a letter class of
+// the word rules that is no punctuation.
+bool icu_letter(UChar32 c) {
+  if ((U_MASK(u_charType(c)) & U_GC_L_MASK) != 0) return true;
+  const WordBreak word = icu_word_break(c);
+  const bool letter_class =
+      word == WordBreak::ALetter || word == WordBreak::HebrewLetter || word == WordBreak::Katakana;
+  return letter_class && (U_MASK(u_charType(c)) & U_GC_P_MASK) == 0;
+}
+
 TEST(UnicodeIcuTest, BreakPropertiesMatch) {
   for (UChar32 c = 0; c <= LastCodePoint; ++c) {
     const UnicodeBreakProps props = unicode_break_props(static_cast<char32_t>(c));
@@ -225,9 +236,17 @@ TEST(UnicodeIcuTest, WordsMatchIcusWordIterator) {
   std::vector<std::string> expected;
   for (int32_t start = ubrk_first(words), end = ubrk_next(words); end != UBRK_DONE;
        start = end, end = ubrk_next(words)) {
-    const int32_t kind = ubrk_getRuleStatus(words);
-    if (kind < UBRK_WORD_LETTER || kind >= UBRK_WORD_IDEO_LIMIT) continue;
     std::u16string piece = utf16.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    // A word holds a letter. ICU's rule status tells letters from numbers
+    // only by the last rule that matched ("abc123" is a number to it), so
+    // the letters are looked up instead.
+    bool letter = false;
+    for (int32_t i = 0; i < static_cast<int32_t>(piece.size());) {
+      UChar32 c;
+      U16_NEXT(piece.data(), i, static_cast<int32_t>(piece.size()), c);
+      letter = letter || icu_letter(c);
+    }
+    if (!letter) continue;
     UChar normal[1024];
     UErrorCode nfc_status = U_ZERO_ERROR;
     const int32_t n = unorm2_normalize(icu_nfc(), piece.data(), static_cast<int32_t>(piece.size()), normal, 1024,
@@ -253,7 +272,16 @@ TEST(UnicodeIcuTest, WordsMatchIcusWordIterator) {
   scanner.word_roles = unicode_word_roles(false, true, false);
   std::vector<std::string> found;
   while (uint32_t length = scanner.next_word()) found.emplace_back(scanner.word, length);
-  EXPECT_EQ(found, expected);
+  // The first difference, with the words around it.
+  std::size_t same = 0;
+  while (same < found.size() && same < expected.size() && found[same] == expected[same]) ++same;
+  if (same < found.size() || same < expected.size()) {
+    std::string context;
+    for (std::size_t i = same >= 3 ? same - 3 : 0; i < same + 3; ++i) {
+      context += "\n  " + (i < found.size() ? found[i] : "-") + "  |  " + (i < expected.size() ? expected[i] : "-");
+    }
+    ADD_FAILURE() << "word " << same << " differs (scanner | ICU):" << context;
+  }
 }
 
 }  // namespace
