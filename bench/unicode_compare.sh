@@ -8,11 +8,14 @@
 #          hyphens): the detected encoding (auto) against --encoding ascii
 #          on the same file, and against the pipeline
 #            rg -o '[\p{L}\p{M}'’‐-]+' | gawk 'length in limits && !seen[$0]++'
-#          (the same word characters, lengths in characters, no folding), and
+#          (about the same words: the pipeline keeps joiners at word edges,
+#          which the decoded rules leave out), and
 #          against --encoding ascii on the same text with each character past
 #          ASCII written as the letter q (the same words: the cost of decoding)
 #   ascii  about 66 MB of ASCII prose: --encoding utf-8 against --encoding ascii
-# All outputs of a case are checked to hold the same lines first.
+# The decoded rules cut at Unicode's word boundaries, so their words differ
+# from the byte rules' and the pipeline's at digits and at joiners on word
+# edges: the outputs are counted, not compared.
 # usage: bench/unicode_compare.sh [multi|ascii ...]   (default: both)
 # Environment: BENCH_RUNS (rounds, default 5), BENCH_WORK (default
 # /tmp/vocabulor-unicode-bench). Needs: python3, ripgrep, gawk.
@@ -116,8 +119,7 @@ case_multi() {
   "$cli" --quiet --lf "$src" "$work/multi.auto"
   "$cli" --quiet --lf --break-underscore "$src" "$work/multi.cmp"
   pipeline "$src" "$work/multi.pipe"
-  cmp -s <(sort "$work/multi.cmp") <(sort "$work/multi.pipe") ||
-    { echo "multi: vocabulor-cli and the pipeline disagree" >&2; return 1; }
+  echo "multi: $(wc -l <"$work/multi.cmp") distinct words, $(wc -l <"$work/multi.pipe") by the pipeline"
   # The same text with each character past ASCII written as one ASCII letter:
   # the same words, as the byte rules read them, for the cost of decoding.
   local letters="$work/multi-letters.txt"
@@ -138,9 +140,8 @@ case_multi() {
 case_ascii() {
   local src="$work/ascii.txt"
   [ -s "$src" ] || make_text ascii "$src"
-  cmp -s <("$cli" --quiet --lf --encoding utf-8 "$src" -) <("$cli" --quiet --lf --encoding ascii "$src" -) ||
-    { echo "ascii: the two modes disagree" >&2; return 1; }
-  echo "ascii: $(wc -c <"$src") bytes"
+  echo "ascii: $(wc -c <"$src") bytes, $("$cli" --quiet --lf --encoding utf-8 "$src" - | wc -l) distinct" \
+       "words decoded, $("$cli" --quiet --lf --encoding ascii "$src" - | wc -l) by the byte rules"
   rm -f "$work"/{ascii,utf8}.times
   for _ in $(seq "$runs"); do
     LABEL=ascii measure "$cli" --quiet --lf --encoding ascii "$src" "$work/out"

@@ -33,13 +33,11 @@ void write_utf8(const char32_t* text, std::size_t count, char* out) {
 
 }  // namespace
 
-// Per code point of the Basic Multilingual Plane, one bit each: whether it
-// is a letter or a mark, and whether it is stable, a starter that passes the
-// NFC quick check (a run of stable code points is in NFC already). Two loads
-// instead of the calls and table walks of the general look-ups, for the
-// scripts most text is written in.
+// Per code point of the Basic Multilingual Plane, one bit: whether it is
+// stable, a starter that passes the NFC quick check (a run of stable code
+// points is in NFC already). One load instead of the table walks of the
+// general look-up, for the scripts most text is written in.
 struct detail::ScannerBmpBits {
-  uint64_t letter_or_mark[0x10000 / 64];
   uint64_t stable[0x10000 / 64];
 };
 
@@ -48,11 +46,9 @@ namespace {
 detail::ScannerBmpBits make_bmp_bits() {
   detail::ScannerBmpBits bits{};
   for (char32_t c = 0; c < 0x10000; ++c) {
-    const uint64_t bit = uint64_t{1} << (c % 64);
-    if (unicode_word_class(c) != UnicodeWordClass::Other) bits.letter_or_mark[c / 64] |= bit;
     const UnicodeNormalizationProps props = unicode_normalization_props(c);
     if (props.combining_class == 0 && props.quick_check == UnicodeNfcQuickCheck::Yes) {
-      bits.stable[c / 64] |= bit;
+      bits.stable[c / 64] |= uint64_t{1} << (c % 64);
     }
   }
   return bits;
@@ -83,18 +79,28 @@ DecodedCodePoint decode_at(const uint8_t* bytes, uint32_t available) {
   }
 }
 
-// The joiners past ASCII: U+00AD and U+2010..U+2019 (some of which are not).
-bool may_be_joiner(char32_t c) { return c == 0xAD || c - 0x2010 < 10; }
+bool is_ascii_letter(uint8_t byte) { return static_cast<uint8_t>((byte | 0x20) - 'a') < 26u; }
+
+// Classes that never join an ASCII letter before them: a run of ASCII
+// letters ends at such a byte.
+bool ends_letters(WordBreak c) {
+  return c == WordBreak::Other || c == WordBreak::WSegSpace || c == WordBreak::CR || c == WordBreak::LF ||
+         c == WordBreak::Newline || c == WordBreak::DoubleQuote;
+}
 
 }  // namespace
 
-inline bool UnicodeWordScanner::is_word_char(char32_t c) const {
-  if (c < 0x80) return ascii_word_[c] != 0;
-  if (c < 0x10000) {
-    if (has_bit(bmp_->letter_or_mark, c)) return true;
-    if (!may_be_joiner(c)) return false;
+BreakStep UnicodeWordScanner::break_step(char32_t c, uint32_t length) const {
+  return tailored_break_step(c, unicode_break_props(c), roles_, length);
+}
+
+void UnicodeWordScanner::prepare_classes() {
+  for (char32_t c = 0; c < 128; ++c) {
+    ascii_steps_[c] = break_step(c, 1);
+    const WordBreak cls = ascii_steps_[c].word;
+    ascii_skip_[c] = !ascii_steps_[c].props.letter() && cls != WordBreak::Numeric &&
+                     cls != WordBreak::ExtendNumLet;
   }
-  return is_unicode_word_char(c, roles_);
 }
 
 void UnicodeWordScanner::begin(const SourceView& view, TextEncoding encoding, ProgressSink* progress) {
@@ -119,23 +125,15 @@ void UnicodeWordScanner::begin(SourceBlocks& blocks, TextEncoding encoding, uint
   take_window();
 }
 
-void UnicodeWordScanner::take_window() {
-  window_ = progress_.take_window();
-  block_ready_ = false;
-}
+void UnicodeWordScanner::take_window() { window_ = progress_.take_window(); }
 
-bool UnicodeWordScanner::move_on(uint32_t at) {
-  if (!progress_.move_on(at, &window_)) return false;
-  block_ready_ = false;
-  return true;
-}
+bool UnicodeWordScanner::move_on(uint32_t at) { return progress_.move_on(at, &window_); }
 
 uint32_t UnicodeWordScanner::next_word() {
   if (source_gone()) return end_of_scan();
   if (!roles_ready_) {
     roles_ = word_roles;
-    for (char32_t c = 0; c < 128; ++c) ascii_word_[c] = is_unicode_word_char(c, roles_) ? 1 : 0;
-    prepare_classifiers();
+    prepare_classes();
     roles_ready_ = true;
   }
   switch (encoding_) {
@@ -159,12 +157,9 @@ uint32_t UnicodeWordScanner::scan_word() {
   // look-up and no decoding.
   constexpr bool kAsciiBytes = Encoding == TextEncoding::Utf8 || Encoding == TextEncoding::Ascii ||
                                Encoding == TextEncoding::Windows1252;
-  if constexpr (kAsciiBytes) {
-    uint32_t length = 0;
-    if (next_ascii_word(length)) return length;
-  }
-  // Separators, up to the next word; a word or a character that might go
-  // on past the window is read from the next one.
+  // How far a segment is read from its start: a word's worth of code
+  // points, and no further, so that it stays within the window's lookahead.
+  constexpr uint32_t kReach = kAsciiBytes ? kMaxWordLength : 2 * kMaxWordLength;
   uint32_t at = progress_.position();
   for (;;) {
     if (at >= window_.stop) {
@@ -172,141 +167,129 @@ uint32_t UnicodeWordScanner::scan_word() {
       at = progress_.position();
       continue;
     }
-    if (kAsciiBytes && window_.base[at] < 0x80) {
-      if (ascii_word_[window_.base[at]] != 0) break;
-      ++at;
-    } else {
-      const DecodedCodePoint step = decode_at<Encoding>(window_.base + at, window_.end - at);
-      if (step.valid && is_word_char(step.code_point)) break;
-      // Counted here only: a word that ends at an invalid sequence leaves it
-      // for this loop.
-      if (!step.valid) ++invalid_;
-      at += step.length;
+    const uint8_t* const base = window_.base;
+    if constexpr (kAsciiBytes) {
+      const uint32_t stop = window_.stop;
+      while (at < stop && base[at] < 0x80 && ascii_skip_[base[at]]) ++at;
+      if (at >= stop) {
+        // A long run of separators passes here without returning a word.
+        progress_.passing(at);
+        continue;
+      }
+      if (is_ascii_letter(base[at])) {
+        // Plain ASCII letters up to a byte that ends them are a word whole.
+        const uint32_t limit = window_.end - at < kMaxWordLength ? window_.end : at + kMaxWordLength;
+        uint32_t end = at + 1;
+        while (end < limit && is_ascii_letter(base[end])) ++end;
+        const bool ends = end < window_.end ? base[end] < 0x80 && ends_letters(ascii_steps_[base[end]].word)
+                                            : window_.stop == window_.end;
+        if (ends && end - at < kMaxWordLength) {
+          const uint32_t run = end - at;
+          copy_word_bytes(base + at, run, window_.end - at, word, word_length_);
+          word_length_ = run;
+          code_points_ = run;
+          word_start_ = base + at;
+          progress_.advance_to(end);
+          return run;
+        }
+      }
     }
-    // A long run of separators passes here without returning a word.
+    const uint32_t start = at;
+    const uint32_t reach = window_.end - start < kReach ? window_.end : start + kReach;
+    const uint32_t size = window_.end;
+    auto read = [this, base, start, reach, size](uint32_t offset) {
+      const uint32_t from = start + offset;
+      if (from >= reach) return BreakStep{WordBreak::Other, UnicodeBreakProps{0}, 0};
+      if (kAsciiBytes && base[from] < 0x80) return ascii_steps_[base[from]];
+      const DecodedCodePoint step = decode_at<Encoding>(base + from, size - from);
+      // A code point that the reach cuts waits for the next segment.
+      if (from + step.length > reach) return BreakStep{WordBreak::Other, UnicodeBreakProps{0}, 0};
+      // An invalid sequence stands alone.
+      if (!step.valid) return BreakStep{WordBreak::Newline, UnicodeBreakProps{0}, step.length};
+      return break_step(step.code_point, step.length);
+    };
+    const WordSegment segment = next_word_segment(read);
+    uint32_t end = start + segment.end;
+    if (segment.has_letter) {
+      bool normal = true;
+      uint32_t count = 0;
+      uint32_t length = take_segment<Encoding>(start, end, normal, count);
+      if (length != 0) {
+        const uint32_t written = length;
+        code_points_ = count;
+        if (!normal) normalize_word(count, length);
+        const uint32_t dirty = written > word_length_ ? written : word_length_;
+        if (length < dirty) std::memset(word + length, 0, dirty - length);
+        word_length_ = length;
+        word_start_ = base + start;
+        progress_.advance_to(end);
+        return length;
+      }
+    } else if (!(kAsciiBytes && base[start] < 0x80) && !decode_at<Encoding>(base + start, size - start).valid) {
+      // Counted here only: a segment never holds an invalid sequence but alone.
+      ++invalid_;
+    }
+    at = end;
     progress_.passing(at);
   }
-  // Locals, since every byte stored to `word` might otherwise alias them.
+}
+
+template <TextEncoding Encoding>
+uint32_t UnicodeWordScanner::take_segment(uint32_t start, uint32_t& end, bool& normal, uint32_t& count) {
+  constexpr bool kAsciiBytes = Encoding == TextEncoding::Utf8 || Encoding == TextEncoding::Ascii ||
+                               Encoding == TextEncoding::Windows1252;
   const uint8_t* const base = window_.base;
-  const uint32_t size = window_.end;
-  const uint32_t start = at;
   uint32_t length = 0;
-  uint32_t count = 0;
-  bool normal = true;
-  for (; at < size; ++count) {
+  uint32_t kept = 0;        // bytes up to the last code point that is no connector
+  uint32_t kept_count = 0;
+  bool letter = false;
+  count = 0;
+  uint32_t at = start;
+  while (at < end) {
+    char32_t c;
+    uint32_t n;
+    uint32_t step_length;
     if (kAsciiBytes && base[at] < 0x80) {
-      const uint8_t byte = base[at];
-      if (ascii_word_[byte] == 0 || length == kMaxWordLength) break;
-      word[length++] = static_cast<char>(byte);
-      ++at;
-      continue;
+      c = base[at];
+      n = 1;
+      step_length = 1;
+    } else {
+      const DecodedCodePoint step = decode_at<Encoding>(base + at, end - at);
+      c = step.code_point;
+      n = utf8_length(c);
+      step_length = step.length;
     }
-    const DecodedCodePoint step = decode_at<Encoding>(base + at, size - at);
-    const char32_t c = step.code_point;
-    if (!step.valid || !is_word_char(c)) break;
-    const uint32_t n = utf8_length(c);
-    // Cut the piece; the rest of the run is the next word.
+    // Cut the piece; the rest of the segment is read again as the next.
     if (length + n > kMaxWordLength) break;
+    const BreakStep step = c < 0x80 ? ascii_steps_[c] : break_step(c, step_length);
+    at += step_length;
+    if (step.props.dropped()) continue;
+    const bool connector = step.word == WordBreak::ExtendNumLet;
+    // Connectors before the first letter are left out.
+    if (connector && length == 0) continue;
     if constexpr (Encoding == TextEncoding::Utf8) {
       // Valid UTF-8 is the code point's only encoding: copy it.
-      for (uint32_t k = 0; k < n; ++k) word[length + k] = static_cast<char>(base[at + k]);
+      for (uint32_t k = 0; k < n; ++k) word[length + k] = static_cast<char>(base[at - n + k]);
     } else {
       encode_utf8(c, reinterpret_cast<uint8_t*>(word + length));
     }
     length += n;
-    if (normal && c >= kFirstCombiningCodePoint) normal = c < 0x10000 && has_bit(bmp_->stable, c);
-    at += step.length;
-  }
-  const uint32_t written = length;
-  code_points_ = count;
-  if (!normal) normalize_word(count, length);
-  const uint32_t dirty = written > word_length_ ? written : word_length_;
-  if (length < dirty) std::memset(word + length, 0, dirty - length);
-  word_length_ = length;
-  word_start_ = base + start;
-  progress_.advance_to(at);
-  return length;
-}
-
-void UnicodeWordScanner::prepare_classifiers() {
-  WordCharTable candidates{};
-  for (int byte = 1; byte < 256; ++byte) {
-    // Under Ascii a byte past ASCII only separates.
-    const bool candidate = byte < 0x80 ? ascii_word_[byte] != 0 : encoding_ != TextEncoding::Ascii;
-    if (candidate) candidates[byte] = static_cast<uint8_t>(byte);
-  }
-  candidate_bytes_.prepare(candidates);
-}
-
-void UnicodeWordScanner::load_block(uint32_t from) {
-  block_ = from - from % kBlock;
-  const uint8_t* bytes = window_.base + block_;
-  const uint32_t count = window_.end - block_;
-  candidates_ = candidate_bytes_.classify(bytes, count) & (~uint64_t{0} << (from - block_));
-  if (count >= kBlock) {
-    high_ = high_bytes_of_block(bytes);
-  } else {
-    high_ = 0;
-    for (uint32_t i = 0; i < count; ++i) high_ |= uint64_t{bytes[i] >= 0x80} << i;
-  }
-}
-
-bool UnicodeWordScanner::next_ascii_word(uint32_t& length) {
-  if (!block_ready_) {
-    load_block(progress_.position());
-    block_ready_ = true;
-  }
-  while (candidates_ == 0) {
-    if (window_.end - block_ <= kBlock) {
-      // Separators up to the window's end: the decoding loop moves on.
-      block_ready_ = false;
-      progress_.advance_to(window_.end);
-      return false;
+    ++count;
+    letter = letter || step.props.letter();
+    if (!connector) {
+      kept = length;
+      kept_count = count;
     }
-    // A long run of separators passes here without returning a word.
-    progress_.passing(block_ + kBlock);
-    load_block(block_ + kBlock);
+    if (normal && c >= kFirstCombiningCodePoint) normal = c < 0x10000 && has_bit(bmp_->stable, c);
   }
-  const auto first = static_cast<uint32_t>(std::countr_zero(candidates_));
-  const uint32_t start = block_ + first;
-  if (start >= window_.stop) {
-    // A word that might go on past the window: the decoding loop moves on.
-    block_ready_ = false;
-    progress_.advance_to(start);
-    return false;
+  end = at;
+  count = kept_count;
+  if (!letter) {
+    if (length > word_length_) word_length_ = length;  // bytes to clear later
+    return 0;
   }
-  uint32_t end = take_ascii_run(first);
-  if (end == kBlock && window_.end - block_ > kBlock) {
-    // The run reaches the block's end: follow it into the next block once.
-    load_block(block_ + kBlock);
-    end = take_ascii_run(0);
-    if (end == kBlock) end = kNotAscii;
-  }
-  if (end == kNotAscii) {
-    // A run that holds bytes past ASCII, or a long one: decoded.
-    block_ready_ = false;
-    progress_.advance_to(start);
-    return false;
-  }
-  const uint8_t* source = window_.base + start;
-  const uint32_t run = block_ + end - start;
-  copy_word_bytes(source, run, window_.end - start, word, word_length_);
-  word_length_ = run;
-  code_points_ = run;
-  word_start_ = source;
-  progress_.advance_to(start + run);
-  length = run;
-  return true;
-}
-
-uint32_t UnicodeWordScanner::take_ascii_run(uint32_t first) {
-  // The zeros shifted in at the top stop the run at the block's end.
-  const auto run = static_cast<uint32_t>(std::countr_zero(~(candidates_ >> first)));
-  const uint32_t end = first + run;
-  const uint64_t before_end = end == kBlock ? ~uint64_t{0} : ~(~uint64_t{0} << end);
-  if ((high_ & before_end & (~uint64_t{0} << first)) != 0) return kNotAscii;
-  candidates_ &= ~before_end;
-  return end;
+  if (kept < length) std::memset(word + kept, 0, length - kept);
+  return kept;
 }
 
 void UnicodeWordScanner::normalize_word(uint32_t count, uint32_t& length) {

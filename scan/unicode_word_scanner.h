@@ -2,9 +2,12 @@
 
 // Splits a decoded source into words, one per call, in file order: the
 // Unicode counterpart of WordScanner, with the same calls, progress and
-// release of passed pages. A word is a maximal run of code points that
-// is_unicode_word_char accepts under `word_roles`, cut into pieces of at most
-// kMaxWordLength bytes of UTF-8, and is handed out in NFC as UTF-8.
+// release of passed pages. The text is cut into segments at Unicode's word
+// boundaries (scan/word_boundaries.h), with the joiners of `word_roles`
+// joining only between letters; a segment that holds a letter is a word. A
+// word is written without its soft hyphens and tatweels and without
+// connectors (the underscore) at its edges, cut into pieces of at most
+// kMaxWordLength bytes of UTF-8, and handed out in NFC as UTF-8.
 
 #include <cstdint>
 
@@ -15,6 +18,7 @@
 #include "scan/source_view.h"
 #include "scan/view_blocks.h"
 #include "scan/unicode_text.h"
+#include "scan/word_boundaries.h"
 #include "scan/word_chars.h"
 #include "scan/word_scanner.h"
 
@@ -26,7 +30,7 @@ struct ScannerBmpBits;
 
 class UnicodeWordScanner {
  public:
-  // The word characters of the current scan (unicode_word_roles). Set them
+  // The joiners of the current scan (unicode_word_roles). Set them
   // before the first next_word after begin: the scan takes them then.
   UnicodeRoleSet word_roles = unicode_word_roles(false, false, false);
   // The last word in UTF-8 and NFC, followed by zeros up to the end of the
@@ -48,9 +52,9 @@ class UnicodeWordScanner {
   // Byte length (1..256) of the next word, now in `word`; 0 when no word is
   // left or the view is closed. Repeats 0 until the next begin.
   //
-  // A run of word characters longer than 256 bytes in UTF-8, as scanned, is
-  // cut before the character that would pass 256 bytes; the rest of the run
-  // is the next word. A piece whose NFC would pass 256 bytes (a composition
+  // A segment longer than 256 bytes in UTF-8, as scanned, is cut before the
+  // character that would pass 256 bytes; the rest is read as the next
+  // segment. A piece whose NFC would pass 256 bytes (a composition
   // exclusion can grow) is handed out as scanned, unnormalised, so that a
   // word always fits the buffer and its pieces always cover the run.
   uint32_t next_word();
@@ -71,24 +75,17 @@ class UnicodeWordScanner {
 
  private:
 
-  static constexpr uint32_t kBlock = 64;
-
   template <TextEncoding Encoding>
   uint32_t scan_word();
-  // The fast path of the encodings whose ASCII bytes stand for themselves:
-  // finds the next word through 64-byte blocks and hands it out when it is
-  // ASCII alone and ends inside its block (true, `length` set; also true at
-  // the end of the source). False leaves the position at the next byte that may
-  // start a word, for the decoding loop.
-  bool next_ascii_word(uint32_t& length);
-  void load_block(uint32_t from);
-  // Takes the run of candidates that starts at bit `first` of the block out of
-  // candidates_ and returns the bit after it, or kNotAscii (taking nothing)
-  // when the run holds a byte past ASCII.
-  uint32_t take_ascii_run(uint32_t first);
-  static constexpr uint32_t kNotAscii = ~uint32_t{0};
-  void prepare_classifiers();
-  bool is_word_char(char32_t c) const;
+  // The segment's class of `c`: its Word_Break class, with the joiners of
+  // the break settings tailored.
+  BreakStep break_step(char32_t c, uint32_t length) const;
+  void prepare_classes();
+  // Copies the segment [start, end) of the window into `word` as written and
+  // returns its byte length, 0 when it holds no letter; `end` moves back when
+  // the segment does not fit a word.
+  template <TextEncoding Encoding>
+  uint32_t take_segment(uint32_t start, uint32_t& end, bool& normal, uint32_t& count);
   // Replaces the piece of `count` code points in word[0..length) by its NFC
   // when that fits, updating length and code_points_.
   void normalize_word(uint32_t count, uint32_t& length);
@@ -110,19 +107,13 @@ class UnicodeWordScanner {
   uint32_t code_points_ = 0;
   uint64_t invalid_ = 0;
 
-  // word_roles as taken at the first next_word, and the same for ASCII as a
-  // table, so that ASCII text takes no call.
+  // word_roles as taken at the first next_word, and the ASCII classes under
+  // them, so that ASCII text takes no table walk.
   bool roles_ready_ = false;
   UnicodeRoleSet roles_ = 0;
-  uint8_t ascii_word_[128] = {};
-  // Block state of next_ascii_word: `candidates_` marks the bytes of the
-  // block at `block_`, at or past the position, that are ASCII word bytes or not
-  // ASCII at all; `high_` the bytes that are not ASCII.
-  WordByteClassifier candidate_bytes_;
-  bool block_ready_ = false;
-  uint32_t block_ = 0;
-  uint64_t candidates_ = 0;
-  uint64_t high_ = 0;
+  BreakStep ascii_steps_[128] = {};
+  // ASCII bytes that start no word: a segment they begin never holds a letter.
+  bool ascii_skip_[128] = {};
   // Bit tables of the Basic Multilingual Plane shared by all scanners
   // (scan/unicode_word_scanner.cpp); set by begin.
   const detail::ScannerBmpBits* bmp_ = nullptr;

@@ -55,6 +55,20 @@ const OutputCase kOutputCases[] = {
      "word\r\nwor\x92" "ds\r\n"},
     {"other_method_scans_nothing", kElephant, with([](RunSettings& s) { s.method = 1; }), ""},
     {"no_letters", "1234 5678 !!! \x01\x02", {}, ""},
+    // Decoded text: lengths are what a reader counts (grapheme clusters).
+    {"pointed_hebrew_counts_letters", "\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA \u00E9t\u00E9",
+     with([](RunSettings& s) { s.show_word_size = true; s.max_length = 6; }),
+     "  6  \u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA\r\n"},
+    {"devanagari_counts_clusters", "\u092A\u094D\u0930\u0927\u093E\u0928\u092E\u0902\u0924\u094D\u0930\u0940",
+     with([](RunSettings& s) { s.show_word_size = true; }),
+     "  7  \u092A\u094D\u0930\u0927\u093E\u0928\u092E\u0902\u0924\u094D\u0930\u0940\r\n"},
+    {"folded_length_filters_and_shows", "I\u0301ABC \u00E9t\u00E9s",
+     with([](RunSettings& s) { s.case_insensitive = true; s.show_word_size = true; s.max_length = 4; }),
+     "  4  \u00EDabc\r\n  4  \u00E9t\u00E9s\r\n"},
+    {"final_sigma_folds_alike", "\u039F\u0394\u039F\u03A3 \u03BF\u03B4\u03BF\u03C2",
+     with([](RunSettings& s) { s.case_insensitive = true; }), "\u03BF\u03B4\u03BF\u03C2\r\n"},
+    {"tatweel_left_out", "\u0643\u0640\u062A\u0640\u0627\u0628 \u0643\u062A\u0627\u0628", {},
+     "\u0643\u062A\u0627\u0628\r\n"},
 };
 
 class RunOutputTest : public ::testing::TestWithParam<OutputCase> {};

@@ -36,6 +36,8 @@ const std::string kIstanbul = "istanbul";
 const FileCase kCases[] = {
     {"decomposed_capital_dotted_i", "I\xCC\x87stanbul\n", SourceEncoding::Auto, false, {kIstanbul}, {"i\xCC\x87stanbul"}},
     {"precomposed_capital_dotted_i", "\xC4\xB0stanbul\n", SourceEncoding::Auto, false, {kIstanbul}, {}},
+    {"final_sigma", "\u039F\u0394\u039F\u03A3 -----\n", SourceEncoding::Auto, false,
+     {"\u03BF\u03B4\u03BF\u03C2"}, {"\u03BF\u03B4\u03BF\u03C3", "-----"}},
     {"comment_lines", "# the\n \t# a\r\nWord # not\n", SourceEncoding::Auto, false, {"word", "not"}, {"the", "a"}},
     {"utf16le_comment", utf16le(u"# gone\n\u00C9t\u00E9 # kept"), SourceEncoding::Auto, false,
      {"\xC3\xA9t\xC3\xA9", "kept"}, {"gone"}},
