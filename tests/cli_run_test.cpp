@@ -398,6 +398,61 @@ TEST_F(CliTest, AStopWordFileDropsItsWords) {
   EXPECT_EQ(both.out, "");
 }
 
+// Under auto a stop-word file in Windows-1252 stops the words of a UTF-8
+// source and of a Windows-1252 one alike, and one whose only bytes past ASCII
+// are joiners stops them in sources of both rules.
+TEST_F(CliTest, AWindows1252StopWordFileFollowsTheSources) {
+  const std::string utf8 = dir_.file("utf8.txt");
+  const std::string latin = dir_.file("latin.txt");
+  const std::string plain = dir_.file("plain.txt");
+  write_file(utf8, "caf\xC3\xA9 th\xC3\xA9 don\xE2\x80\x99t keep\n");
+  write_file(latin, "caf\xE9 th\xE9 don\x92t keep\n");
+  write_file(plain, "don\x92t keep\n");
+  write_file(dir_.file("stop.txt"), "caf\xE9\nth\xE9\n");
+  write_file(dir_.file("joiners.txt"), "don\x92t\n");
+  for (const std::string& source : {utf8, latin}) {
+    CliResult r = cli({"--lf", "--min", "3", "--stop-words", dir_.file("stop.txt"), source, "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "don\xE2\x80\x99t\nkeep\n") << source;
+  }
+  for (const std::string& source : {utf8, plain}) {
+    CliResult r = cli({"--lf", "--stop-words", dir_.file("joiners.txt"), source, "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(r.out.size() - 5), "keep\n") << source;
+    EXPECT_EQ(r.out.find("don"), std::string::npos) << source << ": " << r.out;
+  }
+}
+
+// A source with NUL bytes near its start is named as binary on standard
+// error, and its list is written all the same; UTF-16, whose text holds NUL
+// bytes, and a NUL past the first 64 KiB are not named.
+TEST_F(CliTest, ABinarySourceIsNamedAndStillListed) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* encoding;
+    bool warned;
+  } cases[] = {
+      {"nul", std::string("word\0\x01\x02 other\0", 14), nullptr, true},
+      {"nul named ascii", std::string("word\0other", 10), "ascii", true},
+      {"nul named utf-8", std::string("word\0other", 10), "utf-8", true},
+      {"utf-16 mark", std::string("\xFF\xFEw\0o\0r\0d\0 \0o\0t\0h\0e\0r\0", 22), nullptr, false},
+      {"utf-16 named", std::string("w\0o\0r\0d\0 \0o\0t\0h\0e\0r\0", 20), "utf-16", false},
+      {"nul past 64 KiB", "word other " + std::string(65536, ' ') + std::string(1, '\0'), nullptr, false},
+      {"text", "word other", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    write_file(source(), c.bytes);
+    Args args{"--lf"};
+    if (c.encoding != nullptr) args = args + Args{"--encoding", c.encoding};
+    CliResult r = cli(args + Args{source(), "-"});
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(r.out, "word\nother\n") << c.name;
+    const std::string warning = "Warning: " + source() + " looks binary (NUL bytes near its start).\n";
+    EXPECT_EQ(r.err.find(warning) != std::string::npos, c.warned) << c.name << ": " << r.err;
+  }
+}
+
 // A stop word stops its word whether the file and the source compose its
 // letters alike or not: both are read in NFC before they are folded.
 TEST_F(CliTest, AStopWordStopsItsWordInEitherComposition) {
