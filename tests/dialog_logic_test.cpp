@@ -236,6 +236,10 @@ TEST_F(DialogLogicTest, TheStatusLineSaysWhatACompletedRunFound) {
       {"ascii", kSentence, "ASCII - 2 distinct words of 11 - "},
       {"utf-8", many + many, "UTF-8 - 1,234 distinct words of 2,468 - "},
       {"utf-16", std::string("\xFF\xFEw\0o\0r\0d\0", 10), "UTF-16LE - 1 distinct word of 1 - "},
+      // A source that looks binary is named first, without its folders.
+      {"binary", std::string("word\0other", 10),
+       std::filesystem::path(files.source()).filename().string() +
+           " looks binary (NUL bytes near its start) - ASCII - 2 distinct words of 2 - "},
   };
   fake.type(kIdOutputPath, files.output());
   fake.type(kIdSourcePath, files.source());
@@ -258,6 +262,13 @@ TEST_F(DialogLogicTest, TheStatusLineSaysWhatACompletedRunFound) {
     EXPECT_TRUE(fake.controls[kIdStatusLine].shown) << c.name;
     EXPECT_TRUE(fake.controls[kIdOpenList].shown) << c.name;
   }
+}
+
+TEST(WarningStatusTest, DropsTheWordWarningTheFoldersAndThePeriod) {
+  EXPECT_EQ(warning_status("Warning: /texts/a b/x.bin looks binary (NUL bytes near its start)."),
+            "x.bin looks binary (NUL bytes near its start)");
+  EXPECT_EQ(warning_status("Warning: C:\\texts\\x.bin looks binary (NUL)."), "x.bin looks binary (NUL)");
+  EXPECT_EQ(warning_status("Warning: standard input looks binary (NUL)."), "standard input looks binary (NUL)");
 }
 
 TEST(FinishedRunStatusTest, GroupsThousandsAndNamesTheEncodingAndTheTime) {
