@@ -158,6 +158,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The vector path looks at 32 bytes at a time: a multi-byte or invalid
 // sequence at every offset around two such steps is found.
+TEST(DetectTest, KnowsTheLettersOfWindows1252) {
+  std::string letters;
+  for (int byte = 0x80; byte < 0x100; ++byte) {
+    if (is_windows1252_letter(static_cast<uint8_t>(byte))) letters += static_cast<char>(byte);
+  }
+  std::string expected = "\x8A\x8C\x8E\x9A\x9C\x9E\x9F\xAA\xB5\xBA";
+  for (int byte = 0xC0; byte < 0x100; ++byte) expected += static_cast<char>(byte);
+  EXPECT_EQ(letters, expected);
+  for (int byte = 0; byte < 0x80; ++byte) EXPECT_FALSE(is_windows1252_letter(static_cast<uint8_t>(byte)));
+}
+
 TEST(DetectTest, FindsTheFirstNonAsciiByteAtEveryOffset) {
   for (uint32_t offset = 0; offset < 80; ++offset) {
     const std::string valid = std::string(offset, 'x') + "\xC3\xA9" + std::string(40, 'y');
@@ -179,10 +190,7 @@ TextEncoding oracle_detect(const std::string& text) {
     const DecodedCodePoint step = decode_utf8(bytes_of(text) + at, text.size() - at);
     for (uint32_t i = 0; i < step.length && !step.valid; ++i) {
       const auto byte = static_cast<uint8_t>(text[at + i]);
-      if (byte >= 0xC0 || std::strchr("\x8A\x8C\x8E\x9A\x9C\x9E\x9F\xAA\xB5\xBA",
-                                      static_cast<char>(byte)) != nullptr) {
-        return TextEncoding::Windows1252;
-      }
+      if (is_windows1252_letter(byte)) return TextEncoding::Windows1252;
     }
     invalid = invalid || !step.valid;
     multibyte = multibyte || step.length > 1;
