@@ -112,41 +112,84 @@ constexpr std::array<uint8_t, kStates * kClasses> make_transitions() {
 constexpr std::array<uint8_t, 256> kByteClasses = make_byte_classes();
 constexpr std::array<uint8_t, kStates * kClasses> kTransitions = make_transitions();
 
+// The bytes past ASCII that are letters in Windows-1252: Š Œ Ž š œ ž Ÿ ª µ º
+// and À to ÿ (with × and ÷ among them, which no text holds alone).
+constexpr std::array<bool, 256> make_windows1252_letters() {
+  std::array<bool, 256> letters{};
+  for (int b = 0xC0; b < 256; ++b) letters[b] = true;
+  for (int b : {0x8A, 0x8C, 0x8E, 0x9A, 0x9C, 0x9E, 0x9F, 0xAA, 0xB5, 0xBA}) letters[b] = true;
+  return letters;
+}
+
+constexpr std::array<bool, 256> kWindows1252Letters = make_windows1252_letters();
+
 }  // namespace
+
+void Utf8Walk::step(uint8_t byte) {
+  const uint8_t next = kTransitions[state * kClasses + kByteClasses[byte]];
+  if (next != Reject) {
+    state = next;
+    if (state == Accept) {
+      pending = 0;
+    } else {
+      pending_bytes[pending++] = byte;
+    }
+    return;
+  }
+  // An invalid sequence: its bytes so far and the one that ended it. A byte
+  // that can start a sequence starts the next one, as a decoder goes on.
+  invalid = true;
+  if (pending_is_windows1252_letter() || kWindows1252Letters[byte]) windows1252_letters = true;
+  pending = 0;
+  state = Accept;
+  const uint8_t restart = kTransitions[Accept * kClasses + kByteClasses[byte]];
+  if (restart != Reject && restart != Accept) {
+    state = restart;
+    pending_bytes[pending++] = byte;
+  }
+}
+
+bool Utf8Walk::pending_is_windows1252_letter() const {
+  for (uint8_t i = 0; i < pending; ++i) {
+    if (kWindows1252Letters[pending_bytes[i]]) return true;
+  }
+  return false;
+}
+
+bool is_windows1252_letter(uint8_t byte) { return kWindows1252Letters[byte]; }
 
 bool EncodingDetector::feed(const uint8_t* bytes, uint32_t size) {
   for (uint32_t i = 0; i < size && head_length_ < sizeof head_; ++i) head_[head_length_++] = bytes[i];
-  uint8_t state = state_;
+  Utf8Walk walk = walk_;
   uint8_t seen = seen_;
   uint32_t at = 0;
-  while (at < size && !rejected_) {
-    if (state == Accept) {
+  while (at < size && !walk.windows1252_letters) {
+    if (walk.state == Accept) {
       at = skip_ascii(bytes, size, at);
       if (at == size) break;
     }
-    // 64 bytes through the machine, then a look at whether it has failed.
+    // 64 bytes through the machine, then a look at whether it has settled.
     const uint32_t end = size - at > 64 ? at + 64 : size;
     while (at < end) {
       const uint8_t byte = bytes[at];
       // ASCII and well-formed two-byte sequences (most letters of Latin,
       // Greek and Cyrillic text) between sequences pass without the table.
-      if (state == Accept && byte < 0x80) {
+      if (walk.state == Accept && byte < 0x80) {
         ++at;
         continue;
       }
-      if (state == Accept && byte >= 0xC2 && byte <= 0xDF && size - at >= 2 &&
+      if (walk.state == Accept && byte >= 0xC2 && byte <= 0xDF && size - at >= 2 &&
           (bytes[at + 1] & 0xC0) == 0x80) {
         seen |= 0x80;
         at += 2;
         continue;
       }
       seen |= byte;
-      state = kTransitions[state * kClasses + kByteClasses[byte]];
+      walk.step(byte);
       ++at;
     }
-    rejected_ = state == Reject;
   }
-  state_ = state;
+  walk_ = walk;
   seen_ = seen;
   return !settled();
 }
@@ -155,7 +198,7 @@ bool EncodingDetector::settled() const {
   TextEncoding order = TextEncoding::Ascii;
   const bool marked = has_utf8_mark(head_, head_length_) || utf16_mark(head_, head_length_, order);
   // Three bytes decide whether there is a mark.
-  return marked || (rejected_ && head_length_ == sizeof head_);
+  return marked || (walk_.windows1252_letters && head_length_ == sizeof head_);
 }
 
 TextEncoding EncodingDetector::result() const {
@@ -163,7 +206,11 @@ TextEncoding EncodingDetector::result() const {
   TextEncoding order = TextEncoding::Ascii;
   if (utf16_mark(head_, head_length_, order)) return order;
   // A sequence cut short by the end is invalid too.
-  if (rejected_ || state_ != Accept) return TextEncoding::Ascii;
+  const bool cut_short = walk_.state != Accept;
+  if (walk_.invalid || cut_short) {
+    const bool letters = walk_.windows1252_letters || (cut_short && walk_.pending_is_windows1252_letter());
+    return letters ? TextEncoding::Windows1252 : TextEncoding::Ascii;
+  }
   return (seen_ & 0x80) != 0 ? TextEncoding::Utf8 : TextEncoding::Ascii;
 }
 
@@ -176,12 +223,17 @@ bool byte_order_mark_encoding(const uint8_t* bytes, uint32_t size, TextEncoding&
 }
 
 TextEncoding detect_stream_encoding(const uint8_t* bytes, uint32_t size, bool at_end) {
-  uint8_t state = Accept;
-  for (uint32_t at = 0; at < size && state != Reject; ++at) {
-    state = kTransitions[state * kClasses + kByteClasses[bytes[at]]];
-  }
-  if (state == Reject || (state != Accept && at_end)) return TextEncoding::Ascii;
-  return TextEncoding::Utf8;
+  Utf8Walk walk;
+  for (uint32_t at = 0; at < size && !walk.windows1252_letters; ++at) walk.step(bytes[at]);
+  const bool cut_short = walk.state != Accept && at_end;
+  if (!walk.invalid && !cut_short) return TextEncoding::Utf8;
+  const bool letters = walk.windows1252_letters || (cut_short && walk.pending_is_windows1252_letter());
+  return letters ? TextEncoding::Windows1252 : TextEncoding::Ascii;
+}
+
+bool looks_binary(const uint8_t* bytes, uint32_t size) {
+  const uint32_t checked = size < kBinaryCheckBytes ? size : kBinaryCheckBytes;
+  return checked > 0 && std::memchr(bytes, 0, checked) != nullptr;
 }
 
 TextEncoding detect_encoding(const uint8_t* bytes, uint32_t size) {

@@ -51,8 +51,11 @@ const OutputCase kOutputCases[] = {
     {"joiners_broken", "don't well-known snake_case",
      with([](RunSettings& s) { s.break_apostrophe = s.break_hyphen = s.break_underscore = true; }),
      "well\r\nknown\r\nsnake\r\ncase\r\n"},
-    {"high_bytes_kept_as_they_are", "caf\xe9 na\xefve \x93word\x94 wor\x92" "ds", {},
-     "word\r\nwor\x92" "ds\r\n"},
+    {"high_bytes_kept_as_they_are", "caf\xe9 na\xefve \x93word\x94 wor\x92" "ds",
+     with([](RunSettings& s) { s.encoding = SourceEncoding::Ascii; }), "word\r\nwor\x92" "ds\r\n"},
+    {"joiners_alone_kept_under_auto", "\x93word\x94 wor\x92" "ds", {}, "word\r\nwor\x92" "ds\r\n"},
+    {"windows1252_letters_decoded_under_auto", "caf\xe9 na\xefve \x93word\x94 wor\x92" "ds", {},
+     "caf\xc3\xa9\r\nna\xc3\xafve\r\nword\r\nwor\xe2\x80\x99" "ds\r\n"},
     {"other_method_scans_nothing", kElephant, with([](RunSettings& s) { s.method = 1; }), ""},
     {"no_letters", "1234 5678 !!! \x01\x02", {}, ""},
     // Decoded text: lengths are what a reader counts (grapheme clusters).

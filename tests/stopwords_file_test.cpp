@@ -43,7 +43,15 @@ const FileCase kCases[] = {
      {"\xC3\xA9t\xC3\xA9", "kept"}, {"gone"}},
     {"utf16be_comment", utf16be(u"  #gone\r\nStra\u00DFe"), SourceEncoding::Auto, false, {"stra\xC3\x9F" "e"},
      {"gone"}},
-    {"byte_rules_joined", "Don't caf\xE9", SourceEncoding::Auto, false, {"don't", "caf"}, {"don", "t"}},
+    {"byte_rules_joined", "Don't caf\xE9", SourceEncoding::Ascii, false, {"don't", "caf"}, {"don", "t"}},
+    // Under auto a file of Windows-1252 letters is read as Windows-1252, and
+    // one whose only bytes past ASCII are joiners in both forms: as the byte
+    // rules read it and as a decoded source does.
+    {"windows1252_letters_auto", "Caf\xE9 M\xC4" "DCHEN don\x92t", SourceEncoding::Auto, false,
+     {"caf\xC3\xA9", "m\xC3\xA4" "dchen", "don\xE2\x80\x99t"}, {"caf", "don\x92t"}},
+    {"windows1252_joiners_auto", "Don\x92t it\x92s plain", SourceEncoding::Auto, false,
+     {"don\x92t", "don\xE2\x80\x99t", "it\x92s", "it\xE2\x80\x99s", "plain"}, {"don"}},
+    {"joiners_under_ascii", "Don\x92t", SourceEncoding::Ascii, false, {"don\x92t"}, {"don\xE2\x80\x99t"}},
     {"byte_rules_broken", "Don't", SourceEncoding::Ascii, true, {"don", "t"}, {"don't"}},
     {"windows1252_named", "Caf\xE9 don\x92t", SourceEncoding::Windows1252, false,
      {"caf\xC3\xA9", "don\xE2\x80\x99t"}, {}},

@@ -39,9 +39,10 @@ ListProblem ListWordRules::check(const char* word, uint32_t length) {
   if (settings_.encoding != SourceEncoding::Auto) return ListProblem::InvalidUtf8;
   const ListProblem problem = check_bytes(word, length);
   if (problem != ListProblem::None || !met_unicode_) return problem;
-  // Within the limits, so at most three bytes of UTF-8 for each byte fit.
-  static_assert(3 * kMaxWordLimit < kWordBufferSize);
   const uint32_t converted = convert_windows1252(word, length);
+  // The run cuts decoded words at kMaxWordLength bytes of UTF-8: a longer
+  // one is none it writes.
+  if (converted > kMaxWordLength) return ListProblem::TooLong;
   decode(converted_, converted, &count);
   return check_decoded(converted_, converted, count);
 }

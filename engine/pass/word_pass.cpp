@@ -69,6 +69,9 @@ RunFailure start_word_pass(WordPass& pass) {
   const bool read = run_guarding_mapping(source.mapped_range(), [&pass] {
     const SourceEncodingStart start = pass.source->start_encoding(pass.settings.encoding);
     pass.encoding_read = read_as(pass, start.encoding);
+    const SourceWindow& first = pass.source->window();
+    const bool utf16 = pass.encoding_read == TextEncoding::Utf16LE || pass.encoding_read == TextEncoding::Utf16BE;
+    pass.looks_binary = !utf16 && first.offset == 0 && first.base != nullptr && looks_binary(first.base, first.length);
   });
   if (!read) return RunFailure{RunStep::ReadSource, Status()};
   return RunFailure{};
