@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "scan/grapheme_clusters.h"
 #include "scan/unicode_word_scanner.h"
 #include "scan/word_boundaries.h"
 #include "temp_dir.h"
@@ -33,6 +34,9 @@ void check_word(const UnicodeWordScanner& scanner, uint32_t length, UnicodeRoleS
     at += step.length;
   }
   check(count == scanner.code_points());
+  // Clusters the scan counted on the way are the word's own.
+  const uint32_t clusters = scanner.grapheme_clusters();
+  check(clusters == 0 || clusters == count_utf8_grapheme_clusters(scanner.word, length));
   // One word under the rules, unless it is a piece of a longer segment cut
   // to fit the buffer.
   check(length > kMaxWordLength - 8 || is_one_word(std::span<const char32_t>(text, count), roles));

@@ -43,11 +43,11 @@ struct UnicodeWords {
   uint32_t next() { return scanner.next_word(); }
   const char* word() const { return scanner.word; }
   static constexpr bool kFoldingKeepsLength = false;
-  // ASCII words, the most, count their bytes: in a word each ASCII byte is a
-  // cluster of its own.
+  // Most words were counted by the scan: letters that are each a cluster of
+  // their own.
   uint32_t counted_length(const char* text, uint32_t length) const {
-    return text == scanner.word && scanner.code_points() == length ? length
-                                                                    : count_utf8_grapheme_clusters(text, length);
+    const uint32_t counted = text == scanner.word ? scanner.grapheme_clusters() : 0;
+    return counted != 0 ? counted : count_utf8_grapheme_clusters(text, length);
   }
   uint32_t lower(uint32_t length, char* out) const { return fold_utf8_word(scanner.word, length, out).length; }
 };

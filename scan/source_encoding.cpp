@@ -112,6 +112,79 @@ constexpr std::array<uint8_t, kStates * kClasses> make_transitions() {
 constexpr std::array<uint8_t, 256> kByteClasses = make_byte_classes();
 constexpr std::array<uint8_t, kStates * kClasses> kTransitions = make_transitions();
 
+// The same machine with the state kept as a shift: per byte, the next state
+// of every state in six bits each, so that a step is one load that does not
+// wait for the state, a shift and a mask.
+constexpr int kStateBits = 6;
+static_assert(kStates * kStateBits <= 64);
+
+constexpr std::array<uint64_t, 256> make_shift_rows() {
+  std::array<uint64_t, 256> rows{};
+  for (int b = 0; b < 256; ++b) {
+    for (int state = 0; state < kStates; ++state) {
+      const uint64_t next = kTransitions[state * kClasses + kByteClasses[b]];
+      rows[b] |= (next * kStateBits) << (state * kStateBits);
+    }
+  }
+  return rows;
+}
+
+constexpr std::array<uint64_t, 256> kShiftRows = make_shift_rows();
+
+constexpr uint64_t kStateMask = (1u << kStateBits) - 1;
+
+// How far bytes[at..end), read from between sequences, holds whole valid
+// sequences: the end of the last one before `end` or before the first
+// invalid byte.
+uint32_t valid_sequences_end(const uint8_t* bytes, uint32_t at, uint32_t end) {
+  uint64_t state = Accept * kStateBits;
+  uint32_t whole = at;
+  for (uint32_t i = at; i < end; ++i) {
+    state = (kShiftRows[bytes[i]] >> state) & kStateMask;
+    // Reject holds for good: `whole` stays before the invalid sequence.
+    whole = state == Accept * kStateBits ? i + 1 : whole;
+  }
+  return whole;
+}
+
+bool is_continuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
+// The first position at or after `at` (and before `end`) that holds no
+// continuation byte, looking at most three bytes on: where a sequence of
+// valid text starts. Further on, the text is not valid anyway.
+uint32_t sequence_start(const uint8_t* bytes, uint32_t at, uint32_t end) {
+  for (int i = 0; i < 3 && at < end && is_continuation(bytes[at]); ++i) ++at;
+  return at;
+}
+
+// Whether bytes[at..end) is whole valid sequences, read as four stretches
+// at once that each start at a sequence's start: four machines side by side
+// keep the processor busy where one would wait on each step.
+bool all_valid(const uint8_t* bytes, uint32_t at, uint32_t end) {
+  if (end - at < 64) return valid_sequences_end(bytes, at, end) == end;
+  const uint32_t quarter = (end - at) / 4;
+  uint32_t from[5] = {at, 0, 0, 0, end};
+  for (int lane = 1; lane < 4; ++lane) from[lane] = sequence_start(bytes, at + lane * quarter, end);
+  uint32_t lengths[4];
+  uint32_t shortest = UINT32_MAX;
+  for (int lane = 0; lane < 4; ++lane) {
+    lengths[lane] = from[lane + 1] > from[lane] ? from[lane + 1] - from[lane] : 0;
+    shortest = lengths[lane] < shortest ? lengths[lane] : shortest;
+  }
+  uint64_t state[4] = {Accept * kStateBits, Accept * kStateBits, Accept * kStateBits, Accept * kStateBits};
+  for (uint32_t i = 0; i < shortest; ++i) {
+    for (int lane = 0; lane < 4; ++lane) state[lane] = (kShiftRows[bytes[from[lane] + i]] >> state[lane]) & kStateMask;
+  }
+  uint64_t any = 0;
+  for (int lane = 0; lane < 4; ++lane) {
+    for (uint32_t i = shortest; i < lengths[lane]; ++i) {
+      state[lane] = (kShiftRows[bytes[from[lane] + i]] >> state[lane]) & kStateMask;
+    }
+    any |= state[lane];
+  }
+  return any == Accept * kStateBits;
+}
+
 // The bytes past ASCII that are letters in Windows-1252: Š Œ Ž š œ ž Ÿ ª µ º
 // and À to ÿ (with × and ÷ among them, which no text holds alone).
 constexpr std::array<bool, 256> make_windows1252_letters() {
@@ -167,6 +240,18 @@ bool EncodingDetector::feed(const uint8_t* bytes, uint32_t size) {
     if (walk.state == Accept) {
       at = skip_ascii(bytes, size, at);
       if (at == size) break;
+      // Valid text passes a block at a time, the block ending before a
+      // sequence's start; the bytes of an invalid or unfinished sequence go
+      // through the walk below.
+      uint32_t block_end = size - at > 1024 ? sequence_start(bytes, at + 1024, size) : size;
+      if (block_end != size && is_continuation(bytes[block_end])) block_end = at + 1024;
+      uint32_t whole = block_end;
+      if (!all_valid(bytes, at, block_end)) whole = valid_sequences_end(bytes, at, block_end);
+      if (whole != at) {
+        seen |= 0x80;  // skip_ascii stopped at a byte past ASCII
+        at = whole;
+        continue;
+      }
     }
     // 64 bytes through the machine, then a look at whether it has settled.
     const uint32_t end = size - at > 64 ? at + 64 : size;

@@ -33,23 +33,39 @@ void write_utf8(const char32_t* text, std::size_t count, char* out) {
 
 }  // namespace
 
-// Per code point of the Basic Multilingual Plane, one bit: whether it is
-// stable, a starter that passes the NFC quick check (a run of stable code
-// points is in NFC already). One load instead of the table walks of the
-// general look-up, for the scripts most text is written in.
+// Per code point of the Basic Multilingual Plane, its UnicodeBreakProps bits
+// and flags for the scan: one load instead of the table walks of the
+// general look-ups, for the scripts most text is written in.
 struct detail::ScannerBmpBits {
-  uint64_t stable[0x10000 / 64];
+  uint16_t props[0x10000];
 };
 
 namespace {
 
+// The bits of UnicodeBreakProps in a ScannerBmpBits entry.
+constexpr uint16_t kBreakPropsMask = 0x0FFF;
+// A starter that passes the NFC quick check: a run of them is in NFC already.
+constexpr uint16_t kStable = 1u << 12;
+// A code point whose class the break settings may change.
+constexpr uint16_t kTailored = 1u << 13;
+// A stable letter of class ALetter or HebrewLetter and grapheme class Other,
+// which the scan keeps: inside a run of them no rule breaks, none is left
+// out of the word, and each is a grapheme cluster of its own.
+constexpr uint16_t kPlainLetter = 1u << 14;
+
 detail::ScannerBmpBits make_bmp_bits() {
   detail::ScannerBmpBits bits{};
   for (char32_t c = 0; c < 0x10000; ++c) {
-    const UnicodeNormalizationProps props = unicode_normalization_props(c);
-    if (props.combining_class == 0 && props.quick_check == UnicodeNfcQuickCheck::Yes) {
-      bits.stable[c / 64] |= uint64_t{1} << (c % 64);
-    }
+    const UnicodeBreakProps props = unicode_break_props(c);
+    assert((props.bits & ~kBreakPropsMask) == 0);
+    const UnicodeNormalizationProps normal = unicode_normalization_props(c);
+    const bool stable = normal.combining_class == 0 && normal.quick_check == UnicodeNfcQuickCheck::Yes;
+    const bool tailored = may_be_tailored(c);
+    const bool plain = stable && !tailored && props.letter() && !props.dropped() &&
+                       (props.word() == WordBreak::ALetter || props.word() == WordBreak::HebrewLetter) &&
+                       props.grapheme() == GraphemeBreak::Other;
+    bits.props[c] = static_cast<uint16_t>(props.bits | (stable ? kStable : 0) | (tailored ? kTailored : 0) |
+                                          (plain ? kPlainLetter : 0));
   }
   return bits;
 }
@@ -59,8 +75,6 @@ const detail::ScannerBmpBits& bmp_bits() {
   static const detail::ScannerBmpBits bits = make_bmp_bits();
   return bits;
 }
-
-bool has_bit(const uint64_t* bits, char32_t c) { return ((bits[c / 64] >> (c % 64)) & 1u) != 0; }
 
 // The code point, or the invalid sequence, at bytes[0..available), available
 // >= 1. Under Ascii every byte past ASCII decodes to NUL, which separates.
@@ -81,17 +95,67 @@ DecodedCodePoint decode_at(const uint8_t* bytes, uint32_t available) {
 
 bool is_ascii_letter(uint8_t byte) { return static_cast<uint8_t>((byte | 0x20) - 'a') < 26u; }
 
-// Classes that never join an ASCII letter before them: a run of ASCII
-// letters ends at such a byte.
-bool ends_letters(WordBreak c) {
+// Whether a code point of class `c` never joins a letter of class `letter`
+// before it: a run of letters followed by it is a segment whole.
+bool ends_letters(WordBreak c, WordBreak letter) {
   return c == WordBreak::Other || c == WordBreak::WSegSpace || c == WordBreak::CR || c == WordBreak::LF ||
-         c == WordBreak::Newline || c == WordBreak::DoubleQuote;
+         c == WordBreak::Newline || (c == WordBreak::DoubleQuote && letter != WordBreak::HebrewLetter);
 }
 
 }  // namespace
 
 BreakStep UnicodeWordScanner::break_step(char32_t c, uint32_t length) const {
+  if (c < 0x10000) {
+    const uint16_t bits = bmp_->props[c];
+    const UnicodeBreakProps props{static_cast<uint16_t>(bits & kBreakPropsMask)};
+    if ((bits & kTailored) == 0) return BreakStep{props.word(), props, length};
+    return tailored_break_step(c, props, roles_, length);
+  }
   return tailored_break_step(c, unicode_break_props(c), roles_, length);
+}
+
+// Inlined so that the run stays in registers: it is read once per word.
+template <TextEncoding Encoding>
+[[gnu::always_inline]] inline void UnicodeWordScanner::read_letters(uint32_t reach, LetterRun& run) const {
+  const uint8_t* const base = window_.base;
+  while (run.end < reach) {
+    const uint8_t byte = base[run.end];
+    if (byte < 0x80) {
+      if (!is_ascii_letter(byte)) break;
+      ++run.end;
+      ++run.count;
+      run.last = WordBreak::ALetter;
+      continue;
+    }
+    // Past ASCII only UTF-8 is read here; other encodings leave their
+    // letters to the rules.
+    if constexpr (Encoding != TextEncoding::Utf8) break;
+    // Two- and three-byte sequences decoded in place (through no struct: the
+    // loop is the hottest of a decoded scan). Anything else, or a sequence
+    // the reach cuts, ends the run and is left to the rules.
+    const uint8_t* const at = base + run.end;
+    const uint32_t left = reach - run.end;
+    char32_t c;
+    uint32_t length;
+    if (byte >= 0xC2 && byte <= 0xDF) {
+      if (left < 2 || (at[1] & 0xC0) != 0x80) break;
+      c = (char32_t{byte & 0x1Fu} << 6) | (at[1] & 0x3Fu);
+      length = 2;
+    } else if ((byte & 0xF0) == 0xE0) {
+      if (left < 3 || (at[1] & 0xC0) != 0x80 || (at[2] & 0xC0) != 0x80) break;
+      c = (char32_t{byte & 0x0Fu} << 12) | (char32_t{at[1] & 0x3Fu} << 6) | (at[2] & 0x3Fu);
+      // Overlong forms and surrogates are no letters.
+      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) break;
+      length = 3;
+    } else {
+      break;
+    }
+    const uint16_t bits = bmp_->props[c];
+    if ((bits & kPlainLetter) == 0) break;
+    run.end += length;
+    ++run.count;
+    run.last = UnicodeBreakProps{bits}.word();
+  }
 }
 
 void UnicodeWordScanner::prepare_classes() {
@@ -176,23 +240,6 @@ uint32_t UnicodeWordScanner::scan_word() {
         progress_.passing(at);
         continue;
       }
-      if (is_ascii_letter(base[at])) {
-        // Plain ASCII letters up to a byte that ends them are a word whole.
-        const uint32_t limit = window_.end - at < kMaxWordLength ? window_.end : at + kMaxWordLength;
-        uint32_t end = at + 1;
-        while (end < limit && is_ascii_letter(base[end])) ++end;
-        const bool ends = end < window_.end ? base[end] < 0x80 && ends_letters(ascii_steps_[base[end]].word)
-                                            : window_.stop == window_.end;
-        if (ends && end - at < kMaxWordLength) {
-          const uint32_t run = end - at;
-          copy_word_bytes(base + at, run, window_.end - at, word, word_length_);
-          word_length_ = run;
-          code_points_ = run;
-          word_start_ = base + at;
-          progress_.advance_to(end);
-          return run;
-        }
-      }
     }
     const uint32_t start = at;
     const uint32_t reach = window_.end - start < kReach ? window_.end : start + kReach;
@@ -208,12 +255,26 @@ uint32_t UnicodeWordScanner::scan_word() {
       if (!step.valid) return BreakStep{WordBreak::Newline, UnicodeBreakProps{0}, step.length};
       return break_step(step.code_point, step.length);
     };
-    const WordSegment segment = next_word_segment(read);
+    LetterRun run{start, 0, WordBreak::ALetter};
+    if constexpr (kAsciiBytes) read_letters<Encoding>(reach, run);
+    if (run.count != 0 &&
+        (run.end == reach || (base[run.end] < 0x80 && ends_letters(ascii_steps_[base[run.end]].word, run.last)))) {
+      // Letters up to a code point that ends them are a word whole, in NFC.
+      const uint32_t length = run.end - start;
+      copy_word_bytes(base + start, length, window_.end - start, word, word_length_);
+      word_length_ = length;
+      code_points_ = clusters_ = run.count;
+      word_start_ = base + start;
+      progress_.advance_to(run.end);
+      return length;
+    }
+    const WordSegment segment =
+        run.count != 0 ? word_segment_after_letters(read, run.end - start, run.last) : next_word_segment(read);
     uint32_t end = start + segment.end;
     if (segment.has_letter) {
       bool normal = true;
       uint32_t count = 0;
-      uint32_t length = take_segment<Encoding>(start, end, normal, count);
+      uint32_t length = take_segment<Encoding>(start, run, end, normal, count);
       if (length != 0) {
         const uint32_t written = length;
         code_points_ = count;
@@ -235,16 +296,23 @@ uint32_t UnicodeWordScanner::scan_word() {
 }
 
 template <TextEncoding Encoding>
-uint32_t UnicodeWordScanner::take_segment(uint32_t start, uint32_t& end, bool& normal, uint32_t& count) {
+uint32_t UnicodeWordScanner::take_segment(uint32_t start, const LetterRun& run, uint32_t& end, bool& normal,
+                                          uint32_t& count) {
   constexpr bool kAsciiBytes = Encoding == TextEncoding::Utf8 || Encoding == TextEncoding::Ascii ||
                                Encoding == TextEncoding::Windows1252;
   const uint8_t* const base = window_.base;
-  uint32_t length = 0;
-  uint32_t kept = 0;        // bytes up to the last code point that is no connector
-  uint32_t kept_count = 0;
-  bool letter = false;
-  count = 0;
-  uint32_t at = start;
+  // The run's letters are UTF-8 as they stand (ASCII outside UTF-8), in NFC,
+  // kept, one cluster each.
+  const uint32_t run_length = run.end - start;
+  std::memcpy(word, base + start, run_length);
+  uint32_t length = run_length;
+  uint32_t kept = run_length;  // bytes up to the last code point that is no connector
+  uint32_t kept_count = run.count;
+  bool letter = run.count != 0;
+  // Whether every code point is of grapheme class Other, each a cluster.
+  bool one_cluster_each = true;
+  count = run.count;
+  uint32_t at = run.end;
   while (at < end) {
     char32_t c;
     uint32_t n;
@@ -280,10 +348,12 @@ uint32_t UnicodeWordScanner::take_segment(uint32_t start, uint32_t& end, bool& n
       kept = length;
       kept_count = count;
     }
-    if (normal && c >= kFirstCombiningCodePoint) normal = c < 0x10000 && has_bit(bmp_->stable, c);
+    one_cluster_each = one_cluster_each && step.props.grapheme() == GraphemeBreak::Other;
+    if (normal && c >= kFirstCombiningCodePoint) normal = c < 0x10000 && (bmp_->props[c] & kStable) != 0;
   }
   end = at;
   count = kept_count;
+  clusters_ = one_cluster_each ? kept_count : 0;
   if (!letter) {
     if (length > word_length_) word_length_ = length;  // bytes to clear later
     return 0;
@@ -309,12 +379,14 @@ void UnicodeWordScanner::normalize_word(uint32_t count, uint32_t& length) {
   write_utf8(normal_, normal_count, word);
   length = bytes;
   code_points_ = static_cast<uint32_t>(normal_count);
+  clusters_ = 0;  // counted by whoever needs them
 }
 
 uint32_t UnicodeWordScanner::end_of_scan() {
   std::memset(word, 0, word_length_);
   word_length_ = 0;
   code_points_ = 0;
+  clusters_ = 0;
   return 0;
 }
 

@@ -61,6 +61,10 @@ class UnicodeWordScanner {
 
   // Code points in the last word (0 after a call that returned 0).
   uint32_t code_points() const { return code_points_; }
+  // Extended grapheme clusters in the last word when the scan counted them
+  // on the way (words whose code points are each a cluster); 0 when it did
+  // not, and after a call that returned 0.
+  uint32_t grapheme_clusters() const { return clusters_; }
   // Invalid sequences passed so far: bytes that are not UTF-8 (stray bytes,
   // overlong forms, surrogates, sequences cut short), unpaired UTF-16
   // surrogates and the odd last byte of UTF-16. Each separates words.
@@ -75,17 +79,33 @@ class UnicodeWordScanner {
 
  private:
 
+  // Letters at a segment's start that the scan reads without the rules:
+  // ASCII letters, and in UTF-8 the plain letters of the Basic Multilingual
+  // Plane (stable in NFC, of grapheme class Other). The run ends before
+  // window position `end`, holds `count` code points, its last of class
+  // `last`.
+  struct LetterRun {
+    uint32_t end;
+    uint32_t count;
+    WordBreak last;
+  };
+
   template <TextEncoding Encoding>
   uint32_t scan_word();
+  // Reads on the run of letters, which starts out empty at window position
+  // run.end, up to `reach` at most.
+  template <TextEncoding Encoding>
+  void read_letters(uint32_t reach, LetterRun& run) const;
   // The segment's class of `c`: its Word_Break class, with the joiners of
   // the break settings tailored.
   BreakStep break_step(char32_t c, uint32_t length) const;
   void prepare_classes();
-  // Copies the segment [start, end) of the window into `word` as written and
-  // returns its byte length, 0 when it holds no letter; `end` moves back when
-  // the segment does not fit a word.
+  // Copies the segment [start, end) of the window, which opens with `run`,
+  // into `word` as written and returns its byte length, 0 when it holds no
+  // letter; `end` moves back when the segment does not fit a word. Sets
+  // clusters_ when each code point is a cluster.
   template <TextEncoding Encoding>
-  uint32_t take_segment(uint32_t start, uint32_t& end, bool& normal, uint32_t& count);
+  uint32_t take_segment(uint32_t start, const LetterRun& run, uint32_t& end, bool& normal, uint32_t& count);
   // Replaces the piece of `count` code points in word[0..length) by its NFC
   // when that fits, updating length and code_points_.
   void normalize_word(uint32_t count, uint32_t& length);
@@ -105,6 +125,7 @@ class UnicodeWordScanner {
   const uint8_t* word_start_ = nullptr;
   uint32_t word_length_ = 0;
   uint32_t code_points_ = 0;
+  uint32_t clusters_ = 0;
   uint64_t invalid_ = 0;
 
   // word_roles as taken at the first next_word, and the ASCII classes under
@@ -114,7 +135,7 @@ class UnicodeWordScanner {
   BreakStep ascii_steps_[128] = {};
   // ASCII bytes that start no word: a segment they begin never holds a letter.
   bool ascii_skip_[128] = {};
-  // Bit tables of the Basic Multilingual Plane shared by all scanners
+  // The properties of the Basic Multilingual Plane, shared by all scanners
   // (scan/unicode_word_scanner.cpp); set by begin.
   const detail::ScannerBmpBits* bmp_ = nullptr;
   // The piece as scanned and its NFC, as code points.

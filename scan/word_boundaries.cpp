@@ -1,17 +1,10 @@
 #include "scan/word_boundaries.h"
 
 namespace vocabulor {
-namespace {
-
-// The code points past ASCII that tailored_break_step changes: the joiners
-// U+05BE, U+2010, U+2011 and U+2019 (in U+2010..U+2019) and two colons.
-bool may_be_tailored(char32_t c) { return c == 0x05BE || c - 0x2010u < 10u || c == 0xFE55 || c == 0xFF1A; }
-
-}  // namespace
 
 BreakStep tailored_break_step(char32_t c, UnicodeBreakProps props, UnicodeRoleSet roles, uint32_t length) {
   WordBreak cls = props.word();
-  if (c < 0x80 || may_be_tailored(c)) {
+  if (may_be_tailored(c)) {
     if (c == U':' || c == 0xFE55 || c == 0xFF1A) cls = WordBreak::Other;
     // The apostrophes and the underscore keep their own classes when they join.
     const UnicodeCharRole role = joiner_role(c);

@@ -88,6 +88,51 @@ bool joins(Reader& read, WordBreak earlier, WordBreak before, WordBreak c, uint3
   return false;
 }
 
+// Where a segment's scan stands: the significant class before `before`
+// (Other at the segment's start), the last significant class, the last
+// class with ignored ones included, the regional indicators met, and
+// whether a letter was met.
+struct SegmentState {
+  WordBreak earlier;
+  WordBreak before;
+  WordBreak last;
+  uint32_t regional;
+  bool has_letter;
+};
+
+// Goes on with the segment whose code points before `at` left `state`, to
+// the segment's end.
+template <class Reader>
+WordSegment finish_word_segment(Reader& read, uint32_t at, SegmentState state) {
+  using enum WordBreak;
+  for (;;) {
+    const BreakStep step = read(at);
+    if (step.length == 0 || hard_break(step.word)) return {at, state.has_letter};
+    const WordBreak c = step.word;
+    bool together;
+    if (state.last == ZWJ && step.props.pictographic()) {
+      together = true;
+    } else if (state.last == WSegSpace && c == WSegSpace) {
+      together = true;
+    } else if (ignored_in_words(c)) {
+      together = true;
+    } else if (state.before == RegionalIndicator && c == RegionalIndicator) {
+      together = state.regional % 2 == 1;
+    } else {
+      together = joins(read, state.earlier, state.before, c, at + step.length);
+    }
+    if (!together) return {at, state.has_letter};
+    if (!ignored_in_words(c)) {
+      state.earlier = state.before;
+      state.before = c;
+      if (c == RegionalIndicator) ++state.regional;
+    }
+    state.last = c;
+    state.has_letter = state.has_letter || step.props.letter();
+    at += step.length;
+  }
+}
+
 }  // namespace detail
 
 // The segment that starts at offset 0 of `read`, a callable giving the
@@ -98,43 +143,33 @@ WordSegment next_word_segment(Reader& read) {
   using enum WordBreak;
   const BreakStep first = read(0);
   if (first.length == 0) return {0, false};
-  uint32_t at = first.length;
-  bool has_letter = first.props.letter();
+  const uint32_t at = first.length;
   if (first.word == CR) {
     const BreakStep next = read(at);
     return {next.length != 0 && next.word == LF ? at + next.length : at, false};
   }
   if (detail::hard_break(first.word)) return {at, false};
-  WordBreak earlier = Other;         // the significant class before `before`
-  WordBreak before = first.word;     // the last significant class
-  WordBreak last = first.word;       // the last class, ignored ones included
-  uint32_t regional = first.word == RegionalIndicator ? 1 : 0;
-  for (;;) {
-    const BreakStep step = read(at);
-    if (step.length == 0 || detail::hard_break(step.word)) return {at, has_letter};
-    const WordBreak c = step.word;
-    bool together;
-    if (last == ZWJ && step.props.pictographic()) {
-      together = true;
-    } else if (last == WSegSpace && c == WSegSpace) {
-      together = true;
-    } else if (detail::ignored_in_words(c)) {
-      together = true;
-    } else if (before == RegionalIndicator && c == RegionalIndicator) {
-      together = regional % 2 == 1;
-    } else {
-      together = detail::joins(read, earlier, before, c, at + step.length);
-    }
-    if (!together) return {at, has_letter};
-    if (!detail::ignored_in_words(c)) {
-      earlier = before;
-      before = c;
-      if (c == RegionalIndicator) ++regional;
-    }
-    last = c;
-    has_letter = has_letter || step.props.letter();
-    at += step.length;
-  }
+  const uint32_t regional = first.word == RegionalIndicator ? 1 : 0;
+  return detail::finish_word_segment(read, at, {Other, first.word, first.word, regional, first.props.letter()});
+}
+
+// The segment that starts at offset 0 of `read` when the caller has read
+// its code points up to `at` itself and found only letters (ALetter or
+// HebrewLetter), nothing ignored among them, the last of class `letter`:
+// letters always join, so the segment holds them all and goes on from
+// there as next_word_segment would.
+template <class Reader>
+WordSegment word_segment_after_letters(Reader& read, uint32_t at, WordBreak letter) {
+  // The class before the last letter is only looked at once a class that
+  // is no letter follows it, and then it is that letter: Other stands in.
+  return detail::finish_word_segment(read, at, {WordBreak::Other, letter, letter, 0, true});
+}
+
+// Whether tailored_break_step may give `c` another class than its own: ASCII,
+// the joiners past it (U+05BE, U+2010, U+2011 and U+2019, in U+2010..U+2019)
+// and two colons.
+constexpr bool may_be_tailored(char32_t c) {
+  return c < 0x80 || c == 0x05BE || c - 0x2010u < 10u || c == 0xFE55 || c == 0xFF1A;
 }
 
 // The class a scan gives `c`, whose properties are `props`, under the

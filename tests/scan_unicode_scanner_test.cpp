@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "scan/grapheme_clusters.h"
 #include "scan/word_boundaries.h"
 #include "scan/word_scanner.h"
 #include "resident_memory.h"
@@ -294,6 +295,11 @@ Scanned scan_bytes(const std::string& bytes, TextEncoding encoding, Breaks break
   while (uint32_t length = scanner.next_word()) {
     scanned.words.push_back({std::string(scanner.word, length), scanner.code_points()});
     EXPECT_TRUE(buffer_is_zero_from(scanner.word, length)) << "after " << scanned.words.size() << " words";
+    // Clusters the scan counted on the way are the word's own.
+    if (scanner.grapheme_clusters() != 0) {
+      EXPECT_EQ(scanner.grapheme_clusters(), count_utf8_grapheme_clusters(scanner.word, length))
+          << scanned.words.back().utf8;
+    }
   }
   EXPECT_TRUE(buffer_is_zero_from(scanner.word, 0));
   EXPECT_EQ(scanner.code_points(), 0u);
@@ -310,7 +316,7 @@ const char* const kWords[] = {
     "ΣΟΦΙΑ", "日本語", "漢字", "한국어", "e\u0301te\u0301", "A\u030A", "\u0301\u0302",
     "\u1100\u1161\u11A8", "\u0958\u0959", "\u0915\u093C", "don't", "l’homme", "well-known",
     "a‐b", "x‑y", "x–y", "m—n", "soft\u00ADhyphen", "snake_case", "_lead", "trail-",
-    "\U00010400\U00010428", "plain", "Word"};
+    "\U00010400\U00010428", "plain", "Word", "שלום", "צה\"ל", "ג'ירפה", "Ωמ\"ב", "a\"b"};
 const char* const kSeparators[] = {" ", "\n", ", ", ". ", "123", "\u3000", "。", "😀",
                                    "\uFEFF", "\t", "!", "\u00A0"};
 
