@@ -61,7 +61,9 @@ detail::ScannerBmpBits make_bmp_bits() {
     const UnicodeNormalizationProps normal = unicode_normalization_props(c);
     const bool stable = normal.combining_class == 0 && normal.quick_check == UnicodeNfcQuickCheck::Yes;
     const bool tailored = may_be_tailored(c);
-    const bool plain = stable && !tailored && props.letter() && !props.dropped() &&
+    // Tailoring changes no letter (only ASCII letters are among the code
+    // points it looks at).
+    const bool plain = stable && props.letter() && !props.dropped() &&
                        (props.word() == WordBreak::ALetter || props.word() == WordBreak::HebrewLetter) &&
                        props.grapheme() == GraphemeBreak::Other;
     bits.props[c] = static_cast<uint16_t>(props.bits | (stable ? kStable : 0) | (tailored ? kTailored : 0) |
@@ -118,44 +120,63 @@ BreakStep UnicodeWordScanner::break_step(char32_t c, uint32_t length) const {
 template <TextEncoding Encoding>
 [[gnu::always_inline]] inline void UnicodeWordScanner::read_letters(uint32_t reach, LetterRun& run) const {
   const uint8_t* const base = window_.base;
-  while (run.end < reach) {
-    const uint8_t byte = base[run.end];
-    if (byte < 0x80) {
-      if (!is_ascii_letter(byte)) break;
-      ++run.end;
-      ++run.count;
-      run.last = WordBreak::ALetter;
-      continue;
-    }
+  if constexpr (Encoding != TextEncoding::Utf8) {
     // Past ASCII only UTF-8 is read here; other encodings leave their
     // letters to the rules.
-    if constexpr (Encoding != TextEncoding::Utf8) break;
-    // Two- and three-byte sequences decoded in place (through no struct: the
-    // loop is the hottest of a decoded scan). Anything else, or a sequence
-    // the reach cuts, ends the run and is left to the rules.
-    const uint8_t* const at = base + run.end;
-    const uint32_t left = reach - run.end;
-    char32_t c;
-    uint32_t length;
-    if (byte >= 0xC2 && byte <= 0xDF) {
-      if (left < 2 || (at[1] & 0xC0) != 0x80) break;
-      c = (char32_t{byte & 0x1Fu} << 6) | (at[1] & 0x3Fu);
-      length = 2;
-    } else if ((byte & 0xF0) == 0xE0) {
-      if (left < 3 || (at[1] & 0xC0) != 0x80 || (at[2] & 0xC0) != 0x80) break;
-      c = (char32_t{byte & 0x0Fu} << 12) | (char32_t{at[1] & 0x3Fu} << 6) | (at[2] & 0x3Fu);
-      // Overlong forms and surrogates are no letters.
-      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) break;
-      length = 3;
-    } else {
-      break;
+    const uint32_t start = run.end;
+    while (run.end < reach && is_ascii_letter(base[run.end])) ++run.end;
+    run.count = run.end - start;
+    return;
+  } else {
+    for (;;) {
+      // ASCII and two-byte letters, most of Latin, Greek and Cyrillic text,
+      // without a branch on which of the two comes: words mix them.
+      while (reach - run.end >= 3) {
+        const uint8_t byte = base[run.end];
+        const uint8_t next = base[run.end + 1];
+        const bool two = static_cast<uint8_t>(byte - 0xC2) < 0x1E && (next & 0xC0) == 0x80;
+        const char32_t c = two ? (char32_t{byte & 0x1Fu} << 6) | (next & 0x3Fu) : char32_t{byte};
+        const uint16_t bits = bmp_->props[c];
+        if (!((byte < 0x80) | two) | ((bits & kPlainLetter) == 0)) break;
+        run.end += two ? 2 : 1;
+        ++run.count;
+        run.last = UnicodeBreakProps{bits}.word();
+      }
+      if (run.end >= reach || !read_letter_slowly(reach, run)) return;
     }
-    const uint16_t bits = bmp_->props[c];
-    if ((bits & kPlainLetter) == 0) break;
-    run.end += length;
-    ++run.count;
-    run.last = UnicodeBreakProps{bits}.word();
   }
+}
+
+bool UnicodeWordScanner::read_letter_slowly(uint32_t reach, LetterRun& run) const {
+  // One to three bytes, the sequence whole before `reach`; anything else
+  // ends the run and is left to the rules.
+  const uint8_t* const at = window_.base + run.end;
+  const uint32_t left = reach - run.end;
+  const uint8_t byte = at[0];
+  char32_t c;
+  uint32_t length;
+  if (byte < 0x80) {
+    c = byte;
+    length = 1;
+  } else if (byte >= 0xC2 && byte <= 0xDF) {
+    if (left < 2 || (at[1] & 0xC0) != 0x80) return false;
+    c = (char32_t{byte & 0x1Fu} << 6) | (at[1] & 0x3Fu);
+    length = 2;
+  } else if ((byte & 0xF0) == 0xE0) {
+    if (left < 3 || (at[1] & 0xC0) != 0x80 || (at[2] & 0xC0) != 0x80) return false;
+    c = (char32_t{byte & 0x0Fu} << 12) | (char32_t{at[1] & 0x3Fu} << 6) | (at[2] & 0x3Fu);
+    // Overlong forms and surrogates are no letters.
+    if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    length = 3;
+  } else {
+    return false;
+  }
+  const uint16_t bits = bmp_->props[c];
+  if ((bits & kPlainLetter) == 0) return false;
+  run.end += length;
+  ++run.count;
+  run.last = UnicodeBreakProps{bits}.word();
+  return true;
 }
 
 void UnicodeWordScanner::prepare_classes() {

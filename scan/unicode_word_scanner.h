@@ -96,6 +96,9 @@ class UnicodeWordScanner {
   // run.end, up to `reach` at most.
   template <TextEncoding Encoding>
   void read_letters(uint32_t reach, LetterRun& run) const;
+  // Reads on one letter of UTF-8 where read_letters stopped; false when
+  // none comes there.
+  bool read_letter_slowly(uint32_t reach, LetterRun& run) const;
   // The segment's class of `c`: its Word_Break class, with the joiners of
   // the break settings tailored.
   BreakStep break_step(char32_t c, uint32_t length) const;
