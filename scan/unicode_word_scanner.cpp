@@ -147,35 +147,58 @@ template <TextEncoding Encoding>
   }
 }
 
-bool UnicodeWordScanner::read_letter_slowly(uint32_t reach, LetterRun& run) const {
-  // One to three bytes, the sequence whole before `reach`; anything else
-  // ends the run and is left to the rules.
-  const uint8_t* const at = window_.base + run.end;
-  const uint32_t left = reach - run.end;
-  const uint8_t byte = at[0];
-  char32_t c;
-  uint32_t length;
+bool UnicodeWordScanner::decode_short(uint32_t at, uint32_t reach, char32_t& c, uint32_t& length) const {
+  const uint8_t* const bytes = window_.base + at;
+  const uint32_t left = reach - at;
+  if (left == 0) return false;
+  const uint8_t byte = bytes[0];
   if (byte < 0x80) {
     c = byte;
     length = 1;
   } else if (byte >= 0xC2 && byte <= 0xDF) {
-    if (left < 2 || (at[1] & 0xC0) != 0x80) return false;
-    c = (char32_t{byte & 0x1Fu} << 6) | (at[1] & 0x3Fu);
+    if (left < 2 || (bytes[1] & 0xC0) != 0x80) return false;
+    c = (char32_t{byte & 0x1Fu} << 6) | (bytes[1] & 0x3Fu);
     length = 2;
   } else if ((byte & 0xF0) == 0xE0) {
-    if (left < 3 || (at[1] & 0xC0) != 0x80 || (at[2] & 0xC0) != 0x80) return false;
-    c = (char32_t{byte & 0x0Fu} << 12) | (char32_t{at[1] & 0x3Fu} << 6) | (at[2] & 0x3Fu);
-    // Overlong forms and surrogates are no letters.
+    if (left < 3 || (bytes[1] & 0xC0) != 0x80 || (bytes[2] & 0xC0) != 0x80) return false;
+    c = (char32_t{byte & 0x0Fu} << 12) | (char32_t{bytes[1] & 0x3Fu} << 6) | (bytes[2] & 0x3Fu);
+    // Overlong forms and surrogates are left to the rules.
     if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return false;
     length = 3;
   } else {
     return false;
   }
+  return true;
+}
+
+bool UnicodeWordScanner::read_letter_slowly(uint32_t reach, LetterRun& run) const {
+  char32_t c;
+  uint32_t length;
+  if (!decode_short(run.end, reach, c, length)) return false;
   const uint16_t bits = bmp_->props[c];
-  if ((bits & kPlainLetter) == 0) return false;
-  run.end += length;
-  ++run.count;
-  run.last = UnicodeBreakProps{bits}.word();
+  if ((bits & kPlainLetter) != 0) {
+    run.end += length;
+    ++run.count;
+    run.last = UnicodeBreakProps{bits}.word();
+    return true;
+  }
+  // A joiner between two letters joins them (an apostrophe, a hyphen); one
+  // that NFC or the cluster count could change is left to the rules.
+  if (run.count == 0 || (bits & kStable) == 0 || UnicodeBreakProps{bits}.grapheme() != GraphemeBreak::Other) {
+    return false;
+  }
+  const WordBreak joiner = c < 0x80 ? ascii_steps_[c].word : break_step(c, length).word;
+  if (joiner != WordBreak::MidLetter && joiner != WordBreak::MidNumLet && joiner != WordBreak::SingleQuote) {
+    return false;
+  }
+  char32_t next;
+  uint32_t next_length;
+  if (!decode_short(run.end + length, reach, next, next_length)) return false;
+  const uint16_t next_bits = bmp_->props[next];
+  if ((next_bits & kPlainLetter) == 0) return false;
+  run.end += length + next_length;
+  run.count += 2;
+  run.last = UnicodeBreakProps{next_bits}.word();
   return true;
 }
 
@@ -322,8 +345,8 @@ uint32_t UnicodeWordScanner::take_segment(uint32_t start, const LetterRun& run, 
   constexpr bool kAsciiBytes = Encoding == TextEncoding::Utf8 || Encoding == TextEncoding::Ascii ||
                                Encoding == TextEncoding::Windows1252;
   const uint8_t* const base = window_.base;
-  // The run's letters are UTF-8 as they stand (ASCII outside UTF-8), in NFC,
-  // kept, one cluster each.
+  // The run's letters and joiners are UTF-8 as they stand (ASCII outside
+  // UTF-8), in NFC, kept, one cluster each.
   const uint32_t run_length = run.end - start;
   std::memcpy(word, base + start, run_length);
   uint32_t length = run_length;

@@ -81,7 +81,8 @@ class UnicodeWordScanner {
 
   // Letters at a segment's start that the scan reads without the rules:
   // ASCII letters, and in UTF-8 the plain letters of the Basic Multilingual
-  // Plane (stable in NFC, of grapheme class Other). The run ends before
+  // Plane (stable in NFC, of grapheme class Other) and the joiners between
+  // two of them. The run ends before
   // window position `end`, holds `count` code points, its last of class
   // `last`.
   struct LetterRun {
@@ -96,9 +97,12 @@ class UnicodeWordScanner {
   // run.end, up to `reach` at most.
   template <TextEncoding Encoding>
   void read_letters(uint32_t reach, LetterRun& run) const;
-  // Reads on one letter of UTF-8 where read_letters stopped; false when
-  // none comes there.
+  // Reads on one letter of UTF-8 where read_letters stopped, or a joiner
+  // and the letter after it; false when none comes there.
   bool read_letter_slowly(uint32_t reach, LetterRun& run) const;
+  // Decodes the one- to three-byte UTF-8 sequence at window position `at`
+  // when it ends before `reach`; false for anything else.
+  bool decode_short(uint32_t at, uint32_t reach, char32_t& c, uint32_t& length) const;
   // The segment's class of `c`: its Word_Break class, with the joiners of
   // the break settings tailored.
   BreakStep break_step(char32_t c, uint32_t length) const;
