@@ -52,6 +52,9 @@ constexpr uint16_t kTailored = 1u << 13;
 // which the scan keeps: inside a run of them no rule breaks, none is left
 // out of the word, and each is a grapheme cluster of its own.
 constexpr uint16_t kPlainLetter = 1u << 14;
+// A stable digit of class Numeric and grapheme class Other: it joins the
+// letters and digits on either side.
+constexpr uint16_t kPlainDigit = 1u << 15;
 
 detail::ScannerBmpBits make_bmp_bits() {
   detail::ScannerBmpBits bits{};
@@ -66,8 +69,9 @@ detail::ScannerBmpBits make_bmp_bits() {
     const bool plain = stable && props.letter() && !props.dropped() &&
                        (props.word() == WordBreak::ALetter || props.word() == WordBreak::HebrewLetter) &&
                        props.grapheme() == GraphemeBreak::Other;
+    const bool digit = stable && props.word() == WordBreak::Numeric && props.grapheme() == GraphemeBreak::Other;
     bits.props[c] = static_cast<uint16_t>(props.bits | (stable ? kStable : 0) | (tailored ? kTailored : 0) |
-                                          (plain ? kPlainLetter : 0));
+                                          (plain ? kPlainLetter : 0) | (digit ? kPlainDigit : 0));
   }
   return bits;
 }
@@ -97,8 +101,8 @@ DecodedCodePoint decode_at(const uint8_t* bytes, uint32_t available) {
 
 bool is_ascii_letter(uint8_t byte) { return static_cast<uint8_t>((byte | 0x20) - 'a') < 26u; }
 
-// Whether a code point of class `c` never joins a letter of class `letter`
-// before it: a run of letters followed by it is a segment whole.
+// Whether a code point of class `c` never joins a letter or digit of class
+// `letter` before it: a run of letters followed by it is a segment whole.
 bool ends_letters(WordBreak c, WordBreak letter) {
   return c == WordBreak::Other || c == WordBreak::WSegSpace || c == WordBreak::CR || c == WordBreak::LF ||
          c == WordBreak::Newline || (c == WordBreak::DoubleQuote && letter != WordBreak::HebrewLetter);
@@ -176,7 +180,9 @@ bool UnicodeWordScanner::read_letter_slowly(uint32_t reach, LetterRun& run) cons
   uint32_t length;
   if (!decode_short(run.end, reach, c, length)) return false;
   const uint16_t bits = bmp_->props[c];
-  if ((bits & kPlainLetter) != 0) {
+  // Digits join letters and one another; the run starts with a letter all
+  // the same, so that it holds one.
+  if ((bits & kPlainLetter) != 0 || ((bits & kPlainDigit) != 0 && run.count != 0)) {
     run.end += length;
     ++run.count;
     run.last = UnicodeBreakProps{bits}.word();
@@ -184,7 +190,8 @@ bool UnicodeWordScanner::read_letter_slowly(uint32_t reach, LetterRun& run) cons
   }
   // A joiner between two letters joins them (an apostrophe, a hyphen); one
   // that NFC or the cluster count could change is left to the rules.
-  if (run.count == 0 || (bits & kStable) == 0 || UnicodeBreakProps{bits}.grapheme() != GraphemeBreak::Other) {
+  if (run.count == 0 || !detail::ah_letter(run.last) || (bits & kStable) == 0 ||
+      UnicodeBreakProps{bits}.grapheme() != GraphemeBreak::Other) {
     return false;
   }
   const WordBreak joiner = c < 0x80 ? ascii_steps_[c].word : break_step(c, length).word;
@@ -345,8 +352,8 @@ uint32_t UnicodeWordScanner::take_segment(uint32_t start, const LetterRun& run, 
   constexpr bool kAsciiBytes = Encoding == TextEncoding::Utf8 || Encoding == TextEncoding::Ascii ||
                                Encoding == TextEncoding::Windows1252;
   const uint8_t* const base = window_.base;
-  // The run's letters and joiners are UTF-8 as they stand (ASCII outside
-  // UTF-8), in NFC, kept, one cluster each.
+  // The run's letters, digits and joiners are UTF-8 as they stand (ASCII
+  // outside UTF-8), in NFC, kept, one cluster each.
   const uint32_t run_length = run.end - start;
   std::memcpy(word, base + start, run_length);
   uint32_t length = run_length;

@@ -81,10 +81,10 @@ class UnicodeWordScanner {
 
   // Letters at a segment's start that the scan reads without the rules:
   // ASCII letters, and in UTF-8 the plain letters of the Basic Multilingual
-  // Plane (stable in NFC, of grapheme class Other) and the joiners between
-  // two of them. The run ends before
-  // window position `end`, holds `count` code points, its last of class
-  // `last`.
+  // Plane (stable in NFC, of grapheme class Other), with the plain digits
+  // after the first letter and the joiners between two letters. The run
+  // ends before window position `end`, holds `count` code points, its last
+  // (a letter or a digit) of class `last`.
   struct LetterRun {
     uint32_t end;
     uint32_t count;

@@ -154,14 +154,15 @@ WordSegment next_word_segment(Reader& read) {
 }
 
 // The segment that starts at offset 0 of `read` when the caller has read
-// its code points up to `at` itself and found only letters (ALetter or
-// HebrewLetter), nothing ignored among them, the last of class `letter`:
-// letters always join, so the segment holds them all and goes on from
+// its code points up to `at` itself and found them joined, a letter among
+// them, nothing ignored, the last a letter (ALetter or HebrewLetter) or a
+// digit of class `letter`: the segment holds them all and goes on from
 // there as next_word_segment would.
 template <class Reader>
 WordSegment word_segment_after_letters(Reader& read, uint32_t at, WordBreak letter) {
-  // The class before the last letter is only looked at once a class that
-  // is no letter follows it, and then it is that letter: Other stands in.
+  // The class before the last letter or digit is only looked at once a
+  // class that is neither follows it, and then it is that letter or digit:
+  // Other stands in.
   return detail::finish_word_segment(read, at, {WordBreak::Other, letter, letter, 0, true});
 }
 
