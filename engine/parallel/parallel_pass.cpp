@@ -92,6 +92,7 @@ void scan_part(PartWorker& worker, uint64_t begin, uint64_t end) {
   // A closed channel leaves no chunk: the pass is over.
   if (worker.encoding != TextEncoding::Ascii && worker.chunk != nullptr) {
     worker.chunk->invalid_sequences += worker.decoder->invalid_sequences();
+    worker.chunk->dictionary_missing = worker.decoder->dictionary_missing();
   }
 }
 
@@ -158,6 +159,7 @@ bool offer_chunk(WordPass& pass, ChunkIntake& intake, const PartChunk& chunk) {
   pass.words_seen += chunk.words_seen;
   pass.words_kept += chunk.words_kept;
   pass.invalid_sequences += chunk.invalid_sequences;
+  pass.dictionary_missing = pass.dictionary_missing || chunk.dictionary_missing;
   const WordBatch& words = chunk.batch;
   const bool counting = pass.spool != nullptr;
   // The known keys and the batch are tables far larger than the processor's

@@ -63,6 +63,8 @@ struct WordPass {
   WordBatch* spare_batch = nullptr;
   // Invalid sequences the decoding scans of the pass met.
   uint64_t invalid_sequences = 0;
+  // A run of the scripts without spaces met no ICU to cut it.
+  bool dictionary_missing = false;
   // The bytes of the source that a parallel pass read; its own windows do
   // not move past the first.
   uint64_t bytes_read_in_parts = 0;
