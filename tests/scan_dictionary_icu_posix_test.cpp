@@ -5,6 +5,8 @@
 #include <unicode/utf16.h>
 
 #include <random>
+#include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -116,20 +118,36 @@ const char* const kChinese[] = {"我爱北京天安门", "你好", "世界", "�
                                 "计算机科学与技术", "这是一个测试"};
 const char* const kJapanese[] = {"東京タワーへ行きました", "ひらがなとカタカナ", "日本語の文章を書きます",
                                  "コンピューター", "私は学生です", "今日は良い天気ですね"};
-const char* const kOthers[] = {"Hello", "world", "don't", "привет", "Größe", "العربية", "한국어", "ພາສາລາວ",
-                               "ភាសាខ្មែរ", "မြန်မာဘာသာ"};
-const char* const kSeparators[] = {" ", "\n", "。", "、", "，", "！", " (", ") ", "123", "「", "」", ""};
+const char* const kLaoKhmerBurmese[] = {"ພາສາລາວ", "ភាសាខ្មែរ", "မြန်မာဘာသာ"};
+// Words of other scripts, apart: the default rules and ICU's differ on some
+// of them side by side (Latin letters beside Hangul).
+const char* const kOthers[] = {" Hello ", " world ", " don't ", " привет ", " Größe ", " العربية ", " 한국어 "};
+const char* const kSeparators[] = {" ", "\n", "。", "、", "，", "！", " (", ") ", " 123 ", "「", "」", ""};
 
-// Pieces of `lists` joined by separators, or by nothing (runs of several
-// scripts and sentences side by side).
+// Pieces of `lists` joined by separators, or by nothing within a list (runs
+// of several sentences). Pieces of two lists, and digits, are kept apart:
+// ICU's rules join Thai, Lao, Khmer and Burmese to the digits and Latin
+// letters beside them (จังหวัด123 is one segment to it), where the scanner
+// ends a run at them.
 std::string joined(std::initializer_list<std::span<const char* const>> lists, int count, unsigned seed) {
   std::mt19937 random(seed);
-  std::vector<const char*> pieces;
-  for (std::span<const char* const> list : lists) pieces.insert(pieces.end(), list.begin(), list.end());
+  std::vector<std::pair<const char*, std::size_t>> pieces;
+  std::size_t list_index = 0;
+  for (std::span<const char* const> list : lists) {
+    for (const char* piece : list) pieces.emplace_back(piece, list_index);
+    ++list_index;
+  }
   std::string text;
+  std::size_t last_list = 0;
+  bool apart = true;  // the text ends with a separator
   for (int i = 0; i < count; ++i) {
-    text += pieces[random() % pieces.size()];
-    text += kSeparators[random() % std::size(kSeparators)];
+    const auto& [piece, list] = pieces[random() % pieces.size()];
+    if (!apart && list != last_list) text += " ";
+    const std::string separator = kSeparators[random() % std::size(kSeparators)];
+    text += piece;
+    text += separator;
+    last_list = list;
+    apart = !separator.empty();
   }
   return text;
 }
@@ -139,10 +157,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TextCase{"Thai", joined({kThai}, 400, 1)},
                       TextCase{"Chinese", joined({kChinese}, 400, 2)},
                       TextCase{"Japanese", joined({kJapanese}, 400, 3)},
-                      TextCase{"Mixed", joined({kThai, kChinese, kJapanese, kOthers}, 3000, 4)},
+                      TextCase{"Mixed", joined({kThai, kChinese, kJapanese, kLaoKhmerBurmese, kOthers}, 3000, 4)},
                       // Runs of thousands of characters, across the scan's windows.
                       TextCase{"LongRuns", joined({kThai}, 1500, 5) + joined({kChinese, kJapanese}, 1500, 6)}),
-    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TextCase>& row) { return std::string(row.param.name); });
+
+// A run past the longest cut as one is cut there, and its rest cut as a run
+// of its own: no character is lost or read twice.
+TEST(DictionaryIcuTest, RunPastTheLimitLosesNothing) {
+  std::string text;
+  while (text.size() < 3 * 3 * kMaxDictionaryRun) text += "ประเทศไทยกรุงเทพมหานคร";
+  std::string words;
+  for (const std::string& word : scanner_words(text)) words += word;
+  EXPECT_EQ(words, text);
+}
 
 }  // namespace
 }  // namespace vocabulor

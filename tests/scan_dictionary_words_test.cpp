@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         FallbackCase{"Thai", "สวัสดี ok", {"ส", "วั", "ส", "ดี", "ok"}, true},
         // No such run: ICU was never needed.
         FallbackCase{"NoRun", "Größe don't 한국어", {"Größe", "don't", "한국어"}, false}),
-    [](const ::testing::TestParamInfo<FallbackCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FallbackCase>& row) { return std::string(row.param.name); });
 
 // The table: letters and marks of the scripts, their digits and punctuation
 // out, and the kana marks of Script_Extensions in.
