@@ -92,7 +92,6 @@ void scan_part(PartWorker& worker, uint64_t begin, uint64_t end) {
   // A closed channel leaves no chunk: the pass is over.
   if (worker.encoding != TextEncoding::Ascii && worker.chunk != nullptr) {
     worker.chunk->invalid_sequences += worker.decoder->invalid_sequences();
-    worker.chunk->dictionary_missing = worker.decoder->dictionary_missing();
   }
 }
 
@@ -159,7 +158,6 @@ bool offer_chunk(WordPass& pass, ChunkIntake& intake, const PartChunk& chunk) {
   pass.words_seen += chunk.words_seen;
   pass.words_kept += chunk.words_kept;
   pass.invalid_sequences += chunk.invalid_sequences;
-  pass.dictionary_missing = pass.dictionary_missing || chunk.dictionary_missing;
   const WordBatch& words = chunk.batch;
   const bool counting = pass.spool != nullptr;
   // The known keys and the batch are tables far larger than the processor's
@@ -282,6 +280,9 @@ RunFailure run_parallel_pass(WordPass& pass, TextEncoding encoding, const std::v
   pass.invalid_sequences = 0;
   if (encoding != TextEncoding::Ascii) pass.list_is_unicode = true;
   const RunFailure failure = offer_on_threads(pass, channels, workers, bounds);
+  for (const auto& worker : workers) {
+    if (worker->decoder && worker->decoder->dictionary_missing()) pass.dictionary_missing = true;
+  }
   pass.chunk_bytes = 0;
   for (const auto& channel : channels) pass.chunk_bytes += channel->memory_resident();
   pass.window_bytes = windows_held(workers);

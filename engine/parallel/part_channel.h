@@ -26,7 +26,6 @@ struct PartChunk {
   uint64_t words_seen = 0;
   uint64_t words_kept = 0;
   uint64_t invalid_sequences = 0;  // in the part, on its last chunk
-  bool dictionary_missing = false;  // likewise: a run met no ICU
   bool part_ends = false;          // the last chunk of its part
   bool cancelled = false;          // the worker stopped on request
   bool source_changed = false;     // the worker's read of the mapping faulted
@@ -35,7 +34,7 @@ struct PartChunk {
   void start() {
     batch.clear();
     words_seen = words_kept = invalid_sequences = 0;
-    part_ends = cancelled = source_changed = dictionary_missing = false;
+    part_ends = cancelled = source_changed = false;
     read_failure = Status();
   }
 };
