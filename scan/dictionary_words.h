@@ -42,6 +42,8 @@ class DictionaryWords {
   // its byte length, with its code points in `code_points`; 0 when the run
   // holds no more.
   uint32_t next_word(char* out, uint32_t& code_points);
+  // Whether the run may hold more words.
+  bool pending() const { return pending_; }
   // Forgets the run (a new scan).
   void clear() { pending_ = false; }
 

@@ -162,7 +162,9 @@ uint32_t UnicodeWordScanner::scan_word() {
   // How far a segment is read from its start: a word's worth of code
   // points, and no further, so that it stays within the window's lookahead.
   constexpr uint32_t kReach = kAsciiBytes ? kMaxWordLength : 2 * kMaxWordLength;
-  if (const uint32_t length = dictionary_word()) return length;
+  if (dictionary_.pending()) {
+    if (const uint32_t length = dictionary_word()) return length;
+  }
   uint32_t at = progress_.position();
   for (;;) {
     if (at >= window_.stop) {
