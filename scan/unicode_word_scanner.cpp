@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 
+#include "scan/dictionary_scripts.h"
 #include "scan/word_copy.h"
 
 namespace vocabulor {
@@ -233,6 +234,7 @@ void UnicodeWordScanner::begin(SourceBlocks& blocks, TextEncoding encoding, uint
   invalid_ = 0;
   bmp_ = &bmp_bits();
   roles_ready_ = false;
+  dictionary_.clear();
   const SourceWindow& window = blocks.window();
   auto position = static_cast<uint32_t>(from - window.offset);
   if (from == 0) position = byte_order_mark_length(encoding, window.base, window.length);
@@ -275,6 +277,9 @@ uint32_t UnicodeWordScanner::scan_word() {
   // How far a segment is read from its start: a word's worth of code
   // points, and no further, so that it stays within the window's lookahead.
   constexpr uint32_t kReach = kAsciiBytes ? kMaxWordLength : 2 * kMaxWordLength;
+  if (dictionary_.pending()) {
+    if (const uint32_t length = dictionary_word()) return length;
+  }
   uint32_t at = progress_.position();
   for (;;) {
     if (at >= window_.stop) {
@@ -291,6 +296,12 @@ uint32_t UnicodeWordScanner::scan_word() {
         progress_.passing(at);
         continue;
       }
+    }
+    if (starts_dictionary_run<Encoding>(at)) {
+      read_dictionary_run<Encoding>(at);
+      if (const uint32_t length = dictionary_word()) return length;
+      at = progress_.position();
+      continue;
     }
     const uint32_t start = at;
     const uint32_t reach = window_.end - start < kReach ? window_.end : start + kReach;
@@ -431,6 +442,50 @@ void UnicodeWordScanner::normalize_word(uint32_t count, uint32_t& length) {
   length = bytes;
   code_points_ = static_cast<uint32_t>(normal_count);
   clusters_ = 0;  // counted by whoever needs them
+}
+
+template <TextEncoding Encoding>
+bool UnicodeWordScanner::starts_dictionary_run(uint32_t at) {
+  // Windows-1252 and ASCII hold none of these scripts; in UTF-8 they take
+  // three bytes or more.
+  if constexpr (Encoding == TextEncoding::Windows1252 || Encoding == TextEncoding::Ascii) return false;
+  const uint8_t* bytes = window_.base + at;
+  if (Encoding == TextEncoding::Utf8 && bytes[0] < 0xE0) return false;
+  const DecodedCodePoint step = decode_at<Encoding>(bytes, window_.end - at);
+  return step.valid && in_dictionary_script(step.code_point) && dictionary_.available();
+}
+
+template <TextEncoding Encoding>
+void UnicodeWordScanner::read_dictionary_run(uint32_t at) {
+  dictionary_.start_run();
+  for (;;) {
+    if (at >= window_.stop) {
+      // The run goes on in the next window, or ends with the source.
+      if (window_.stop == window_.end || !move_on(at)) break;
+      at = progress_.position();
+      continue;
+    }
+    const DecodedCodePoint step = decode_at<Encoding>(window_.base + at, window_.end - at);
+    if (!step.valid) break;
+    // Marks and joiners stay with the letters before them.
+    const WordBreak word_break = unicode_break_props(step.code_point).word();
+    const bool in_run = in_dictionary_script(step.code_point) || detail::ignored_in_words(word_break);
+    if (!in_run || !dictionary_.add(step.code_point)) break;
+    at += step.length;
+  }
+  progress_.advance_to(at);
+  dictionary_.finish_run();
+}
+
+uint32_t UnicodeWordScanner::dictionary_word() {
+  uint32_t count = 0;
+  const uint32_t length = dictionary_.next_word(word, count);
+  if (length == 0) return 0;
+  if (length < word_length_) std::memset(word + length, 0, word_length_ - length);
+  word_length_ = length;
+  code_points_ = count;
+  word_start_ = nullptr;
+  return length;
 }
 
 uint32_t UnicodeWordScanner::end_of_scan() {

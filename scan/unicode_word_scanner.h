@@ -7,10 +7,14 @@
 // joining only between letters; a segment that holds a letter is a word. A
 // word is written without its soft hyphens and tatweels and without
 // connectors (the underscore) at its edges, cut into pieces of at most
-// kMaxWordLength bytes of UTF-8, and handed out in NFC as UTF-8.
+// kMaxWordLength bytes of UTF-8, and handed out in NFC as UTF-8. A run of
+// the scripts written without spaces (scan/dictionary_scripts.h) is cut by
+// ICU's dictionaries instead (scan/dictionary_words.h), where ICU loads.
 
 #include <cstdint>
+#include <span>
 
+#include "scan/dictionary_words.h"
 #include "scan/progress_sink.h"
 #include "scan/scan_progress.h"
 #include "scan/source_blocks.h"
@@ -74,8 +78,16 @@ class UnicodeWordScanner {
   // Source position of the next byte to examine; the bytes before it are
   // done with.
   uint64_t position() const { return progress_.source_position(); }
-  // The last word's first byte in its window, or null before the first word.
+  // The last word's first byte in its window, or null before the first word
+  // and for a word cut from a run by ICU.
   const uint8_t* word_start() const { return word_start_; }
+
+  // The libraries tried for ICU (default_icu_libraries()), before the first
+  // run that needs it.
+  void set_dictionary_libraries(std::span<const char* const> libraries) { dictionary_.libraries = libraries; }
+  // True once a run of the scripts without spaces met no ICU and was read
+  // by Unicode's default word boundaries instead.
+  bool dictionary_missing() const { return dictionary_.missing(); }
 
  private:
 
@@ -117,6 +129,16 @@ class UnicodeWordScanner {
   // when that fits, updating length and code_points_.
   void normalize_word(uint32_t count, uint32_t& length);
   uint32_t end_of_scan();
+  // Whether a run of the scripts without spaces starts at `at` and ICU is
+  // there to cut it.
+  template <TextEncoding Encoding>
+  bool starts_dictionary_run(uint32_t at);
+  // Gathers the run from `at` on, across windows, and hands it to ICU;
+  // the position moves past it.
+  template <TextEncoding Encoding>
+  void read_dictionary_run(uint32_t at);
+  // The next word of the run, as next_word returns it; 0 when none is left.
+  uint32_t dictionary_word();
   bool source_gone() const { return blocks_ == nullptr || (view_ != nullptr && !view_->is_open()); }
   void take_window();
   // Moves to the window that holds the source from `at` (a window position)
@@ -148,6 +170,7 @@ class UnicodeWordScanner {
   // The piece as scanned and its NFC, as code points.
   char32_t scanned_[kMaxWordLength] = {};
   char32_t normal_[UnicodeWordNfcCapacity] = {};
+  DictionaryWords dictionary_;
 };
 
 // A word as fold_utf8_word leaves it.

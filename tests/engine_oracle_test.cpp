@@ -376,6 +376,26 @@ struct Source {
   std::string bytes;
 };
 
+// Thai, Chinese and Japanese between spaces and punctuation, and runs of
+// thousands of characters without them: cut by ICU's dictionaries where it
+// loads, by the default rules where not, alike on every thread and window.
+std::string dictionary_text(std::mt19937& rng, size_t length) {
+  static const char* const kPieces[] = {"สวัสดีครับ", "ภาษาไทยง่ายนิดเดียว", "ประเทศไทย", "กรุงเทพมหานคร",
+                                        "我爱北京天安门", "计算机科学与技术", "東京タワーへ行きました",
+                                        "コンピューター", "ひらがなとカタカナ", "Thai", "word"};
+  static const char* const kSeparators[] = {" ", "\n", "。", "，", "、", ""};
+  std::string text;
+  while (text.size() < length) {
+    text += kPieces[rng() % std::size(kPieces)];
+    // One run in twenty goes on for a few thousand characters.
+    text += rng() % 20 == 0 ? "" : kSeparators[rng() % std::size(kSeparators)];
+    if (rng() % 20 == 0) {
+      for (int n = 0; n < 300; ++n) text += kPieces[rng() % 9];
+    }
+  }
+  return text;
+}
+
 std::vector<Source> stream_sources() {
   std::mt19937 rng(20261216);
   std::string ascii_then_utf8;
@@ -391,6 +411,7 @@ std::vector<Source> stream_sources() {
       {"ascii then windows-1252", ascii_then_1252},
       {"utf-16be bom", "\xFE\xFF" + testing::unicode_reference::utf16(multilingual_text(rng, 6000), true)},
       {"ascii", many_words_text(rng, 3000)},
+      {"thai, chinese, japanese", dictionary_text(rng, 60000)},
   };
 }
 
@@ -478,6 +499,7 @@ TEST(RunOracleTest, ThreadsGiveTheListOfOneThread) {
         EXPECT_EQ(stats.invalid_sequences, one.invalid_sequences) << at;
         EXPECT_EQ(stats.bytes_read, one.bytes_read) << at;
         EXPECT_STREQ(stats.encoding, one.encoding) << at;
+        EXPECT_EQ(stats.dictionary_missing, one.dictionary_missing) << at;
       }
     }
   }

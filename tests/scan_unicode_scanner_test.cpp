@@ -283,12 +283,17 @@ struct Scanned {
   uint32_t end_position;
 };
 
+// The rules alone: runs of the scripts written without spaces are cut by
+// them too, as where ICU is missing (ICU's cuts are checked against ICU).
+const char* const kNoDictionary[] = {"vocabulor-no-such-library"};
+
 Scanned scan_bytes(const std::string& bytes, TextEncoding encoding, Breaks breaks,
                    ProgressRecorder* progress = nullptr) {
   TempSource source(bytes);
   SourceView view;
   EXPECT_TRUE(view.open(source.path()));
   UnicodeWordScanner scanner;
+  scanner.set_dictionary_libraries(kNoDictionary);
   scanner.begin(view, encoding, progress);
   scanner.word_roles = unicode_word_roles(breaks.apostrophe, breaks.hyphen, breaks.underscore);
   Scanned scanned{};

@@ -61,7 +61,10 @@ void scan_whole_source(WordPass& pass) {
     source.resume();
     scan_source(pass, pass.encoding_read, source.held_at());
   }
-  if (pass.encoding_read != TextEncoding::Ascii) pass.invalid_sequences = pass.unicode_scanner->invalid_sequences();
+  if (pass.encoding_read != TextEncoding::Ascii) {
+    pass.invalid_sequences = pass.unicode_scanner->invalid_sequences();
+    pass.dictionary_missing = pass.unicode_scanner->dictionary_missing();
+  }
 }
 
 // Whether the source's head holds NUL bytes. A mapped source is read through

@@ -58,6 +58,8 @@ void PassTotals::take(WordPass& pass) {
   if (bytes > 0) read_in(pass.encoding_read);
   invalid_sequences += pass.invalid_sequences;
   pass.invalid_sequences = 0;
+  dictionary_missing = dictionary_missing || pass.dictionary_missing;
+  pass.dictionary_missing = false;
 }
 
 // Names the encoding the run read in: one name, or "mixed".
