@@ -484,6 +484,7 @@ uint32_t UnicodeWordScanner::dictionary_word() {
   if (length < word_length_) std::memset(word + length, 0, word_length_ - length);
   word_length_ = length;
   code_points_ = count;
+  clusters_ = 0;  // counted by whoever needs them
   word_start_ = nullptr;
   return length;
 }
