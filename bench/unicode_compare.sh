@@ -8,14 +8,24 @@
 #          hyphens): the detected encoding (auto) against --encoding ascii
 #          on the same file, and against the pipeline
 #            rg -o '[\p{L}\p{M}'’‐-]+' | gawk 'length in limits && !seen[$0]++'
-#          (the same word characters, lengths in characters, no folding), and
+#          (about the same words: the pipeline keeps joiners at word edges,
+#          which the decoded rules leave out), and
 #          against --encoding ascii on the same text with each character past
 #          ASCII written as the letter q (the same words: the cost of decoding)
 #   ascii  about 66 MB of ASCII prose: --encoding utf-8 against --encoding ascii
-# All outputs of a case are checked to hold the same lines first.
-# usage: bench/unicode_compare.sh [multi|ascii ...]   (default: both)
+#   thai, chinese  about 8 MB of generated Thai (phrases of words without
+#          spaces, a space between phrases) or Chinese (clauses between
+#          commas and full stops), from a few hundred common words drawn by
+#          Zipf's law: vocabulor-cli --min 1 (runs cut by ICU's dictionaries)
+#          against bench/icu_word_loop, ICU's own word iterator walking the
+#          same text (reading it, converting it to UTF-16, counting words)
+# The decoded rules cut at Unicode's word boundaries, so their words differ
+# from the byte rules' and the pipeline's at digits and at joiners on word
+# edges: the outputs are counted, not compared.
+# usage: bench/unicode_compare.sh [multi|ascii|thai|chinese ...]
+#        (default: all four)
 # Environment: BENCH_RUNS (rounds, default 5), BENCH_WORK (default
-# /tmp/vocabulor-unicode-bench). Needs: python3, ripgrep, gawk.
+# /tmp/vocabulor-unicode-bench). Needs: python3, ripgrep, gawk, libicu-dev.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,6 +37,8 @@ mkdir -p "$work"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOCABULOR_GUI=OFF \
   -DVOCABULOR_TESTS=OFF -DVOCABULOR_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target vocabulor-cli >/dev/null
+icu_loop="$build/icu_word_loop"
+c++ -O2 -std=c++20 -Wall -Wextra -Werror "$root/bench/icu_word_loop.cpp" -licuuc -o "$icu_loop"
 
 make_text() {  # make_text multi|ascii FILE: about 66 MB of prose
   /usr/bin/python3 - "$1" "$2" <<'PY'
@@ -116,8 +128,7 @@ case_multi() {
   "$cli" --quiet --lf "$src" "$work/multi.auto"
   "$cli" --quiet --lf --break-underscore "$src" "$work/multi.cmp"
   pipeline "$src" "$work/multi.pipe"
-  cmp -s <(sort "$work/multi.cmp") <(sort "$work/multi.pipe") ||
-    { echo "multi: vocabulor-cli and the pipeline disagree" >&2; return 1; }
+  echo "multi: $(wc -l <"$work/multi.cmp") distinct words, $(wc -l <"$work/multi.pipe") by the pipeline"
   # The same text with each character past ASCII written as one ASCII letter:
   # the same words, as the byte rules read them, for the cost of decoding.
   local letters="$work/multi-letters.txt"
@@ -138,9 +149,8 @@ case_multi() {
 case_ascii() {
   local src="$work/ascii.txt"
   [ -s "$src" ] || make_text ascii "$src"
-  cmp -s <("$cli" --quiet --lf --encoding utf-8 "$src" -) <("$cli" --quiet --lf --encoding ascii "$src" -) ||
-    { echo "ascii: the two modes disagree" >&2; return 1; }
-  echo "ascii: $(wc -c <"$src") bytes"
+  echo "ascii: $(wc -c <"$src") bytes, $("$cli" --quiet --lf --encoding utf-8 "$src" - | wc -l) distinct" \
+       "words decoded, $("$cli" --quiet --lf --encoding ascii "$src" - | wc -l) by the byte rules"
   rm -f "$work"/{ascii,utf8}.times
   for _ in $(seq "$runs"); do
     LABEL=ascii measure "$cli" --quiet --lf --encoding ascii "$src" "$work/out"
@@ -149,6 +159,59 @@ case_ascii() {
   report ascii utf8
 }
 
+make_dictionary_text() {  # make_dictionary_text thai|chinese FILE: about 8 MB
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import random, sys
+kind, path = sys.argv[1], sys.argv[2]
+rng = random.Random(31)
+if kind == "thai":
+    words = ("ประเทศ ไทย ภาษา คน เมือง วัน นี้ อากาศ ดี มาก ผม เธอ เรา เขา ไป มา กิน ข้าว น้ำ "
+             "บ้าน โรงเรียน นักเรียน ครู หนังสือ อ่าน เขียน พูด ฟัง รัก ชอบ ทำงาน เงิน ตลาด รถ ถนน "
+             "ทะเล ภูเขา แม่น้ำ ต้นไม้ ดอกไม้ สวย ใหญ่ เล็ก ร้อน เย็น ใหม่ เก่า เร็ว ช้า สนุก "
+             "ความ สุข ทุกข์ ชีวิต ครอบครัว เพื่อน พ่อ แม่ ลูก พี่ น้อง เวลา ปี เดือน สัปดาห์ "
+             "รัฐบาล เศรษฐกิจ การศึกษา วิทยาศาสตร์ คอมพิวเตอร์ โทรศัพท์ ข่าว ประชาชน สังคม").split()
+    phrase_sep, clause_sep = [" "], [" ", " ", "\n"]
+else:
+    words = ("我们 你们 他们 今天 明天 中国 北京 上海 学生 老师 学校 图书馆 看书 写字 说话 工作 "
+             "公司 经济 发展 社会 文化 历史 科学 技术 计算机 电话 新闻 人民 政府 国家 城市 "
+             "农村 家庭 朋友 父母 孩子 时间 问题 方法 希望 喜欢 认为 知道 可以 需要 应该 "
+             "非常 已经 一起 因为 所以 但是 如果 天气 很 好 大 小 多 少 新 老 的 了 在 是 有 "
+             "和 也 都 去 来 吃 喝 看 听 做 买 卖 山 水 河 海 花 树").split()
+    phrase_sep, clause_sep = ["，", "，", "。"], ["", "", "\n"]
+cumulative, total = [], 0.0
+for rank in range(len(words)):
+    total += 1.0 / (rank + 1)
+    cumulative.append(total)
+out, size = [], 0
+while size < 8 * 1000 * 1000:
+    line = ""
+    for _ in range(rng.randint(3, 8)):
+        line += "".join(rng.choices(words, cum_weights=cumulative, k=rng.randint(4, 12)))
+        line += rng.choice(phrase_sep)
+    line += rng.choice(clause_sep)
+    out.append(line)
+    size += len(line.encode())
+with open(path, "w", encoding="utf-8") as f:
+    f.write("".join(out))
+PY
+}
+
+case_dictionary() {  # case_dictionary thai|chinese
+  local src="$work/$1.txt"
+  [ -s "$src" ] || make_dictionary_text "$1" "$src"
+  echo "$1: $(wc -c <"$src") bytes, $("$cli" --quiet --lf --min 1 "$src" - | wc -l) distinct words," \
+       "$("$cli" --quiet --lf --min 1 --count "$src" - | awk '{ n += $1 } END { print n }') words;" \
+       "ICU's loop: $("$icu_loop" "$src") words"
+  rm -f "$work"/{ours,icu}.times
+  for _ in $(seq "$runs"); do
+    LABEL=ours measure "$cli" --quiet --lf --min 1 "$src" "$work/out"
+    LABEL=icu measure "$icu_loop" "$src"
+  done
+  report icu ours
+}
+case_thai() { case_dictionary thai; }
+case_chinese() { case_dictionary chinese; }
+
 cases=("$@")
-[ ${#cases[@]} -eq 0 ] && cases=(multi ascii)
+[ ${#cases[@]} -eq 0 ] && cases=(multi ascii thai chinese)
 for c in "${cases[@]}"; do "case_$c"; done

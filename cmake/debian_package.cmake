@@ -66,4 +66,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# ICU cuts Thai, Chinese and the like into words; it is loaded at run time
+# (scan/icu_word_break.cpp), so the shared-library scan does not see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libicu72")
 include(CPack)

@@ -4,6 +4,10 @@
 
 namespace vocabulor::run_messages {
 
+std::string binary_source_warning(const std::string& name) {
+  return "Warning: " + name + " looks binary (NUL bytes near its start).";
+}
+
 std::string with_cause(const char* message, const char* cause) {
   std::string text = message;
   if (!text.empty() && text.back() == '.') text.pop_back();

@@ -22,6 +22,11 @@ inline constexpr char kCantMergeList[] = "Err: [OnBtnGo]: Can't merge word list"
 inline constexpr char kSourceChanged[] = "Err: [OnBtnGo]: Src file changed while reading";
 inline constexpr char kCantReadSource[] = "Err: [OnBtnGo]: Can't read Src file";
 
+// A warning, not a failure: the source's first bytes hold NUL bytes, so it
+// is most likely no text; its words are listed all the same.
+// "Warning: NAME looks binary (NUL bytes near its start)."
+std::string binary_source_warning(const std::string& name);
+
 // One line: the message, its cause in parentheses (when there is one) and a
 // final period, e.g. "Err: [OnBtnGo]: Can't create Out file (Permission
 // denied)." A message that ends in a period takes the cause before it.

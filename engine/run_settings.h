@@ -48,8 +48,11 @@ struct RunSettings {
 inline constexpr uint32_t kMaxDefaultThreads = 16;
 inline constexpr uint32_t kMaxThreads = 256;
 
-inline constexpr uint32_t kMinWordLimit = 4;
-inline constexpr uint32_t kMaxWordLimit = 10;
+// The word lengths Min and Max may take: bytes under the byte rules,
+// characters in decoded text. A word is never longer than the scanner's
+// piece of 256 bytes, so 255 leaves a longest word to drop.
+inline constexpr uint32_t kMinWordLimit = 1;
+inline constexpr uint32_t kMaxWordLimit = 255;
 
 // The listing methods. Only Unconcern lists anything; the others leave the
 // output empty.

@@ -34,6 +34,9 @@ struct RunStats {
   // "mixed" when not, empty when no source was read.
   const char* encoding = "";
   PeakMemory peak_memory;
+  // Runs of the scripts written without spaces were cut by Unicode's
+  // default word boundaries: ICU could not be loaded.
+  bool dictionary_missing = false;
 };
 
 }  // namespace vocabulor

@@ -39,6 +39,10 @@ class RunView : public ProgressSink, public MessageSink {
     (void)cause;
     show_error(run_messages::kCantOpenSource);
   }
+  // A warning about a source the run reads all the same (see
+  // run_messages::binary_source_warning); the run goes on when it returns.
+  // The default shows nothing.
+  virtual void show_warning(const std::string& text) { (void)text; }
   // Tells a failed run in the view's own words: true when it did. False (the
   // default) leaves it to the run, which shows its one-line message through
   // show_error or show_source_failure.

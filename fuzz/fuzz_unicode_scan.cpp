@@ -8,7 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "scan/grapheme_clusters.h"
 #include "scan/unicode_word_scanner.h"
+#include "scan/word_boundaries.h"
 #include "temp_dir.h"
 
 using namespace vocabulor;
@@ -27,11 +29,17 @@ void check_word(const UnicodeWordScanner& scanner, uint32_t length, UnicodeRoleS
   uint32_t count = 0;
   for (uint32_t at = 0; at < length; ++count) {
     const DecodedCodePoint step = decode_utf8(bytes + at, length - at);
-    check(step.valid && is_unicode_word_char(step.code_point, roles));
+    check(step.valid);
     text[count] = step.code_point;
     at += step.length;
   }
   check(count == scanner.code_points());
+  // Clusters the scan counted on the way are the word's own.
+  const uint32_t clusters = scanner.grapheme_clusters();
+  check(clusters == 0 || clusters == count_utf8_grapheme_clusters(scanner.word, length));
+  // One word under the rules, unless it is a piece of a longer segment cut
+  // to fit the buffer.
+  check(length > kMaxWordLength - 8 || is_one_word(std::span<const char32_t>(text, count), roles));
   char32_t normal[UnicodeWordNfcCapacity];
   std::size_t normal_count = 0;
   check(nfc(std::span<const char32_t>(text, count), normal, normal_count));

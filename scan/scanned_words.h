@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "scan/grapheme_clusters.h"
 #include "scan/progress_sink.h"
 #include "scan/source_blocks.h"
 #include "scan/source_encoding.h"
@@ -19,11 +20,14 @@
 namespace vocabulor {
 
 // The words of a byte scan: as long as their bytes, lower-cased in ASCII.
+// counted_length measures a word as written, the scanned one or its lower
+// case (text[0..length)).
 struct ByteWords {
   WordScanner& scanner;
   uint32_t next() { return scanner.next_word(); }
   const char* word() const { return scanner.word; }
-  uint32_t counted_length(uint32_t length) const { return length; }
+  static constexpr bool kFoldingKeepsLength = true;
+  static uint32_t counted_length(const char*, uint32_t length) { return length; }
   // Writes the lowercase word and a terminator to out[0..kWordBufferSize).
   uint32_t lower(uint32_t length, char* out) const {
     for (uint32_t i = 0; i < length; ++i) out[i] = ascii_lower(scanner.word[i]);
@@ -38,7 +42,13 @@ struct UnicodeWords {
   UnicodeWordScanner& scanner;
   uint32_t next() { return scanner.next_word(); }
   const char* word() const { return scanner.word; }
-  uint32_t counted_length(uint32_t) const { return scanner.code_points(); }
+  static constexpr bool kFoldingKeepsLength = false;
+  // Most words were counted by the scan: letters that are each a cluster of
+  // their own.
+  uint32_t counted_length(const char* text, uint32_t length) const {
+    const uint32_t counted = text == scanner.word ? scanner.grapheme_clusters() : 0;
+    return counted != 0 ? counted : count_utf8_grapheme_clusters(text, length);
+  }
   uint32_t lower(uint32_t length, char* out) const { return fold_utf8_word(scanner.word, length, out).length; }
 };
 

@@ -17,14 +17,33 @@ enum class SourceEncoding : uint8_t { Auto, Ascii, Utf8, Utf16, Windows1252 };
 // source is not decoded at all.
 enum class TextEncoding : uint8_t { Ascii, Utf8, Utf16LE, Utf16BE, Windows1252 };
 
+// UTF-8 validation of bytes that arrive one at a time, going on past an
+// invalid sequence as a decoder does, and noting whether an invalid sequence
+// held a letter of Windows-1252 (is_windows1252_letter).
+struct Utf8Walk {
+  void step(uint8_t byte);
+  // Whether the bytes of the sequence not yet complete hold such a letter.
+  bool pending_is_windows1252_letter() const;
+
+  uint8_t state = 0;  // 0 between sequences
+  uint8_t pending = 0;
+  uint8_t pending_bytes[3] = {};
+  bool invalid = false;               // an invalid sequence was met
+  bool windows1252_letters = false;  // and one of them held a letter
+};
+
+// Whether `byte` is a letter in Windows-1252: 0xC0 to 0xFF, and 0x8A, 0x8C,
+// 0x8E, 0x9A, 0x9C, 0x9E, 0x9F, 0xAA, 0xB5, 0xBA.
+bool is_windows1252_letter(uint8_t byte);
+
 // Detects the encoding of a source whose bytes arrive in order, piece by
 // piece, by the rule of detect_encoding, so that a source need not be whole
 // in memory to be detected.
 class EncodingDetector {
  public:
   // Takes the next bytes of the source. False once the answer is settled
-  // (a byte-order mark, or a byte that is not UTF-8): later bytes would not
-  // change it and need not be fed.
+  // (a byte-order mark, or a letter of Windows-1252 in a sequence that is
+  // not UTF-8): later bytes would not change it and need not be fed.
   bool feed(const uint8_t* bytes, uint32_t size);
   // The encoding of the bytes fed so far, taken as the whole source.
   TextEncoding result() const;
@@ -34,21 +53,31 @@ class EncodingDetector {
 
   uint8_t head_[3] = {};  // the source's first bytes, for a byte-order mark
   uint32_t head_length_ = 0;
-  uint8_t state_ = 0;     // of the UTF-8 validation: 0 between sequences
+  Utf8Walk walk_;
   uint8_t seen_ = 0;      // every byte fed, or-ed: bit 7 set past ASCII
-  bool rejected_ = false;
 };
 
 // The encoding of bytes[0..size): a UTF-8 byte-order mark gives Utf8, a
 // UTF-16 one (FF FE or FE FF) Utf16LE or Utf16BE; without a mark, Utf8 when
-// the bytes are valid UTF-8 holding at least one multi-byte sequence, Ascii
-// otherwise (pure ASCII, or any byte that is not UTF-8, such as accented
-// Windows-1252 text). Reads up to the first invalid sequence.
+// the bytes are valid UTF-8 holding at least one multi-byte sequence;
+// Windows1252 when a sequence that is not UTF-8 holds a letter of
+// Windows-1252 (accented text that Notepad wrote); Ascii otherwise (pure
+// ASCII, or bytes past ASCII that are none of those letters, such as the
+// quotes and dashes that the byte rules know). Reads up to the first such
+// letter, or to the end: the whole source when it is valid UTF-8 or holds
+// no such letter.
 TextEncoding detect_encoding(const uint8_t* bytes, uint32_t size);
 
 // How many bytes of a stream, from its first byte past ASCII on, decide
 // `auto` for it (detect_stream_encoding).
 inline constexpr uint32_t kStreamDetectionBytes = 4096;
+
+// How many leading bytes of a source looks_binary looks at.
+inline constexpr uint32_t kBinaryCheckBytes = 64 * 1024;
+
+// Whether the first kBinaryCheckBytes of bytes[0..size) hold a NUL byte, as
+// no text outside UTF-16 does: the source is most likely no text at all.
+bool looks_binary(const uint8_t* bytes, uint32_t size);
 
 // The encoding a byte-order mark at the start of bytes[0..size) names: true
 // with Utf8, Utf16LE or Utf16BE in `encoding`; false without a mark.
@@ -59,8 +88,9 @@ bool byte_order_mark_encoding(const uint8_t* bytes, uint32_t size, TextEncoding&
 // from bytes[0..size), that byte and the kStreamDetectionBytes - 1 after it,
 // or fewer when the source ends sooner (`at_end`). Utf8 when they are valid
 // UTF-8, a sequence cut by the limit rather than by the source's end
-// counting as valid; Ascii otherwise. A byte-order mark is looked for first,
-// with byte_order_mark_encoding.
+// counting as valid; otherwise Windows1252 or Ascii as detect_encoding
+// tells them apart. A byte-order mark is looked for first, with
+// byte_order_mark_encoding.
 TextEncoding detect_stream_encoding(const uint8_t* bytes, uint32_t size, bool at_end);
 
 // `requested` fixed for bytes[0..size): Auto as detect_encoding; Utf16 as the

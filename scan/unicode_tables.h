@@ -27,6 +27,63 @@ struct UnicodeNormalizationProps {
 // The longest full canonical decomposition of one code point.
 inline constexpr std::size_t UnicodeMaxDecompositionLength = 4;
 
+// The Word_Break property, numbered as tools/gen_unicode_tables.py writes it.
+enum class WordBreak : uint8_t {
+  Other,
+  CR,
+  LF,
+  Newline,
+  Extend,
+  ZWJ,
+  RegionalIndicator,
+  Format,
+  Katakana,
+  HebrewLetter,
+  ALetter,
+  SingleQuote,
+  DoubleQuote,
+  MidNumLet,
+  MidLetter,
+  MidNum,
+  Numeric,
+  ExtendNumLet,
+  WSegSpace,
+};
+
+// The Grapheme_Cluster_Break property, numbered likewise.
+enum class GraphemeBreak : uint8_t {
+  Other,
+  CR,
+  LF,
+  Control,
+  Extend,
+  ZWJ,
+  RegionalIndicator,
+  Prepend,
+  SpacingMark,
+  L,
+  V,
+  T,
+  LV,
+  LVT,
+};
+
+// The properties that segment text into words and grapheme clusters, in one
+// look-up: Word_Break, Grapheme_Cluster_Break, Extended_Pictographic, and
+// whether the code point makes a word segment a word (a letter) or is left
+// out of a word as written (the soft hyphen and the tatweel).
+struct UnicodeBreakProps {
+  uint16_t bits;
+
+  WordBreak word() const { return static_cast<WordBreak>(bits & 0x1F); }
+  GraphemeBreak grapheme() const { return static_cast<GraphemeBreak>((bits >> 5) & 0xF); }
+  bool pictographic() const { return ((bits >> 9) & 1u) != 0; }
+  bool letter() const { return ((bits >> 10) & 1u) != 0; }
+  bool dropped() const { return ((bits >> 11) & 1u) != 0; }
+};
+
+UnicodeBreakProps unicode_break_props(char32_t c);
+
 UnicodeWordClass unicode_word_class(char32_t c);
 
 // The simple lowercase mapping (UnicodeData.txt field 13), or `c` itself.

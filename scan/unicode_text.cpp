@@ -58,9 +58,6 @@ constexpr char16_t Windows1252High[32] = {
 
 // ---- Word roles --------------------------------------------------------
 
-static_assert(static_cast<int>(UnicodeCharRole::Letter) == static_cast<int>(UnicodeWordClass::Letter));
-static_assert(static_cast<int>(UnicodeCharRole::Mark) == static_cast<int>(UnicodeWordClass::Mark));
-
 constexpr UnicodeRoleSet role_bit(UnicodeCharRole role) {
   return static_cast<UnicodeRoleSet>(1u << static_cast<unsigned>(role));
 }
@@ -80,6 +77,18 @@ struct SimpleLower {
     return unicode_simple_lower(c);
   }
 };
+
+constexpr char32_t kCapitalSigma = 0x03A3;
+constexpr char32_t kFinalSigma = 0x03C2;
+// The longest word fold_word takes: a scanned word has at most 256 code points.
+constexpr std::size_t kFoldLimit = 256;
+
+bool letter_after(const char32_t* text, std::size_t from, std::size_t count) {
+  for (std::size_t i = from; i < count; ++i) {
+    if (unicode_word_class(text[i]) == UnicodeWordClass::Letter) return true;
+  }
+  return false;
+}
 
 // Canonical ordering: each run of non-starters sorted, stably, by class.
 void order_marks(std::span<char32_t> text) {
@@ -238,12 +247,6 @@ char32_t windows1252_to_unicode(uint8_t byte) {
   return byte - 0x80u < 32u ? Windows1252High[byte - 0x80] : byte;
 }
 
-UnicodeCharRole detail::non_ascii_char_role(char32_t c) {
-  const UnicodeWordClass word_class = unicode_word_class(c);
-  if (word_class != UnicodeWordClass::Other) return static_cast<UnicodeCharRole>(word_class);
-  return detail::joiner_role(c);
-}
-
 UnicodeRoleSet unicode_word_roles(bool break_apostrophe, bool break_hyphen, bool break_underscore) {
   UnicodeRoleSet roles = role_bit(UnicodeCharRole::Letter) | role_bit(UnicodeCharRole::Mark);
   if (!break_apostrophe) roles |= role_bit(UnicodeCharRole::Apostrophe);
@@ -257,7 +260,25 @@ bool nfc(std::span<const char32_t> text, std::span<char32_t> out, std::size_t& l
 }
 
 bool fold_word(std::span<const char32_t> word, std::span<char32_t> out, std::size_t& length) {
-  return normalize(word, out, length, SimpleLower{});
+  // NFC first, so that a decomposed capital lowers as its composed form does
+  // (I with a dot above becomes i, not i with a dot).
+  char32_t composed[UnicodeWordNfcCapacity];
+  std::size_t count = 0;
+  if (word.size() > kFoldLimit || !normalize(word, std::span<char32_t>(composed), count, Unchanged{})) {
+    return false;
+  }
+  // A capital sigma that ends the word after a letter is a final sigma.
+  bool letter_before = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const char32_t c = composed[i];
+    if (c == kCapitalSigma && letter_before && !letter_after(composed, i + 1, count)) {
+      composed[i] = kFinalSigma;
+    } else {
+      composed[i] = SimpleLower{}(c);
+    }
+    letter_before = letter_before || unicode_word_class(c) == UnicodeWordClass::Letter;
+  }
+  return normalize(std::span<const char32_t>(composed, count), out, length, Unchanged{});
 }
 
 }  // namespace vocabulor

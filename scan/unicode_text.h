@@ -5,7 +5,6 @@
 // make words, and the normal form (NFC, and lowercase NFC) of a word. Nothing
 // here allocates or keeps state between calls.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -66,26 +65,22 @@ DecodedCodePoint decode_utf16(const uint8_t* bytes, std::size_t available,
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) give the C1 control of that value.
 char32_t windows1252_to_unicode(uint8_t byte);
 
-// What a code point does in a word: letters (General Category L*) and marks
-// (M*) always belong to words; the joiners belong to them unless their group
-// is set to break words; everything else separates.
+// The joiner groups that the break settings switch: each joins letters
+// into one word unless its break is on.
 //   Apostrophe: U+0027, U+2019
-//   Hyphen:     U+002D, U+2010, U+2011, U+2013, U+2014, U+00AD
+//   Hyphen:     U+002D, U+2010, U+2011, U+05BE (Hebrew maqaf)
 //   Underscore: U+005F
 enum class UnicodeCharRole : uint8_t { Separator, Letter, Mark, Apostrophe, Hyphen, Underscore };
 
-namespace detail {
 constexpr UnicodeCharRole joiner_role(char32_t c) {
   switch (c) {
     case 0x0027:
     case 0x2019:
       return UnicodeCharRole::Apostrophe;
     case 0x002D:
-    case 0x00AD:
+    case 0x05BE:
     case 0x2010:
     case 0x2011:
-    case 0x2013:
-    case 0x2014:
       return UnicodeCharRole::Hyphen;
     case 0x005F:
       return UnicodeCharRole::Underscore;
@@ -94,35 +89,16 @@ constexpr UnicodeCharRole joiner_role(char32_t c) {
   }
 }
 
-constexpr std::array<UnicodeCharRole, 128> make_ascii_roles() {
-  std::array<UnicodeCharRole, 128> roles{};
-  for (char32_t c = 0; c < 128; ++c) {
-    const bool letter = (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
-    roles[c] = letter ? UnicodeCharRole::Letter : joiner_role(c);
-  }
-  return roles;
-}
-
-inline constexpr std::array<UnicodeCharRole, 128> AsciiRoles = make_ascii_roles();
-
-UnicodeCharRole non_ascii_char_role(char32_t c);
-}  // namespace detail
-
-// ASCII takes no call.
-inline UnicodeCharRole unicode_char_role(char32_t c) {
-  return c < 0x80 ? detail::AsciiRoles[c] : detail::non_ascii_char_role(c);
-}
-
 // A set of roles, one bit per UnicodeCharRole value.
 using UnicodeRoleSet = uint8_t;
 
-// The roles that make word characters under the break settings (the same
-// settings as apply_word_breaks in scan/word_chars.h): Letter and Mark
-// always, each joiner group unless its break is on.
+// The roles that join words under the break settings (the same settings as
+// apply_word_breaks in scan/word_chars.h): each joiner group unless its
+// break is on. Letter and Mark are always in the set.
 UnicodeRoleSet unicode_word_roles(bool break_apostrophe, bool break_hyphen, bool break_underscore);
 
-inline bool is_unicode_word_char(char32_t c, UnicodeRoleSet word_roles) {
-  return ((word_roles >> static_cast<unsigned>(unicode_char_role(c))) & 1u) != 0;
+constexpr bool joins_under(UnicodeCharRole role, UnicodeRoleSet roles) {
+  return ((roles >> static_cast<unsigned>(role)) & 1u) != 0;
 }
 
 // Room that nfc() and fold_word() need for `code_points` input code points:
@@ -142,9 +118,10 @@ inline constexpr std::size_t UnicodeWordNfcCapacity = nfc_capacity(256);
 // nfc_capacity(text.size()) is always enough.
 bool nfc(std::span<const char32_t> text, std::span<char32_t> out, std::size_t& length);
 
-// Like nfc(), of `word` with every code point first replaced by its simple
-// lowercase mapping: the form under which words that differ only in case
-// and in composition compare equal.
+// The NFC form of `word` in lower case: NFC, then each code point replaced
+// by its simple lowercase mapping (a capital sigma that ends the word, after
+// a letter, by the final sigma U+03C2), then NFC again. The form under which
+// words that differ only in case and in composition compare equal.
 bool fold_word(std::span<const char32_t> word, std::span<char32_t> out, std::size_t& length);
 
 }  // namespace vocabulor

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 
+#include "scan/dictionary_scripts.h"
 #include "scan/word_copy.h"
 
 namespace vocabulor {
@@ -33,27 +34,45 @@ void write_utf8(const char32_t* text, std::size_t count, char* out) {
 
 }  // namespace
 
-// Per code point of the Basic Multilingual Plane, one bit each: whether it
-// is a letter or a mark, and whether it is stable, a starter that passes the
-// NFC quick check (a run of stable code points is in NFC already). Two loads
-// instead of the calls and table walks of the general look-ups, for the
-// scripts most text is written in.
+// Per code point of the Basic Multilingual Plane, its UnicodeBreakProps bits
+// and flags for the scan: one load instead of the table walks of the
+// general look-ups, for the scripts most text is written in.
 struct detail::ScannerBmpBits {
-  uint64_t letter_or_mark[0x10000 / 64];
-  uint64_t stable[0x10000 / 64];
+  uint16_t props[0x10000];
 };
 
 namespace {
 
+// The bits of UnicodeBreakProps in a ScannerBmpBits entry.
+constexpr uint16_t kBreakPropsMask = 0x0FFF;
+// A starter that passes the NFC quick check: a run of them is in NFC already.
+constexpr uint16_t kStable = 1u << 12;
+// A code point whose class the break settings may change.
+constexpr uint16_t kTailored = 1u << 13;
+// A stable letter of class ALetter or HebrewLetter and grapheme class Other,
+// which the scan keeps: inside a run of them no rule breaks, none is left
+// out of the word, and each is a grapheme cluster of its own.
+constexpr uint16_t kPlainLetter = 1u << 14;
+// A stable digit of class Numeric and grapheme class Other: it joins the
+// letters and digits on either side.
+constexpr uint16_t kPlainDigit = 1u << 15;
+
 detail::ScannerBmpBits make_bmp_bits() {
   detail::ScannerBmpBits bits{};
   for (char32_t c = 0; c < 0x10000; ++c) {
-    const uint64_t bit = uint64_t{1} << (c % 64);
-    if (unicode_word_class(c) != UnicodeWordClass::Other) bits.letter_or_mark[c / 64] |= bit;
-    const UnicodeNormalizationProps props = unicode_normalization_props(c);
-    if (props.combining_class == 0 && props.quick_check == UnicodeNfcQuickCheck::Yes) {
-      bits.stable[c / 64] |= bit;
-    }
+    const UnicodeBreakProps props = unicode_break_props(c);
+    assert((props.bits & ~kBreakPropsMask) == 0);
+    const UnicodeNormalizationProps normal = unicode_normalization_props(c);
+    const bool stable = normal.combining_class == 0 && normal.quick_check == UnicodeNfcQuickCheck::Yes;
+    const bool tailored = may_be_tailored(c);
+    // Tailoring changes no letter (only ASCII letters are among the code
+    // points it looks at).
+    const bool plain = stable && props.letter() && !props.dropped() &&
+                       (props.word() == WordBreak::ALetter || props.word() == WordBreak::HebrewLetter) &&
+                       props.grapheme() == GraphemeBreak::Other;
+    const bool digit = stable && props.word() == WordBreak::Numeric && props.grapheme() == GraphemeBreak::Other;
+    bits.props[c] = static_cast<uint16_t>(props.bits | (stable ? kStable : 0) | (tailored ? kTailored : 0) |
+                                          (plain ? kPlainLetter : 0) | (digit ? kPlainDigit : 0));
   }
   return bits;
 }
@@ -63,8 +82,6 @@ const detail::ScannerBmpBits& bmp_bits() {
   static const detail::ScannerBmpBits bits = make_bmp_bits();
   return bits;
 }
-
-bool has_bit(const uint64_t* bits, char32_t c) { return ((bits[c / 64] >> (c % 64)) & 1u) != 0; }
 
 // The code point, or the invalid sequence, at bytes[0..available), available
 // >= 1. Under Ascii every byte past ASCII decodes to NUL, which separates.
@@ -83,18 +100,123 @@ DecodedCodePoint decode_at(const uint8_t* bytes, uint32_t available) {
   }
 }
 
-// The joiners past ASCII: U+00AD and U+2010..U+2019 (some of which are not).
-bool may_be_joiner(char32_t c) { return c == 0xAD || c - 0x2010 < 10; }
+bool is_ascii_letter(uint8_t byte) { return static_cast<uint8_t>((byte | 0x20) - 'a') < 26u; }
+
+// Whether a code point of class `c` never joins a letter or digit of class
+// `letter` before it: a run of letters followed by it is a segment whole.
+bool ends_letters(WordBreak c, WordBreak letter) {
+  return c == WordBreak::Other || c == WordBreak::WSegSpace || c == WordBreak::CR || c == WordBreak::LF ||
+         c == WordBreak::Newline || (c == WordBreak::DoubleQuote && letter != WordBreak::HebrewLetter);
+}
 
 }  // namespace
 
-inline bool UnicodeWordScanner::is_word_char(char32_t c) const {
-  if (c < 0x80) return ascii_word_[c] != 0;
+BreakStep UnicodeWordScanner::break_step(char32_t c, uint32_t length) const {
   if (c < 0x10000) {
-    if (has_bit(bmp_->letter_or_mark, c)) return true;
-    if (!may_be_joiner(c)) return false;
+    const uint16_t bits = bmp_->props[c];
+    const UnicodeBreakProps props{static_cast<uint16_t>(bits & kBreakPropsMask)};
+    if ((bits & kTailored) == 0) return BreakStep{props.word(), props, length};
+    return tailored_break_step(c, props, roles_, length);
   }
-  return is_unicode_word_char(c, roles_);
+  return tailored_break_step(c, unicode_break_props(c), roles_, length);
+}
+
+// Inlined so that the run stays in registers: it is read once per word.
+template <TextEncoding Encoding>
+[[gnu::always_inline]] inline void UnicodeWordScanner::read_letters(uint32_t reach, LetterRun& run) const {
+  const uint8_t* const base = window_.base;
+  if constexpr (Encoding != TextEncoding::Utf8) {
+    // Past ASCII only UTF-8 is read here; other encodings leave their
+    // letters to the rules.
+    const uint32_t start = run.end;
+    while (run.end < reach && is_ascii_letter(base[run.end])) ++run.end;
+    run.count = run.end - start;
+    return;
+  } else {
+    for (;;) {
+      // ASCII and two-byte letters, most of Latin, Greek and Cyrillic text,
+      // without a branch on which of the two comes: words mix them.
+      while (reach - run.end >= 3) {
+        const uint8_t byte = base[run.end];
+        const uint8_t next = base[run.end + 1];
+        const bool two = static_cast<uint8_t>(byte - 0xC2) < 0x1E && (next & 0xC0) == 0x80;
+        const char32_t c = two ? (char32_t{byte & 0x1Fu} << 6) | (next & 0x3Fu) : char32_t{byte};
+        const uint16_t bits = bmp_->props[c];
+        if (!((byte < 0x80) | two) | ((bits & kPlainLetter) == 0)) break;
+        run.end += two ? 2 : 1;
+        ++run.count;
+        run.last = UnicodeBreakProps{bits}.word();
+      }
+      if (run.end >= reach || !read_letter_slowly(reach, run)) return;
+    }
+  }
+}
+
+bool UnicodeWordScanner::decode_short(uint32_t at, uint32_t reach, char32_t& c, uint32_t& length) const {
+  const uint8_t* const bytes = window_.base + at;
+  const uint32_t left = reach - at;
+  if (left == 0) return false;
+  const uint8_t byte = bytes[0];
+  if (byte < 0x80) {
+    c = byte;
+    length = 1;
+  } else if (byte >= 0xC2 && byte <= 0xDF) {
+    if (left < 2 || (bytes[1] & 0xC0) != 0x80) return false;
+    c = (char32_t{byte & 0x1Fu} << 6) | (bytes[1] & 0x3Fu);
+    length = 2;
+  } else if ((byte & 0xF0) == 0xE0) {
+    if (left < 3 || (bytes[1] & 0xC0) != 0x80 || (bytes[2] & 0xC0) != 0x80) return false;
+    c = (char32_t{byte & 0x0Fu} << 12) | (char32_t{bytes[1] & 0x3Fu} << 6) | (bytes[2] & 0x3Fu);
+    // Overlong forms and surrogates are left to the rules.
+    if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    length = 3;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool UnicodeWordScanner::read_letter_slowly(uint32_t reach, LetterRun& run) const {
+  char32_t c;
+  uint32_t length;
+  if (!decode_short(run.end, reach, c, length)) return false;
+  const uint16_t bits = bmp_->props[c];
+  // Digits join letters and one another; the run starts with a letter all
+  // the same, so that it holds one.
+  if ((bits & kPlainLetter) != 0 || ((bits & kPlainDigit) != 0 && run.count != 0)) {
+    run.end += length;
+    ++run.count;
+    run.last = UnicodeBreakProps{bits}.word();
+    return true;
+  }
+  // A joiner between two letters joins them (an apostrophe, a hyphen); one
+  // that NFC or the cluster count could change is left to the rules.
+  if (run.count == 0 || !detail::ah_letter(run.last) || (bits & kStable) == 0 ||
+      UnicodeBreakProps{bits}.grapheme() != GraphemeBreak::Other) {
+    return false;
+  }
+  const WordBreak joiner = c < 0x80 ? ascii_steps_[c].word : break_step(c, length).word;
+  if (joiner != WordBreak::MidLetter && joiner != WordBreak::MidNumLet && joiner != WordBreak::SingleQuote) {
+    return false;
+  }
+  char32_t next;
+  uint32_t next_length;
+  if (!decode_short(run.end + length, reach, next, next_length)) return false;
+  const uint16_t next_bits = bmp_->props[next];
+  if ((next_bits & kPlainLetter) == 0) return false;
+  run.end += length + next_length;
+  run.count += 2;
+  run.last = UnicodeBreakProps{next_bits}.word();
+  return true;
+}
+
+void UnicodeWordScanner::prepare_classes() {
+  for (char32_t c = 0; c < 128; ++c) {
+    ascii_steps_[c] = break_step(c, 1);
+    const WordBreak cls = ascii_steps_[c].word;
+    ascii_skip_[c] = !ascii_steps_[c].props.letter() && cls != WordBreak::Numeric &&
+                     cls != WordBreak::ExtendNumLet;
+  }
 }
 
 void UnicodeWordScanner::begin(const SourceView& view, TextEncoding encoding, ProgressSink* progress) {
@@ -112,6 +234,7 @@ void UnicodeWordScanner::begin(SourceBlocks& blocks, TextEncoding encoding, uint
   invalid_ = 0;
   bmp_ = &bmp_bits();
   roles_ready_ = false;
+  dictionary_.clear();
   const SourceWindow& window = blocks.window();
   auto position = static_cast<uint32_t>(from - window.offset);
   if (from == 0) position = byte_order_mark_length(encoding, window.base, window.length);
@@ -119,23 +242,15 @@ void UnicodeWordScanner::begin(SourceBlocks& blocks, TextEncoding encoding, uint
   take_window();
 }
 
-void UnicodeWordScanner::take_window() {
-  window_ = progress_.take_window();
-  block_ready_ = false;
-}
+void UnicodeWordScanner::take_window() { window_ = progress_.take_window(); }
 
-bool UnicodeWordScanner::move_on(uint32_t at) {
-  if (!progress_.move_on(at, &window_)) return false;
-  block_ready_ = false;
-  return true;
-}
+bool UnicodeWordScanner::move_on(uint32_t at) { return progress_.move_on(at, &window_); }
 
 uint32_t UnicodeWordScanner::next_word() {
   if (source_gone()) return end_of_scan();
   if (!roles_ready_) {
     roles_ = word_roles;
-    for (char32_t c = 0; c < 128; ++c) ascii_word_[c] = is_unicode_word_char(c, roles_) ? 1 : 0;
-    prepare_classifiers();
+    prepare_classes();
     roles_ready_ = true;
   }
   switch (encoding_) {
@@ -159,12 +274,12 @@ uint32_t UnicodeWordScanner::scan_word() {
   // look-up and no decoding.
   constexpr bool kAsciiBytes = Encoding == TextEncoding::Utf8 || Encoding == TextEncoding::Ascii ||
                                Encoding == TextEncoding::Windows1252;
-  if constexpr (kAsciiBytes) {
-    uint32_t length = 0;
-    if (next_ascii_word(length)) return length;
+  // How far a segment is read from its start: a word's worth of code
+  // points, and no further, so that it stays within the window's lookahead.
+  constexpr uint32_t kReach = kAsciiBytes ? kMaxWordLength : 2 * kMaxWordLength;
+  if (dictionary_.pending()) {
+    if (const uint32_t length = dictionary_word()) return length;
   }
-  // Separators, up to the next word; a word or a character that might go
-  // on past the window is read from the next one.
   uint32_t at = progress_.position();
   for (;;) {
     if (at >= window_.stop) {
@@ -172,141 +287,141 @@ uint32_t UnicodeWordScanner::scan_word() {
       at = progress_.position();
       continue;
     }
-    if (kAsciiBytes && window_.base[at] < 0x80) {
-      if (ascii_word_[window_.base[at]] != 0) break;
-      ++at;
-    } else {
-      const DecodedCodePoint step = decode_at<Encoding>(window_.base + at, window_.end - at);
-      if (step.valid && is_word_char(step.code_point)) break;
-      // Counted here only: a word that ends at an invalid sequence leaves it
-      // for this loop.
-      if (!step.valid) ++invalid_;
-      at += step.length;
+    const uint8_t* const base = window_.base;
+    if constexpr (kAsciiBytes) {
+      const uint32_t stop = window_.stop;
+      while (at < stop && base[at] < 0x80 && ascii_skip_[base[at]]) ++at;
+      if (at >= stop) {
+        // A long run of separators passes here without returning a word.
+        progress_.passing(at);
+        continue;
+      }
     }
-    // A long run of separators passes here without returning a word.
-    progress_.passing(at);
-  }
-  // Locals, since every byte stored to `word` might otherwise alias them.
-  const uint8_t* const base = window_.base;
-  const uint32_t size = window_.end;
-  const uint32_t start = at;
-  uint32_t length = 0;
-  uint32_t count = 0;
-  bool normal = true;
-  for (; at < size; ++count) {
-    if (kAsciiBytes && base[at] < 0x80) {
-      const uint8_t byte = base[at];
-      if (ascii_word_[byte] == 0 || length == kMaxWordLength) break;
-      word[length++] = static_cast<char>(byte);
-      ++at;
+    if (starts_dictionary_run<Encoding>(at)) {
+      read_dictionary_run<Encoding>(at);
+      if (const uint32_t length = dictionary_word()) return length;
+      at = progress_.position();
       continue;
     }
-    const DecodedCodePoint step = decode_at<Encoding>(base + at, size - at);
-    const char32_t c = step.code_point;
-    if (!step.valid || !is_word_char(c)) break;
-    const uint32_t n = utf8_length(c);
-    // Cut the piece; the rest of the run is the next word.
+    const uint32_t start = at;
+    const uint32_t reach = window_.end - start < kReach ? window_.end : start + kReach;
+    const uint32_t size = window_.end;
+    auto read = [this, base, start, reach, size](uint32_t offset) {
+      const uint32_t from = start + offset;
+      if (from >= reach) return BreakStep{WordBreak::Other, UnicodeBreakProps{0}, 0};
+      if (kAsciiBytes && base[from] < 0x80) return ascii_steps_[base[from]];
+      const DecodedCodePoint step = decode_at<Encoding>(base + from, size - from);
+      // A code point that the reach cuts waits for the next segment.
+      if (from + step.length > reach) return BreakStep{WordBreak::Other, UnicodeBreakProps{0}, 0};
+      // An invalid sequence stands alone.
+      if (!step.valid) return BreakStep{WordBreak::Newline, UnicodeBreakProps{0}, step.length};
+      return break_step(step.code_point, step.length);
+    };
+    LetterRun run{start, 0, WordBreak::ALetter};
+    if constexpr (kAsciiBytes) read_letters<Encoding>(reach, run);
+    if (run.count != 0 &&
+        (run.end == reach || (base[run.end] < 0x80 && ends_letters(ascii_steps_[base[run.end]].word, run.last)))) {
+      // Letters up to a code point that ends them are a word whole, in NFC.
+      const uint32_t length = run.end - start;
+      copy_word_bytes(base + start, length, window_.end - start, word, word_length_);
+      word_length_ = length;
+      code_points_ = clusters_ = run.count;
+      word_start_ = base + start;
+      progress_.advance_to(run.end);
+      return length;
+    }
+    const WordSegment segment =
+        run.count != 0 ? word_segment_after_letters(read, run.end - start, run.last) : next_word_segment(read);
+    uint32_t end = start + segment.end;
+    if (segment.has_letter) {
+      bool normal = true;
+      uint32_t count = 0;
+      uint32_t length = take_segment<Encoding>(start, run, end, normal, count);
+      if (length != 0) {
+        const uint32_t written = length;
+        code_points_ = count;
+        if (!normal) normalize_word(count, length);
+        const uint32_t dirty = written > word_length_ ? written : word_length_;
+        if (length < dirty) std::memset(word + length, 0, dirty - length);
+        word_length_ = length;
+        word_start_ = base + start;
+        progress_.advance_to(end);
+        return length;
+      }
+    } else if (!(kAsciiBytes && base[start] < 0x80) && !decode_at<Encoding>(base + start, size - start).valid) {
+      // Counted here only: a segment never holds an invalid sequence but alone.
+      ++invalid_;
+    }
+    at = end;
+    progress_.passing(at);
+  }
+}
+
+template <TextEncoding Encoding>
+uint32_t UnicodeWordScanner::take_segment(uint32_t start, const LetterRun& run, uint32_t& end, bool& normal,
+                                          uint32_t& count) {
+  constexpr bool kAsciiBytes = Encoding == TextEncoding::Utf8 || Encoding == TextEncoding::Ascii ||
+                               Encoding == TextEncoding::Windows1252;
+  const uint8_t* const base = window_.base;
+  // The run's letters, digits and joiners are UTF-8 as they stand (ASCII
+  // outside UTF-8), in NFC, kept, one cluster each.
+  const uint32_t run_length = run.end - start;
+  std::memcpy(word, base + start, run_length);
+  uint32_t length = run_length;
+  uint32_t kept = run_length;  // bytes up to the last code point that is no connector
+  uint32_t kept_count = run.count;
+  bool letter = run.count != 0;
+  // Whether every code point is of grapheme class Other, each a cluster.
+  bool one_cluster_each = true;
+  count = run.count;
+  uint32_t at = run.end;
+  while (at < end) {
+    char32_t c;
+    uint32_t n;
+    uint32_t step_length;
+    if (kAsciiBytes && base[at] < 0x80) {
+      c = base[at];
+      n = 1;
+      step_length = 1;
+    } else {
+      const DecodedCodePoint step = decode_at<Encoding>(base + at, end - at);
+      c = step.code_point;
+      n = utf8_length(c);
+      step_length = step.length;
+    }
+    // Cut the piece; the rest of the segment is read again as the next.
     if (length + n > kMaxWordLength) break;
+    const BreakStep step = c < 0x80 ? ascii_steps_[c] : break_step(c, step_length);
+    at += step_length;
+    if (step.props.dropped()) continue;
+    const bool connector = step.word == WordBreak::ExtendNumLet;
+    // Connectors before the first letter are left out.
+    if (connector && length == 0) continue;
     if constexpr (Encoding == TextEncoding::Utf8) {
       // Valid UTF-8 is the code point's only encoding: copy it.
-      for (uint32_t k = 0; k < n; ++k) word[length + k] = static_cast<char>(base[at + k]);
+      for (uint32_t k = 0; k < n; ++k) word[length + k] = static_cast<char>(base[at - n + k]);
     } else {
       encode_utf8(c, reinterpret_cast<uint8_t*>(word + length));
     }
     length += n;
-    if (normal && c >= kFirstCombiningCodePoint) normal = c < 0x10000 && has_bit(bmp_->stable, c);
-    at += step.length;
-  }
-  const uint32_t written = length;
-  code_points_ = count;
-  if (!normal) normalize_word(count, length);
-  const uint32_t dirty = written > word_length_ ? written : word_length_;
-  if (length < dirty) std::memset(word + length, 0, dirty - length);
-  word_length_ = length;
-  word_start_ = base + start;
-  progress_.advance_to(at);
-  return length;
-}
-
-void UnicodeWordScanner::prepare_classifiers() {
-  WordCharTable candidates{};
-  for (int byte = 1; byte < 256; ++byte) {
-    // Under Ascii a byte past ASCII only separates.
-    const bool candidate = byte < 0x80 ? ascii_word_[byte] != 0 : encoding_ != TextEncoding::Ascii;
-    if (candidate) candidates[byte] = static_cast<uint8_t>(byte);
-  }
-  candidate_bytes_.prepare(candidates);
-}
-
-void UnicodeWordScanner::load_block(uint32_t from) {
-  block_ = from - from % kBlock;
-  const uint8_t* bytes = window_.base + block_;
-  const uint32_t count = window_.end - block_;
-  candidates_ = candidate_bytes_.classify(bytes, count) & (~uint64_t{0} << (from - block_));
-  if (count >= kBlock) {
-    high_ = high_bytes_of_block(bytes);
-  } else {
-    high_ = 0;
-    for (uint32_t i = 0; i < count; ++i) high_ |= uint64_t{bytes[i] >= 0x80} << i;
-  }
-}
-
-bool UnicodeWordScanner::next_ascii_word(uint32_t& length) {
-  if (!block_ready_) {
-    load_block(progress_.position());
-    block_ready_ = true;
-  }
-  while (candidates_ == 0) {
-    if (window_.end - block_ <= kBlock) {
-      // Separators up to the window's end: the decoding loop moves on.
-      block_ready_ = false;
-      progress_.advance_to(window_.end);
-      return false;
+    ++count;
+    letter = letter || step.props.letter();
+    if (!connector) {
+      kept = length;
+      kept_count = count;
     }
-    // A long run of separators passes here without returning a word.
-    progress_.passing(block_ + kBlock);
-    load_block(block_ + kBlock);
+    one_cluster_each = one_cluster_each && step.props.grapheme() == GraphemeBreak::Other;
+    if (normal && c >= kFirstCombiningCodePoint) normal = c < 0x10000 && (bmp_->props[c] & kStable) != 0;
   }
-  const auto first = static_cast<uint32_t>(std::countr_zero(candidates_));
-  const uint32_t start = block_ + first;
-  if (start >= window_.stop) {
-    // A word that might go on past the window: the decoding loop moves on.
-    block_ready_ = false;
-    progress_.advance_to(start);
-    return false;
+  end = at;
+  count = kept_count;
+  clusters_ = one_cluster_each ? kept_count : 0;
+  if (!letter) {
+    if (length > word_length_) word_length_ = length;  // bytes to clear later
+    return 0;
   }
-  uint32_t end = take_ascii_run(first);
-  if (end == kBlock && window_.end - block_ > kBlock) {
-    // The run reaches the block's end: follow it into the next block once.
-    load_block(block_ + kBlock);
-    end = take_ascii_run(0);
-    if (end == kBlock) end = kNotAscii;
-  }
-  if (end == kNotAscii) {
-    // A run that holds bytes past ASCII, or a long one: decoded.
-    block_ready_ = false;
-    progress_.advance_to(start);
-    return false;
-  }
-  const uint8_t* source = window_.base + start;
-  const uint32_t run = block_ + end - start;
-  copy_word_bytes(source, run, window_.end - start, word, word_length_);
-  word_length_ = run;
-  code_points_ = run;
-  word_start_ = source;
-  progress_.advance_to(start + run);
-  length = run;
-  return true;
-}
-
-uint32_t UnicodeWordScanner::take_ascii_run(uint32_t first) {
-  // The zeros shifted in at the top stop the run at the block's end.
-  const auto run = static_cast<uint32_t>(std::countr_zero(~(candidates_ >> first)));
-  const uint32_t end = first + run;
-  const uint64_t before_end = end == kBlock ? ~uint64_t{0} : ~(~uint64_t{0} << end);
-  if ((high_ & before_end & (~uint64_t{0} << first)) != 0) return kNotAscii;
-  candidates_ &= ~before_end;
-  return end;
+  if (kept < length) std::memset(word + kept, 0, length - kept);
+  return kept;
 }
 
 void UnicodeWordScanner::normalize_word(uint32_t count, uint32_t& length) {
@@ -326,12 +441,59 @@ void UnicodeWordScanner::normalize_word(uint32_t count, uint32_t& length) {
   write_utf8(normal_, normal_count, word);
   length = bytes;
   code_points_ = static_cast<uint32_t>(normal_count);
+  clusters_ = 0;  // counted by whoever needs them
+}
+
+template <TextEncoding Encoding>
+bool UnicodeWordScanner::starts_dictionary_run(uint32_t at) {
+  // Windows-1252 and ASCII hold none of these scripts; in UTF-8 they take
+  // three bytes or more.
+  if constexpr (Encoding == TextEncoding::Windows1252 || Encoding == TextEncoding::Ascii) return false;
+  const uint8_t* bytes = window_.base + at;
+  if (Encoding == TextEncoding::Utf8 && bytes[0] < 0xE0) return false;
+  const DecodedCodePoint step = decode_at<Encoding>(bytes, window_.end - at);
+  return step.valid && in_dictionary_script(step.code_point) && dictionary_.available();
+}
+
+template <TextEncoding Encoding>
+void UnicodeWordScanner::read_dictionary_run(uint32_t at) {
+  dictionary_.start_run();
+  for (;;) {
+    if (at >= window_.stop) {
+      // The run goes on in the next window, or ends with the source.
+      if (window_.stop == window_.end || !move_on(at)) break;
+      at = progress_.position();
+      continue;
+    }
+    const DecodedCodePoint step = decode_at<Encoding>(window_.base + at, window_.end - at);
+    if (!step.valid) break;
+    // Marks and joiners stay with the letters before them.
+    const WordBreak word_break = unicode_break_props(step.code_point).word();
+    const bool in_run = in_dictionary_script(step.code_point) || detail::ignored_in_words(word_break);
+    if (!in_run || !dictionary_.add(step.code_point)) break;
+    at += step.length;
+  }
+  progress_.advance_to(at);
+  dictionary_.finish_run();
+}
+
+uint32_t UnicodeWordScanner::dictionary_word() {
+  uint32_t count = 0;
+  const uint32_t length = dictionary_.next_word(word, count);
+  if (length == 0) return 0;
+  if (length < word_length_) std::memset(word + length, 0, word_length_ - length);
+  word_length_ = length;
+  code_points_ = count;
+  clusters_ = 0;  // counted by whoever needs them
+  word_start_ = nullptr;
+  return length;
 }
 
 uint32_t UnicodeWordScanner::end_of_scan() {
   std::memset(word, 0, word_length_);
   word_length_ = 0;
   code_points_ = 0;
+  clusters_ = 0;
   return 0;
 }
 

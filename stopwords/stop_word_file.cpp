@@ -34,13 +34,10 @@ void insert_words(Words words, StopWordTree& tree) {
   }
 }
 
-// Reads the whole file's words, in the encoding its bytes resolve to, with
-// the scanners a source is read with; comment lines are blanked first.
-Status split_stop_words(std::vector<uint8_t>& file, const StopWordReading& reading, StopWordTree& tree) {
-  uint8_t* bytes = file.data();
-  const auto size = static_cast<uint32_t>(file.size() < 0xFFFFFFFFu ? file.size() : 0xFFFFFFFFu);
-  const TextEncoding encoding = resolve_encoding(reading.encoding, bytes, size);
-  blank_comment_lines(bytes, size, encoding);
+// Adds the words of bytes[0..size) read in `encoding`, with the scanners a
+// source is read with.
+Status insert_file_words(const uint8_t* bytes, uint32_t size, TextEncoding encoding, const WordRules& rules,
+                         StopWordTree& tree) {
   WordScanner byte_scanner;
   std::unique_ptr<UnicodeWordScanner> decoder;
   if (encoding != TextEncoding::Ascii) {
@@ -48,9 +45,35 @@ Status split_stop_words(std::vector<uint8_t>& file, const StopWordReading& readi
     if (!decoder) return Status::failure(StatusCode::NoMemory, "Out of memory");
   }
   MemoryBlocks blocks(bytes, size);
-  read_words(reading.rules, WordScanners{byte_scanner, decoder.get()}, blocks, encoding, 0, nullptr,
+  read_words(rules, WordScanners{byte_scanner, decoder.get()}, blocks, encoding, 0, nullptr,
              [&tree](auto words) { insert_words(words, tree); });
   return Status();
+}
+
+bool has_byte_past_ascii(const uint8_t* bytes, uint32_t size) {
+  for (uint32_t i = 0; i < size; ++i) {
+    if (bytes[i] >= 0x80) return true;
+  }
+  return false;
+}
+
+// Reads the whole file's words, in the encoding its bytes resolve to;
+// comment lines are blanked first. Under auto a file left to the byte rules
+// that holds bytes past ASCII (the joiners of Windows-1252) is read a second
+// time as Windows-1252: a source that is decoded looks its words up in that
+// form, one read by the byte rules in the first, and neither form matches a
+// word of the other kind of source.
+Status split_stop_words(std::vector<uint8_t>& file, const StopWordReading& reading, StopWordTree& tree) {
+  uint8_t* bytes = file.data();
+  const auto size = static_cast<uint32_t>(file.size() < 0xFFFFFFFFu ? file.size() : 0xFFFFFFFFu);
+  const TextEncoding encoding = resolve_encoding(reading.encoding, bytes, size);
+  blank_comment_lines(bytes, size, encoding);
+  const Status read = insert_file_words(bytes, size, encoding, reading.rules, tree);
+  if (!read.ok() || reading.encoding != SourceEncoding::Auto || encoding != TextEncoding::Ascii ||
+      !has_byte_past_ascii(bytes, size)) {
+    return read;
+  }
+  return insert_file_words(bytes, size, TextEncoding::Windows1252, reading.rules, tree);
 }
 
 std::string size_text(uint64_t bytes) {

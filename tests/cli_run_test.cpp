@@ -87,7 +87,8 @@ TEST_F(CliTest, AMemoryCapChangesNothingInTheOutput) {
 TEST_F(CliTest, UsageErrorsExitTwoWithAReasonAndTouchNothing) {
   const std::string too_long(platform_max_path_chars() + 1, 'x');
   for (const Args& args :
-       {Args{"--min", "3"} + paths(), Args{"--max", "11"} + paths(), Args{"--min", "abc"} + paths(),
+       {Args{"--min", "0"} + paths(), Args{"--max", "256"} + paths(), Args{"--min", "abc"} + paths(),
+        Args{"--min", "8", "--max", "5"} + paths(), Args{"--max", "3"} + paths(),
         Args{"--min"} + paths(),
         Args{"--memory", "0"} + paths(), Args{"--memory", "12X"} + paths(),
         Args{"--memory", "1MB"} + paths(), Args{"--memory"} + paths(),
@@ -232,6 +233,34 @@ TEST_F(CliTest, EveryOptionFollowsOneParsingRule) {
   }
 }
 
+// Min and Max reach from 1 to 255; a word longer than Max is dropped, also
+// the piece of 256 bytes a longer run of letters is cut into.
+TEST_F(CliTest, LengthsFromOneTo255) {
+  const std::string l255(255, 'l');
+  const std::string l256(256, 'm');
+  write_file(source(), "a I cat " + l255 + " " + l256 + " " + l256 + "xyz");
+  struct Case {
+    Args args;
+    std::string out;
+  } cases[] = {
+      {{"--min", "1", "--max", "1"}, "a\nI\n"},
+      {{"--min", "1", "--max", "3"}, "a\nI\ncat\nxyz\n"},
+      {{"--min", "255", "--max", "255"}, l255 + "\n"},
+      {{"--min", "3", "--max", "255", "--word-size"}, "  3  cat\n255  " + l255 + "\n  3  xyz\n"},
+      {{"--min", "254"}, ""},  // Max stays 10: a usage error
+  };
+  for (const Case& c : cases) {
+    CliResult r = cli(c.args + Args{"--lf", source(), "-"});
+    if (c.args[1] == "254") {
+      EXPECT_EQ(r.status, 2);
+      EXPECT_NE(r.err.find("--min 254 is above --max 10"), std::string::npos) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args) << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+  }
+}
+
 // The reason line names what was wrong, as the user typed it.
 TEST_F(CliTest, UsageErrorsSayWhatWasWrong) {
   struct Case {
@@ -247,6 +276,10 @@ TEST_F(CliTest, UsageErrorsSayWhatWasWrong) {
       {{"--threads=257"}, "--threads takes a whole number between 1 and 256"},
       {{"--threads", "2x"}, "--threads takes a whole number between 1 and 256"},
       {{"-o", ""}, "the output may not be an empty name"},
+      {{"--min", "0"}, "--min takes a whole number between 1 and 255"},
+      {{"--max=256"}, "--max takes a whole number between 1 and 255"},
+      {{"--min", "9", "--max", "8"}, "--min 9 is above --max 8"},
+      {{"--min", "255", "--max", "254"}, "--min 255 is above --max 254"},
   };
   for (const Case& c : cases) {
     CliResult r = cli(c.args + Args{source()});
@@ -365,6 +398,61 @@ TEST_F(CliTest, AStopWordFileDropsItsWords) {
   EXPECT_EQ(both.out, "");
 }
 
+// Under auto a stop-word file in Windows-1252 stops the words of a UTF-8
+// source and of a Windows-1252 one alike, and one whose only bytes past ASCII
+// are joiners stops them in sources of both rules.
+TEST_F(CliTest, AWindows1252StopWordFileFollowsTheSources) {
+  const std::string utf8 = dir_.file("utf8.txt");
+  const std::string latin = dir_.file("latin.txt");
+  const std::string plain = dir_.file("plain.txt");
+  write_file(utf8, "caf\xC3\xA9 th\xC3\xA9 don\xE2\x80\x99t keep\n");
+  write_file(latin, "caf\xE9 th\xE9 don\x92t keep\n");
+  write_file(plain, "don\x92t keep\n");
+  write_file(dir_.file("stop.txt"), "caf\xE9\nth\xE9\n");
+  write_file(dir_.file("joiners.txt"), "don\x92t\n");
+  for (const std::string& source : {utf8, latin}) {
+    CliResult r = cli({"--lf", "--min", "3", "--stop-words", dir_.file("stop.txt"), source, "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "don\xE2\x80\x99t\nkeep\n") << source;
+  }
+  for (const std::string& source : {utf8, plain}) {
+    CliResult r = cli({"--lf", "--stop-words", dir_.file("joiners.txt"), source, "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(r.out.size() - 5), "keep\n") << source;
+    EXPECT_EQ(r.out.find("don"), std::string::npos) << source << ": " << r.out;
+  }
+}
+
+// A source with NUL bytes near its start is named as binary on standard
+// error, and its list is written all the same; UTF-16, whose text holds NUL
+// bytes, and a NUL past the first 64 KiB are not named.
+TEST_F(CliTest, ABinarySourceIsNamedAndStillListed) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* encoding;
+    bool warned;
+  } cases[] = {
+      {"nul", std::string("word\0\x01\x02 other\0", 14), nullptr, true},
+      {"nul named ascii", std::string("word\0other", 10), "ascii", true},
+      {"nul named utf-8", std::string("word\0other", 10), "utf-8", true},
+      {"utf-16 mark", std::string("\xFF\xFEw\0o\0r\0d\0 \0o\0t\0h\0e\0r\0", 22), nullptr, false},
+      {"utf-16 named", std::string("w\0o\0r\0d\0 \0o\0t\0h\0e\0r\0", 20), "utf-16", false},
+      {"nul past 64 KiB", "word other " + std::string(65536, ' ') + std::string(1, '\0'), nullptr, false},
+      {"text", "word other", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    write_file(source(), c.bytes);
+    Args args{"--lf"};
+    if (c.encoding != nullptr) args = args + Args{"--encoding", c.encoding};
+    CliResult r = cli(args + Args{source(), "-"});
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(r.out, "word\nother\n") << c.name;
+    const std::string warning = "Warning: " + source() + " looks binary (NUL bytes near its start).\n";
+    EXPECT_EQ(r.err.find(warning) != std::string::npos, c.warned) << c.name << ": " << r.err;
+  }
+}
+
 // A stop word stops its word whether the file and the source compose its
 // letters alike or not: both are read in NFC before they are folded.
 TEST_F(CliTest, AStopWordStopsItsWordInEitherComposition) {
@@ -400,7 +488,8 @@ TEST_F(CliTest, StatsGoToStandardErrorAfterTheRun) {
 }
 
 // Each encoding read, whether named or detected, gives the same UTF-8 list;
-// plain ASCII and Windows-1252 left to auto stay bytes.
+// plain ASCII, and text whose only bytes past ASCII are the joiners of the
+// byte rules, left to auto stay bytes.
 TEST_F(CliTest, EncodingsAreReadAsNamedOrDetectedAndWrittenInUtf8) {
   struct Case {
     const char* name;
@@ -418,7 +507,14 @@ TEST_F(CliTest, EncodingsAreReadAsNamedOrDetectedAndWrittenInUtf8) {
        "  4  caf\xC3\xA9\n"},
       {"windows-1252 named", "caf\xE9 don\x92t", "windows-1252",
        "  4  caf\xC3\xA9\n  5  don\xE2\x80\x99t\n"},
-      {"windows-1252 left to auto", "caf\xE9 don\x92t", nullptr, "  5  don\x92t\n"},
+      {"windows-1252 left to auto", "caf\xE9 don\x92t", nullptr,
+       "  4  caf\xC3\xA9\n  5  don\xE2\x80\x99t\n"},
+      {"german left to auto", "Er ist m\xE4" "chtiger, erkl\xE4ren F\xE4higkeit", nullptr,
+       "  9  m\xC3\xA4" "chtiger\n  8  erkl\xC3\xA4ren\n  9  F\xC3\xA4higkeit\n"},
+      {"french left to auto", "caf\xE9 na\xEFve r\xE9sum\xE9 voil\xE0", nullptr,
+       "  4  caf\xC3\xA9\n  5  na\xC3\xAFve\n  6  r\xC3\xA9sum\xC3\xA9\n  5  voil\xC3\xA0\n"},
+      {"joiners alone left to auto", "don\x92t well\x96known", nullptr,
+       "  5  don\x92t\n 10  well\x96known\n"},
       {"utf-8 read as ascii", "Stra\xC3\x9F" "e words", "ascii", "  4  Stra\n  5  words\n"},
   };
   for (const Case& c : cases) {
@@ -460,7 +556,12 @@ TEST_F(CliTest, SourcesAfterADecodedOneKeepTheListUtf8) {
   EXPECT_EQ(r.out, "na\xC3\xAFve\ndon\xE2\x80\x99t\ncaf\xC3\xA9s\nplain\nwords\n");
   r = cli({"--lf", "-o", "-", latin, utf8});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "don\x92t\nna\xC3\xAFve\n");
+  EXPECT_EQ(r.out, "don\xE2\x80\x99t\ncaf\xC3\xA9s\nna\xC3\xAFve\n");
+  // Only the joiners of the byte rules: bytes until a decoded source.
+  write_file(latin, "don\x92t");
+  r = cli({"--lf", "-o", "-", latin, utf8, latin});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "don\x92t\nna\xC3\xAFve\ndon\xE2\x80\x99t\n");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ TEST(KeptSettingsTest, EverySettingComesBack) {
   kept.run.output_path = "C:\\lists\\out.txt";
   kept.run.stop_list_path = "stop.txt";
   kept.chooser_folder = "/texts";
+  kept.run.encoding = SourceEncoding::Utf16;
 
   const KeptSettings back = parse_kept_settings(format_kept_settings(kept));
 
@@ -37,6 +38,7 @@ TEST(KeptSettingsTest, EverySettingComesBack) {
   EXPECT_EQ(back.run.output_path, kept.run.output_path);
   EXPECT_EQ(back.run.stop_list_path, kept.run.stop_list_path);
   EXPECT_EQ(back.chooser_folder, kept.chooser_folder);
+  EXPECT_EQ(back.run.encoding, SourceEncoding::Utf16);
 }
 
 struct DamagedText {
@@ -47,6 +49,7 @@ struct DamagedText {
   int32_t stop_words;
   std::string source;
   int32_t method = kMethodUnconcern;
+  SourceEncoding encoding = SourceEncoding::Auto;
   friend void PrintTo(const DamagedText& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -60,6 +63,7 @@ TEST_P(KeptSettingsDamageTest, GivesTheDefaultsForWhatItCannotGive) {
   EXPECT_EQ(kept.run.stop_words, c.stop_words);
   EXPECT_EQ(kept.run.source_path, c.source);
   EXPECT_EQ(kept.run.method, c.method);
+  EXPECT_EQ(kept.run.encoding, c.encoding);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamagedText{"Empty", "", 4, 10, 0, ""},
         DamagedText{"CrLfLines", "[Vocabulor]\r\nmin=6\r\nsource=a.txt\r\n", 6, 10, 0, "a.txt"},
-        DamagedText{"OutOfRange", "[Vocabulor]\nmin=3\nmax=11\nstop_words=3\n", 4, 10, 0, ""},
+        DamagedText{"OutOfRange", "[Vocabulor]\nmin=0\nmax=256\nstop_words=3\n", 4, 10, 0, ""},
+        DamagedText{"WholeRange", "[Vocabulor]\nmin=1\nmax=255\n", 1, 255, 0, ""},
+        DamagedText{"Encoding", "[Vocabulor]\nencoding=Windows-1252\n", 4, 10, 0, "", kMethodUnconcern,
+                    SourceEncoding::Windows1252},
+        DamagedText{"EncodingDamaged", "[Vocabulor]\nencoding=latin-1\n", 4, 10, 0, ""},
+        DamagedText{"EncodingEmpty", "[Vocabulor]\nencoding=\n", 4, 10, 0, ""},
         DamagedText{"NoNumbers", "[Vocabulor]\nmin=five\nmax=-7\nstop_words=\n", 4, 10, 0, ""},
         DamagedText{"MinAboveMax", "[Vocabulor]\nmin=8\nmax=5\n", 4, 10, 0, ""},
         DamagedText{"OtherSection", "[Other]\nmin=6\nsource=x\n[Vocabulor]\nmax=9\n", 4, 9, 0, ""},

@@ -142,10 +142,7 @@ class FakeDialogRules : public ::testing::TestWithParam<DialogRule>, public Dial
       last_go = logic.on_go();
       return;
     }
-    bool radio = std::find(std::begin(kStopWordsGroup), std::end(kStopWordsGroup), id) !=
-                     std::end(kStopWordsGroup) ||
-                 std::find(std::begin(kMethodGroup), std::end(kMethodGroup), id) !=
-                     std::end(kMethodGroup);
+    const bool radio = !radio_group_of(id).empty();
     if (radio) {
       fake.click_radio(id);
     } else {
@@ -239,6 +236,10 @@ TEST_F(DialogLogicTest, TheStatusLineSaysWhatACompletedRunFound) {
       {"ascii", kSentence, "ASCII - 2 distinct words of 11 - "},
       {"utf-8", many + many, "UTF-8 - 1,234 distinct words of 2,468 - "},
       {"utf-16", std::string("\xFF\xFEw\0o\0r\0d\0", 10), "UTF-16LE - 1 distinct word of 1 - "},
+      // A source that looks binary is named first, without its folders.
+      {"binary", std::string("word\0other", 10),
+       std::filesystem::path(files.source()).filename().string() +
+           " looks binary (NUL bytes near its start) - ASCII - 2 distinct words of 2 - "},
   };
   fake.type(kIdOutputPath, files.output());
   fake.type(kIdSourcePath, files.source());
@@ -261,6 +262,13 @@ TEST_F(DialogLogicTest, TheStatusLineSaysWhatACompletedRunFound) {
     EXPECT_TRUE(fake.controls[kIdStatusLine].shown) << c.name;
     EXPECT_TRUE(fake.controls[kIdOpenList].shown) << c.name;
   }
+}
+
+TEST(WarningStatusTest, DropsTheWordWarningTheFoldersAndThePeriod) {
+  EXPECT_EQ(warning_status("Warning: /texts/a b/x.bin looks binary (NUL bytes near its start)."),
+            "x.bin looks binary (NUL bytes near its start)");
+  EXPECT_EQ(warning_status("Warning: C:\\texts\\x.bin looks binary (NUL)."), "x.bin looks binary (NUL)");
+  EXPECT_EQ(warning_status("Warning: standard input looks binary (NUL)."), "standard input looks binary (NUL)");
 }
 
 TEST(FinishedRunStatusTest, GroupsThousandsAndNamesTheEncodingAndTheTime) {
@@ -632,7 +640,7 @@ TEST_F(DialogLogicTest, SettingsComeBackAtTheNextStart) {
     first.type(kIdSourcePath, "/texts/book.txt");
     first.type(kIdOutputPath, "/texts/list.txt");
     first.type(kIdStopListPath, "/texts/stop.txt");
-    for (int id : {kIdBreakHyphen, kIdWordCount, kIdCaseInsensitive, kIdStopExternal}) {
+    for (int id : {kIdBreakHyphen, kIdWordCount, kIdCaseInsensitive, kIdStopExternal, kIdEncodingWindows1252}) {
       first.click_radio(id);
     }
     dialog.on_path_chosen(kIdOutputPath, "/lists/list.txt", PathOrigin::Chooser);
@@ -649,15 +657,16 @@ TEST_F(DialogLogicTest, SettingsComeBackAtTheNextStart) {
     EXPECT_EQ(second.text(kIdSourcePath), "/texts/book.txt");
     EXPECT_EQ(second.text(kIdOutputPath), "/lists/list.txt");
     EXPECT_EQ(second.text(kIdStopListPath), "/texts/stop.txt");
-    for (int id : {kIdBreakHyphen, kIdWordCount, kIdCaseInsensitive, kIdStopExternal}) {
+    for (int id : {kIdBreakHyphen, kIdWordCount, kIdCaseInsensitive, kIdStopExternal, kIdEncodingWindows1252}) {
       EXPECT_TRUE(second.checked(id)) << id;
     }
     EXPECT_FALSE(second.checked(kIdBreakApostrophe));
+    EXPECT_FALSE(second.checked(kIdEncodingAuto));
     EXPECT_TRUE(second.enabled(kIdStopListPath));  // "&External file" applies
     second.set_text(kIdSourcePath, "");
     EXPECT_EQ(dialog.chooser_folder(kIdSourcePath), "/lists");
     // A bad Min at the end: the earlier one is kept, the rest taken, no prompt.
-    second.type(kIdMinEdit, "3");
+    second.type(kIdMinEdit, "0");
     second.type(kIdSourcePath, "/texts/other.txt");
     ASSERT_TRUE(dialog.on_cancel());
     EXPECT_TRUE(second.boxes.empty());
@@ -665,6 +674,7 @@ TEST_F(DialogLogicTest, SettingsComeBackAtTheNextStart) {
   const KeptSettings kept = load_kept_settings(file);
   EXPECT_EQ(kept.run.min_length, 5u);
   EXPECT_EQ(kept.run.source_path, "/texts/other.txt");
+  EXPECT_EQ(kept.run.encoding, SourceEncoding::Windows1252);
   // Written beside and renamed: the folder holds the one file.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                           std::filesystem::directory_iterator()), 1);

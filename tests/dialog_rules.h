@@ -80,7 +80,7 @@ inline std::string rule_name(const ::testing::TestParamInfo<DialogRule>& info) {
 
 namespace rules {
 
-inline constexpr char kRangePrompt[] = "Please enter a number between 4 and 10.";
+inline constexpr char kRangePrompt[] = "Please enter a number between 1 and 255.";
 inline constexpr char kNumberPrompt[] = "Please enter a number.";
 inline constexpr char kLengthPrompt[] = "Please enter no more than 260 characters.";
 
@@ -111,12 +111,13 @@ inline void starts_with_the_defaults(DialogUnderTest& d) {
   ControlAccess& c = d.access();
   EXPECT_EQ(c.text(kIdMinEdit), "4");
   EXPECT_EQ(c.text(kIdMaxEdit), "10");
-  for (int spin : {kIdMinSpin, kIdMaxSpin}) EXPECT_EQ(d.spin_range(spin), std::pair(4, 10));
+  for (int spin : {kIdMinSpin, kIdMaxSpin}) EXPECT_EQ(d.spin_range(spin), std::pair(1, 255));
   for (int id : {kIdSourcePath, kIdOutputPath, kIdStopListPath}) EXPECT_EQ(c.text(id), "") << id;
   // Exactly the first button of each radio group, and no check box.
   for (int id : kCheckBoxes) EXPECT_FALSE(c.checked(id)) << id;
-  for (int id : {kIdStopNone, kIdMethodUnconcern}) EXPECT_TRUE(c.checked(id)) << id;
-  for (int id : {kIdStopInternal, kIdStopExternal, kIdMethodStrong, kIdMethodRigorously}) {
+  for (int id : {kIdStopNone, kIdMethodUnconcern, kIdEncodingAuto}) EXPECT_TRUE(c.checked(id)) << id;
+  for (int id : {kIdStopInternal, kIdStopExternal, kIdMethodStrong, kIdMethodRigorously, kIdEncodingUtf8,
+                 kIdEncodingUtf16, kIdEncodingWindows1252, kIdEncodingAscii}) {
     EXPECT_FALSE(c.checked(id)) << id;
   }
   for (int id : {kIdMethodStrong, kIdMethodRigorously, kIdStopListPath, kIdStopListBrowse}) {
@@ -139,6 +140,25 @@ inline void starts_with_the_defaults(DialogUnderTest& d) {
   EXPECT_EQ(read.max_length, defaults.max_length);
   EXPECT_EQ(read.method, defaults.method);
   EXPECT_EQ(read.stop_words, defaults.stop_words);
+  EXPECT_EQ(read.encoding, SourceEncoding::Auto);
+  EXPECT_TRUE(d.boxes().empty());
+}
+
+// Each encoding radio is the run's encoding, and only one is checked.
+inline void encoding_radios_choose_the_encoding(DialogUnderTest& d) {
+  ControlAccess& c = d.access();
+  const std::pair<int, SourceEncoding> choices[] = {
+      {kIdEncodingUtf8, SourceEncoding::Utf8},         {kIdEncodingUtf16, SourceEncoding::Utf16},
+      {kIdEncodingWindows1252, SourceEncoding::Windows1252}, {kIdEncodingAscii, SourceEncoding::Ascii},
+      {kIdEncodingAuto, SourceEncoding::Auto},
+  };
+  for (const auto& [radio, encoding] : choices) {
+    d.click(radio);
+    for (const auto& [other, unused] : choices) EXPECT_EQ(c.checked(other), other == radio) << other;
+    RunSettings read;
+    ASSERT_TRUE(d.read_settings(read));
+    EXPECT_EQ(read.encoding, encoding) << radio;
+  }
   EXPECT_TRUE(d.boxes().empty());
 }
 
@@ -204,7 +224,7 @@ inline void min_above_max_is_refused(DialogUnderTest& d) {
   d.enter(kIdMinEdit, "8");
   RunSettings read;
   ASSERT_NO_FATAL_FAILURE(
-      reading_fails_with_a_prompt(d, read, "Please enter a number between 4 and 5.", kIdMinEdit));
+      reading_fails_with_a_prompt(d, read, "Please enter a number between 1 and 5.", kIdMinEdit));
   EXPECT_TRUE(d.all_selected(kIdMinEdit));
 
   d.enter(kIdMinEdit, "5");
@@ -355,12 +375,13 @@ inline std::vector<DialogRule> dialog_rules() {
       {"StopListFollowsExternalFile", stop_list_follows_external_file},
       {"ExternalFileNeedsAStopList", external_file_needs_a_stop_list},
       {"MinAboveMaxIsRefused", min_above_max_is_refused},
+      {"EncodingRadiosChooseTheEncoding", encoding_radios_choose_the_encoding},
   };
   const BadValue bad_values[] = {
-      {"MinBelowRange", kIdMinEdit, "3", kRangePrompt, false, false},
+      {"MinBelowRange", kIdMinEdit, "0", kRangePrompt, false, false},
       {"MinEmpty", kIdMinEdit, "", kNumberPrompt, false, false},
       {"MinLetters", kIdMinEdit, "4x", kNumberPrompt, false, false},
-      {"MaxAboveRange", kIdMaxEdit, "11", kRangePrompt, true, false},
+      {"MaxAboveRange", kIdMaxEdit, "256", kRangePrompt, true, false},
       {"MaxBeyond32Bits", kIdMaxEdit, "4294967296", kNumberPrompt, true, false},
       {"SourceTooLong", kIdSourcePath, std::string(261, 's'), kLengthPrompt, true, false},
       {"OutputTooLong", kIdOutputPath, "/tmp/" + std::string(256, 'o'), kLengthPrompt, true,
@@ -369,9 +390,9 @@ inline std::vector<DialogRule> dialog_rules() {
   };
   add_rows(rules, "BadValue", bad_values, reading_stops_at_the_first_bad_value);
   const BadValueOnGo bad_values_on_go[] = {
-      {"MinBelowRange", kIdMinEdit, "3"},
-      {"MaxBelowRange", kIdMaxEdit, "3"},
-      {"MaxAboveRange", kIdMaxEdit, "11"},
+      {"MinBelowRange", kIdMinEdit, "0"},
+      {"MaxBelowRange", kIdMaxEdit, "0"},
+      {"MaxAboveRange", kIdMaxEdit, "256"},
   };
   add_rows(rules, "GoWithABadValue", bad_values_on_go, go_with_a_bad_value_writes_nothing);
   // Names with either separator, and one past ASCII, which a drop carries as
@@ -391,7 +412,7 @@ inline std::vector<DialogRule> dialog_rules() {
   add_rows(rules, "DroppedFile", drops, dropped_file_fills_source_or_output);
   const RadioAfterBadValue radios[] = {
       {"InternalListMinEmpty", kIdStopInternal, kIdMinEdit, "", false},
-      {"NoneMinTooSmall", kIdStopNone, kIdMinEdit, "2", false},
+      {"NoneMinTooSmall", kIdStopNone, kIdMinEdit, "0", false},
       {"UnconcernMinEmpty", kIdMethodUnconcern, kIdMinEdit, "", false},
       {"InternalListOutputTooLong", kIdStopInternal, kIdOutputPath, std::string(261, 'o'), true},
   };

@@ -221,7 +221,10 @@ INSTANTIATE_TEST_SUITE_P(Settings, MergeTest, ::testing::ValuesIn(kMergeCases),
 TEST(MergeEncodingTest, Windows1252ListsAfterAndBeforeUtf8OnesMergeAsTheirSourcesRun) {
   RunFixture f;
   const std::string utf8 = "Stra\u00DFe caf\u00E9s don\u2019t well\u2013known";
-  const std::string cp1252 = "don\x92t well\x96known words\xa0Words";
+  // No dash or soft hyphen: the byte rules join words at them, the decoded
+  // rules do not, so a list of the byte rules that holds them cannot be
+  // merged with decoded ones.
+  const std::string cp1252 = "don\x92t well-known words\xa0Words";
   testing::write_file(f.file("utf8"), utf8);
   testing::write_file(f.file("cp1252"), cp1252);
   const std::vector<std::vector<std::string>> orders = {

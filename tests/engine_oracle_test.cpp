@@ -19,11 +19,13 @@ namespace {
 
 using testing::RunFixture;
 
+// Text that auto reads by the byte rules: its bytes past ASCII are the
+// joiners and other punctuation of Windows-1252, never one of its letters.
 std::string random_text(std::mt19937& rng, size_t length) {
   static const std::string kPieces[] = {
       "the", "The", "THE", "thereof", "Therefore", "word", "Word", "words", "elephant",
       "don't", "well-known", "snake_case", "a", "ab", "abcd", "abcdefghij", "abcdefghijk",
-      "\x92", "\x96", "\x97", "\xad", "'", "-", "_", "123", "x9y", "\xe9", "\xff", "\x80",
+      "\x92", "\x96", "\x97", "\xad", "'", "-", "_", "123", "x9y", "\xa9", "\x85", "\x80",
       std::string(1, '\0'), "\r\n", "\n", " ", " ", ", ", ". ", "\t"};
   std::string text;
   std::uniform_int_distribution<size_t> pick(0, std::size(kPieces) - 1);
@@ -307,10 +309,12 @@ TEST(RunOracleTest, UnicodeSourcesInEveryEncodingMakeOneList) {
   EXPECT_EQ(f.temp_files_left(), 0u);
 }
 
-// Auto keeps reading plain and Windows-1252 text byte by byte, as it always
-// was: the byte reference's list, also behind a UTF-8 byte-order mark on
-// ASCII text (which the mark then merely precedes).
-TEST(RunOracleTest, AutoReadsAsciiAndWindows1252AsBytes) {
+// Auto keeps reading plain text, and text whose only bytes past ASCII are
+// the joiners of the byte rules and other punctuation, byte by byte, as it
+// always was: the byte reference's list, also behind a UTF-8 byte-order mark
+// on ASCII text (which the mark then merely precedes). Windows-1252 letters
+// are read by the byte rules when ASCII is named.
+TEST(RunOracleTest, AutoReadsAsciiAndTheByteRulesJoinersAsBytes) {
   RunFixture f;
   struct Case {
     const char* name;
@@ -318,15 +322,18 @@ TEST(RunOracleTest, AutoReadsAsciiAndWindows1252AsBytes) {
     std::string expected_text;  // what the byte reference reads
   };
   const std::string ascii = "The elephant's well-known snake_case words, and THE Words";
+  const std::string joiners = "don\x92t well\x96known em\x97" "dash soft\xADhyphen \x93quoted\x94 \x85 \xA9";
   const std::string cp1252 = "caf\xE9 na\xEFve don\x92t well\x96known \xC9t\xE9 Stra\xDF" "e";
   const Case cases[] = {
       {"ascii", ascii, ascii},
       {"utf-8 bom on ascii", "\xEF\xBB\xBF" + ascii, ascii},
-      {"windows-1252", cp1252, cp1252},
+      {"windows-1252 joiners", joiners, joiners},
+      {"windows-1252 letters named ascii", cp1252, cp1252},
   };
   for (const Case& c : cases) {
     for (int flags = 0; flags < 16; ++flags) {
       RunSettings s;
+      if (c.source == cp1252) s.encoding = SourceEncoding::Ascii;
       s.break_apostrophe = flags & 1;
       s.break_hyphen = flags & 2;
       s.case_insensitive = flags & 4;
@@ -376,6 +383,26 @@ struct Source {
   std::string bytes;
 };
 
+// Thai, Chinese and Japanese between spaces and punctuation, and runs of
+// thousands of characters without them: cut by ICU's dictionaries where it
+// loads, by the default rules where not, alike on every thread and window.
+std::string dictionary_text(std::mt19937& rng, size_t length) {
+  static const char* const kPieces[] = {"สวัสดีครับ", "ภาษาไทยง่ายนิดเดียว", "ประเทศไทย", "กรุงเทพมหานคร",
+                                        "我爱北京天安门", "计算机科学与技术", "東京タワーへ行きました",
+                                        "コンピューター", "ひらがなとカタカナ", "Thai", "word"};
+  static const char* const kSeparators[] = {" ", "\n", "。", "，", "、", ""};
+  std::string text;
+  while (text.size() < length) {
+    text += kPieces[rng() % std::size(kPieces)];
+    // One run in twenty goes on for a few thousand characters.
+    text += rng() % 20 == 0 ? "" : kSeparators[rng() % std::size(kSeparators)];
+    if (rng() % 20 == 0) {
+      for (int n = 0; n < 300; ++n) text += kPieces[rng() % 9];
+    }
+  }
+  return text;
+}
+
 std::vector<Source> stream_sources() {
   std::mt19937 rng(20261216);
   std::string ascii_then_utf8;
@@ -391,6 +418,7 @@ std::vector<Source> stream_sources() {
       {"ascii then windows-1252", ascii_then_1252},
       {"utf-16be bom", "\xFE\xFF" + testing::unicode_reference::utf16(multilingual_text(rng, 6000), true)},
       {"ascii", many_words_text(rng, 3000)},
+      {"thai, chinese, japanese", dictionary_text(rng, 60000)},
   };
 }
 
@@ -478,6 +506,7 @@ TEST(RunOracleTest, ThreadsGiveTheListOfOneThread) {
         EXPECT_EQ(stats.invalid_sequences, one.invalid_sequences) << at;
         EXPECT_EQ(stats.bytes_read, one.bytes_read) << at;
         EXPECT_STREQ(stats.encoding, one.encoding) << at;
+        EXPECT_EQ(stats.dictionary_missing, one.dictionary_missing) << at;
       }
     }
   }

@@ -68,10 +68,7 @@ class FakeControls : public ControlAccess {
   bool checked(int id) const override { return controls.at(id).checked; }
   void set_checked(int id, bool value) override {
     if (value) {
-      for (const auto* group : {&kStopWordsGroup, &kMethodGroup}) {
-        if (std::find(std::begin(*group), std::end(*group), id) == std::end(*group)) continue;
-        for (int member : *group) controls.at(member).checked = false;
-      }
+      for (int member : radio_group_of(id)) controls.at(member).checked = false;
     }
     controls.at(id).checked = value;
   }

@@ -3,6 +3,7 @@
 // An independent reference for the run's output: a regular expression finds
 // the word runs, a map remembers what was written and how often it was met.
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <regex>
@@ -99,14 +100,22 @@ inline std::string reference_output(const std::string& text, const RunSettings& 
 }
 
 // The same for decoded text, over the code points of valid UTF-8 made only of
-// the characters below: the letters and marks it knows, the joiners, and
-// anything else as a separator. Words are compared in NFC (the primitive
-// nfc(), itself checked against NormalizationTest.txt); lengths are code
-// points; case folding is the simple lowercase of the letters listed.
+// the characters below. Words are the segments of Unicode's default word
+// boundaries (UAX #29, its rules WB1 to WB999 written out for the classes of
+// these characters) that hold a letter, with this tool's joiners: the
+// hyphens join letters only (as MidLetter does) and each joiner group
+// separates under its break; soft hyphens are left out of a word and
+// underscores off its edges. A segment is read at most 256 bytes of UTF-8
+// from its start and a word cut before the character that would pass 256
+// bytes; the rest is read again as the next segment. Words are compared in
+// NFC (the primitive nfc(), itself checked against NormalizationTest.txt);
+// lengths are grapheme clusters (here: the code points that are no mark);
+// case folding is the simple lowercase of the letters listed, a final capital
+// sigma after a letter becoming the final small sigma.
 namespace unicode_reference {
 
-// Letters and marks of the generated texts, with their simple lowercase
-// (themselves when they have none).
+// Letters of the generated texts, with their simple lowercase (themselves
+// when they have none).
 inline const std::map<char32_t, char32_t>& letters() {
   static const std::map<char32_t, char32_t> table = [] {
     std::map<char32_t, char32_t> t;
@@ -124,7 +133,6 @@ inline const std::map<char32_t, char32_t>& letters() {
         {0x65E5, 0x65E5}, {0x672C, 0x672C},  // 日 本
         {0xD55C, 0xD55C},                    // 한
         {0x0627, 0x0627}, {0x0644, 0x0644},  // ا ل
-        {0x0301, 0x0301}, {0x0308, 0x0308},  // combining acute, diaeresis
         {0x10400, 0x10428},                  // Deseret long I, outside the BMP
         {0x10428, 0x10428},
     };
@@ -134,14 +142,29 @@ inline const std::map<char32_t, char32_t>& letters() {
   return table;
 }
 
-inline bool is_word_char(char32_t c, const RunSettings& s) {
-  if (letters().count(c) != 0) return true;
-  if (c == 0x27 || c == 0x2019) return !s.break_apostrophe;
-  if (c == 0x2D || c == 0xAD || c == 0x2010 || c == 0x2011 || c == 0x2013 || c == 0x2014) {
-    return !s.break_hyphen;
-  }
-  if (c == 0x5F) return !s.break_underscore;
-  return false;
+inline bool is_letter(char32_t c) { return letters().count(c) != 0; }
+inline bool is_mark(char32_t c) { return c == 0x0301 || c == 0x0308; }
+
+// Word_Break classes of the characters, with the joiners as the break
+// settings make them.
+enum class Wb { Other, CR, LF, Extend, Format, ALetter, SingleQuote, MidNumLet, MidLetter, MidNum, Numeric,
+                ExtendNumLet, WSegSpace };
+
+inline Wb word_break(char32_t c, const RunSettings& s) {
+  if (c == U'\r') return Wb::CR;
+  if (c == U'\n') return Wb::LF;
+  if (is_mark(c)) return Wb::Extend;
+  if (c == 0x00AD) return Wb::Format;
+  if (c == U' ') return Wb::WSegSpace;
+  if (c == U',') return Wb::MidNum;
+  if ((c >= U'0' && c <= U'9') || c == 0x0663) return Wb::Numeric;
+  if (c == 0x27) return s.break_apostrophe ? Wb::Other : Wb::SingleQuote;
+  if (c == 0x2019) return s.break_apostrophe ? Wb::Other : Wb::MidNumLet;
+  if (c == 0x2D || c == 0x2010 || c == 0x2011) return s.break_hyphen ? Wb::Other : Wb::MidLetter;
+  if (c == 0x5F) return s.break_underscore ? Wb::Other : Wb::ExtendNumLet;
+  // Ideographs are letters of no Word_Break class.
+  if (is_letter(c) && c != 0x65E5 && c != 0x672C) return Wb::ALetter;
+  return Wb::Other;
 }
 
 inline std::u32string decode(const std::string& utf8) {
@@ -210,54 +233,115 @@ inline std::u32string normal(const std::u32string& text) {
 
 inline std::u32string folded(const std::u32string& word) {
   std::u32string lower;
-  for (char32_t c : word) {
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char32_t c = word[i];
+    const bool after_letter = std::any_of(word.begin(), word.begin() + i, is_letter);
+    const bool before_letter = std::any_of(word.begin() + i + 1, word.end(), is_letter);
     const auto found = letters().find(c);
-    lower += found != letters().end() ? found->second : c;
+    if (c == 0x03A3 && after_letter && !before_letter) {
+      lower += 0x03C2;
+    } else {
+      lower += found != letters().end() ? found->second : c;
+    }
   }
   return normal(lower);
 }
 
-// The words of `text` in NFC, runs cut into pieces of at most 256 bytes of
-// UTF-8 as they stand in the text.
-inline std::vector<std::u32string> words(const std::string& text, const RunSettings& s) {
-  std::vector<std::u32string> out;
-  std::u32string piece;
-  size_t piece_bytes = 0;
-  const auto end_piece = [&] {
-    if (!piece.empty()) out.push_back(normal(piece));
-    piece.clear();
-    piece_bytes = 0;
-  };
-  for (char32_t c : decode(text)) {
-    if (!is_word_char(c, s)) {
-      end_piece();
-      continue;
-    }
-    const size_t bytes = encode(std::u32string(1, c)).size();
-    if (piece_bytes + bytes > 256) end_piece();
-    piece += c;
-    piece_bytes += bytes;
+inline size_t utf8_bytes(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+// Where the segment that starts at `start` ends: the first boundary after it
+// among the code points up to `end`.
+inline size_t segment_end(const std::vector<Wb>& wb, size_t start, size_t end) {
+  const auto ah = [](Wb c) { return c == Wb::ALetter; };
+  const auto mid_letter = [](Wb c) { return c == Wb::MidLetter || c == Wb::MidNumLet || c == Wb::SingleQuote; };
+  const auto mid_num = [](Wb c) { return c == Wb::MidNum || c == Wb::MidNumLet || c == Wb::SingleQuote; };
+  const auto ignored = [](Wb c) { return c == Wb::Extend || c == Wb::Format; };
+  // WB3, WB3a, WB3b: line ends stand alone, CR LF together.
+  if (wb[start] == Wb::CR) return start + 1 < end && wb[start + 1] == Wb::LF ? start + 2 : start + 1;
+  if (wb[start] == Wb::LF) return start + 1;
+  // The classes that the rules see (WB4: marks and formats belong to what
+  // they follow, except at the segment's start).
+  std::vector<std::pair<Wb, size_t>> seen{{wb[start], start}};
+  for (size_t i = start + 1; i < end; ++i) {
+    if (wb[i] == Wb::CR || wb[i] == Wb::LF) { end = i; break; }
+    if (!ignored(wb[i])) seen.push_back({wb[i], i});
   }
-  end_piece();
+  const auto at = [&](size_t k) { return k < seen.size() ? seen[k].first : Wb::Other; };
+  for (size_t k = 1; k < seen.size(); ++k) {
+    const Wb a = at(k - 1), b = at(k), before_a = k >= 2 ? at(k - 2) : Wb::Other, after_b = at(k + 1);
+    // WB3d: runs of spaces, only when nothing lies between them.
+    bool keep = a == Wb::WSegSpace && b == Wb::WSegSpace && seen[k].second == seen[k - 1].second + 1;
+    keep = keep || (ah(a) && ah(b));                                       // WB5
+    keep = keep || (ah(a) && mid_letter(b) && ah(after_b));                // WB6
+    keep = keep || (ah(before_a) && mid_letter(a) && ah(b));               // WB7
+    keep = keep || (a == Wb::Numeric && b == Wb::Numeric);                 // WB8
+    keep = keep || (ah(a) && b == Wb::Numeric);                            // WB9
+    keep = keep || (a == Wb::Numeric && ah(b));                            // WB10
+    keep = keep || (before_a == Wb::Numeric && mid_num(a) && b == Wb::Numeric);  // WB11
+    keep = keep || (a == Wb::Numeric && mid_num(b) && after_b == Wb::Numeric);  // WB12
+    keep = keep || ((ah(a) || a == Wb::Numeric || a == Wb::ExtendNumLet) && b == Wb::ExtendNumLet);  // WB13a
+    keep = keep || (a == Wb::ExtendNumLet && (ah(b) || b == Wb::Numeric));                          // WB13b
+    if (!keep) return seen[k].second;                                      // WB999
+  }
+  return end;
+}
+
+// The words of `text`, in NFC.
+inline std::vector<std::u32string> words(const std::string& text, const RunSettings& s) {
+  const std::u32string cps = decode(text);
+  std::vector<Wb> wb;
+  for (char32_t c : cps) wb.push_back(word_break(c, s));
+  std::vector<std::u32string> out;
+  size_t start = 0;
+  while (start < cps.size()) {
+    // A segment is read no further than 256 bytes from its start.
+    size_t reach = start, bytes = 0;
+    while (reach < cps.size() && bytes + utf8_bytes(cps[reach]) <= 256) bytes += utf8_bytes(cps[reach++]);
+    size_t end = segment_end(wb, start, reach);
+    std::u32string word;
+    size_t written_bytes = 0, kept = 0;
+    bool letter = false;
+    size_t i = start;
+    for (; i < end; ++i) {
+      const char32_t c = cps[i];
+      if (written_bytes + utf8_bytes(c) > 256) break;  // the rest is read again
+      if (c == 0x00AD) continue;
+      if (wb[i] == Wb::ExtendNumLet && word.empty()) continue;
+      word += c;
+      written_bytes += utf8_bytes(c);
+      letter = letter || is_letter(c);
+      if (wb[i] != Wb::ExtendNumLet) kept = word.size();
+    }
+    if (letter) out.push_back(normal(word.substr(0, kept)));
+    // A cut segment goes on at the cut, even when the piece held no letter.
+    const bool segment_letter = std::any_of(cps.begin() + start, cps.begin() + end, is_letter);
+    start = segment_letter ? i : end;
+  }
   return out;
+}
+
+inline size_t clusters(const std::u32string& word) {
+  size_t n = 0;
+  for (char32_t c : word) n += is_mark(c) ? 0 : 1;
+  return n;
 }
 
 // The output for UTF-8 sources, as reference_output for ASCII ones.
 inline std::string output(const std::vector<std::string>& texts, const RunSettings& s) {
   const std::unordered_set<std::string> stop(InternalStopList, InternalStopList + kInternalStopListCount);
   std::vector<std::string> order;
-  std::map<std::string, std::pair<uint64_t, size_t>> seen;  // count, code points
+  std::map<std::string, std::pair<uint64_t, size_t>> seen;  // count, grapheme clusters
   if (s.method != 0) return "";
   for (const std::string& text : texts) {
     for (const std::u32string& word : words(text, s)) {
-      if (word.size() < s.min_length || word.size() > s.max_length) continue;
       const std::u32string lower = folded(word);
-      if (s.stop_words == 1 && stop.count(encode(lower)) != 0) continue;
       const std::u32string& out = s.case_insensitive ? lower : word;
+      if (clusters(out) < s.min_length || clusters(out) > s.max_length) continue;
+      if (s.stop_words == 1 && stop.count(encode(lower)) != 0) continue;
       auto& entry = seen[encode(out)];
       if (entry.first++ == 0) {
         order.push_back(encode(out));
-        entry.second = out.size();
+        entry.second = clusters(out);
       }
     }
   }

@@ -80,10 +80,13 @@ TEST(ResolveViewTest, DecidesFromEveryPiece) {
     SourceEncoding requested;
     TextEncoding expected;
   } cases[] = {
-      {"Utf8InFirstPieceStrayByteInLast", "\xC3\xA9" + megabytes + "\xFF", SourceEncoding::Auto,
+      {"Utf8InFirstPieceStrayByteInLast", "\xC3\xA9" + megabytes + "\x80", SourceEncoding::Auto,
        TextEncoding::Ascii},
+      {"QuoteInFirstPieceLetterInLast", "\x92" + megabytes + "\xE9", SourceEncoding::Auto,
+       TextEncoding::Windows1252},
       {"Utf8OnlyInLastPiece", megabytes + "\xC3\xA9", SourceEncoding::Auto, TextEncoding::Utf8},
-      {"CutShortAtTheEnd", "\xC3\xA9" + megabytes + "\xC3", SourceEncoding::Auto, TextEncoding::Ascii},
+      {"CutShortAtTheEnd", "\xC3\xA9" + megabytes + "\xC3", SourceEncoding::Auto,
+       TextEncoding::Windows1252},
       {"Utf16WithoutMark", megabytes, SourceEncoding::Utf16, TextEncoding::Utf16LE},
   };
   testing::TempDir dir;
@@ -122,39 +125,78 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"Utf16BeBom", raw("\xFE\xFF\0h\0i"), TextEncoding::Utf16BE},
         DetectCase{"LoneUtf16LeBom", "\xFF\xFE", TextEncoding::Utf16LE},
         DetectCase{"LoneUtf16BeBom", "\xFE\xFF", TextEncoding::Utf16BE},
-        DetectCase{"Windows1252Accents", "caf\xE9 na\xEFve", TextEncoding::Ascii},
+        // Letters of Windows-1252 outside UTF-8 decide for it; the four
+        // bytes the byte rules join words with (0x92, 0x96, 0x97, 0xAD) and
+        // other bytes past ASCII keep the byte rules.
+        DetectCase{"Windows1252Accents", "caf\xE9 na\xEFve", TextEncoding::Windows1252},
+        DetectCase{"German", "m\xE4" "chtiger erkl\xE4ren F\xE4higkeit", TextEncoding::Windows1252},
+        DetectCase{"French", "caf\xE9 na\xEFve r\xE9sum\xE9 voil\xE0", TextEncoding::Windows1252},
+        DetectCase{"LetterAtTheEnd", "voil\xE0", TextEncoding::Windows1252},
+        DetectCase{"LetterAtTheStart", "\xC9t\xE9", TextEncoding::Windows1252},
+        DetectCase{"QuoteLongBeforeALetter", "don\x92t " + kAsciiPage + " caf\xE9",
+                   TextEncoding::Windows1252},
+        DetectCase{"LettersBelowC0", "\x8A\x8C\x8E", TextEncoding::Windows1252},
+        DetectCase{"LowerLettersBelowC0", "x\x9A\x9C\x9E\x9F", TextEncoding::Windows1252},
+        DetectCase{"Ordinals", "1\xAA 1\xBA \xB5m", TextEncoding::Windows1252},
         DetectCase{"Windows1252Quote", "don\x92t", TextEncoding::Ascii},
+        DetectCase{"TheFourJoiners", "a\x92" "b c\x96" "d e\x97" "f g\xADh", TextEncoding::Ascii},
+        DetectCase{"OtherPunctuation", "\x93quoted\x94 \x85 \xA9 \xA0 \xBB\xAB", TextEncoding::Ascii},
         DetectCase{"ValidThenStrayByte", "\xC3\xA9 and \x80", TextEncoding::Ascii},
+        // A letter's byte inside a valid sequence counts for UTF-8, not for
+        // Windows-1252: one stray byte does not turn UTF-8 text into it.
+        DetectCase{"Utf8ThenStrayQuote", "\xC3\xA9t\xC3\xA9 don\x92t", TextEncoding::Ascii},
+        DetectCase{"Utf8ThenStrayLetter", "\xC3\xA9t\xC3\xA9 caf\xE9", TextEncoding::Windows1252},
         DetectCase{"InvalidAfterLongAscii", kAsciiPage + "\xC3\xA9" + kAsciiPage + "\xFF",
-                   TextEncoding::Ascii},
-        DetectCase{"Overlong", "\xC0\xAF\xC3\xA9", TextEncoding::Ascii},
-        DetectCase{"Surrogate", "\xED\xA0\x80\xC3\xA9", TextEncoding::Ascii},
-        DetectCase{"PastMaximum", "\xF4\x90\x80\x80", TextEncoding::Ascii},
-        DetectCase{"CutShortAtEnd", "\xC3\xA9\xE6\x97", TextEncoding::Ascii},
-        DetectCase{"HalfUtf16Bom", "\xFF", TextEncoding::Ascii}),
+                   TextEncoding::Windows1252},
+        DetectCase{"Overlong", "\xC0\xAF\xC3\xA9", TextEncoding::Windows1252},
+        DetectCase{"Surrogate", "\xED\xA0\x80\xC3\xA9", TextEncoding::Windows1252},
+        DetectCase{"PastMaximum", "\xF4\x90\x80\x80", TextEncoding::Windows1252},
+        DetectCase{"CutShortAtEnd", "\xC3\xA9\xE6\x97", TextEncoding::Windows1252},
+        DetectCase{"HalfUtf16Bom", "\xFF", TextEncoding::Windows1252},
+        DetectCase{"Utf16LeBomBeforeLetters", raw("\xFF\xFE\xE9\0"), TextEncoding::Utf16LE}),
     case_name<DetectCase>);
 
 // The vector path looks at 32 bytes at a time: a multi-byte or invalid
 // sequence at every offset around two such steps is found.
+TEST(DetectTest, KnowsTheLettersOfWindows1252) {
+  std::string letters;
+  for (int byte = 0x80; byte < 0x100; ++byte) {
+    if (is_windows1252_letter(static_cast<uint8_t>(byte))) letters += static_cast<char>(byte);
+  }
+  std::string expected = "\x8A\x8C\x8E\x9A\x9C\x9E\x9F\xAA\xB5\xBA";
+  for (int byte = 0xC0; byte < 0x100; ++byte) expected += static_cast<char>(byte);
+  EXPECT_EQ(letters, expected);
+  for (int byte = 0; byte < 0x80; ++byte) EXPECT_FALSE(is_windows1252_letter(static_cast<uint8_t>(byte)));
+}
+
 TEST(DetectTest, FindsTheFirstNonAsciiByteAtEveryOffset) {
   for (uint32_t offset = 0; offset < 80; ++offset) {
     const std::string valid = std::string(offset, 'x') + "\xC3\xA9" + std::string(40, 'y');
     EXPECT_EQ(detect_encoding(bytes_of(valid), size_of(valid)), TextEncoding::Utf8) << offset;
     const std::string invalid = std::string(offset, 'x') + "\xE9" + std::string(40, 'y');
-    EXPECT_EQ(detect_encoding(bytes_of(invalid), size_of(invalid)), TextEncoding::Ascii) << offset;
+    EXPECT_EQ(detect_encoding(bytes_of(invalid), size_of(invalid)), TextEncoding::Windows1252) << offset;
+    const std::string joiner = std::string(offset, 'x') + "\x96" + std::string(40, 'y');
+    EXPECT_EQ(detect_encoding(bytes_of(joiner), size_of(joiner)), TextEncoding::Ascii) << offset;
   }
 }
 
 // Without a byte-order mark: UTF-8 when every step of decode_utf8 is valid
-// and one of them is past ASCII.
+// and one of them is past ASCII; else Windows-1252 when the bytes of an
+// invalid step hold one of its letters.
 TextEncoding oracle_detect(const std::string& text) {
   bool multibyte = false;
+  bool invalid = false;
   for (std::size_t at = 0; at < text.size();) {
     const DecodedCodePoint step = decode_utf8(bytes_of(text) + at, text.size() - at);
-    if (!step.valid) return TextEncoding::Ascii;
+    for (uint32_t i = 0; i < step.length && !step.valid; ++i) {
+      const auto byte = static_cast<uint8_t>(text[at + i]);
+      if (is_windows1252_letter(byte)) return TextEncoding::Windows1252;
+    }
+    invalid = invalid || !step.valid;
     multibyte = multibyte || step.length > 1;
     at += step.length;
   }
+  if (invalid) return TextEncoding::Ascii;
   return multibyte ? TextEncoding::Utf8 : TextEncoding::Ascii;
 }
 
@@ -166,9 +208,10 @@ TEST(DetectTest, AgreesWithTheDecoderOnRandomText) {
       "a", " ", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80",
       "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\x80", "\x8F", "\x90", "\x9F",
       "\xA0", "\xBF", "\xC0", "\xC1", "\xC2", "\xDF", "\xE0", "\xE1", "\xED", "\xEF", "\xF0",
-      "\xF1", "\xF4", "\xF5", "\xFF"};
+      "\xF1", "\xF4", "\xF5", "\xFF", "\x92", "\x96", "\x8A", "\xAA", "\xB5"};
   std::mt19937 random(3);
   int utf8 = 0;
+  int windows1252 = 0;
   for (int round = 0; round < 20000; ++round) {
     std::string text(random() % 4 == 0 ? 30 + random() % 70 : 0, 'x');
     const int pieces = 1 + static_cast<int>(random() % 12);
@@ -179,11 +222,14 @@ TEST(DetectTest, AgreesWithTheDecoderOnRandomText) {
     if (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0) continue;
     const TextEncoding expected = oracle_detect(text);
     utf8 += expected == TextEncoding::Utf8 ? 1 : 0;
+    windows1252 += expected == TextEncoding::Windows1252 ? 1 : 0;
     ASSERT_EQ(detect_encoding(bytes_of(text), size_of(text)), expected) << "round " << round;
   }
   // Both answers are common.
   EXPECT_GT(utf8, 2000);
   EXPECT_LT(utf8, 18000);
+  EXPECT_GT(windows1252, 1000);
+  EXPECT_LT(utf8 + windows1252, 19000);
 }
 
 struct ResolveCase {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "scan/grapheme_clusters.h"
+#include "scan/word_boundaries.h"
 #include "scan/word_scanner.h"
 #include "resident_memory.h"
 #include "temp_dir.h"
@@ -157,27 +159,6 @@ struct Breaks {
   bool apostrophe, hyphen, underscore;
 };
 
-// Word characters as the rules list them, apart from the scanner's roles:
-// the Unicode table's Letter and Mark classes, and the joiners by hand.
-bool oracle_word_char(char32_t c, Breaks breaks) {
-  switch (c) {
-    case 0x0027:
-    case 0x2019:
-      return !breaks.apostrophe;
-    case 0x002D:
-    case 0x2010:
-    case 0x2011:
-    case 0x2013:
-    case 0x2014:
-    case 0x00AD:
-      return !breaks.hyphen;
-    case 0x005F:
-      return !breaks.underscore;
-    default:
-      return unicode_word_class(c) != UnicodeWordClass::Other;
-  }
-}
-
 struct ExpectedWord {
   std::string utf8;
   uint32_t code_points;
@@ -199,28 +180,65 @@ ExpectedWord oracle_word(const std::u32string& piece) {
   return {utf8, static_cast<uint32_t>(normalized.size())};
 }
 
-// Maximal runs of word characters, each cut into pieces of at most 256 bytes
-// of UTF-8 by whole code points.
-std::vector<ExpectedWord> oracle_words(const Text& text, Breaks breaks) {
+// Bytes of a code point in the source's form.
+uint32_t source_units(char32_t c, Form form) {
+  if (form == Form::Windows1252) return 1;
+  if (form == Form::Utf16LEBom || form == Form::Utf16BEBom) return c >= 0x10000 ? 4 : 2;
+  return static_cast<uint32_t>(utf8_of(c).size());
+}
+
+// The segments of the text between invalid sequences (whole code points,
+// read at most 256 bytes of UTF-8 or 512 of UTF-16 from a segment's start);
+// of each that holds a letter, the written form without soft hyphens,
+// tatweels and connectors at its edges, cut into pieces of at most 256 bytes
+// of UTF-8 (a cut piece that holds no letter is no word).
+std::vector<ExpectedWord> oracle_words(const Text& text, Breaks breaks, Form form) {
+  const UnicodeRoleSet roles = unicode_word_roles(breaks.apostrophe, breaks.hyphen, breaks.underscore);
+  const bool utf16 = form == Form::Utf16LEBom || form == Form::Utf16BEBom;
+  const uint32_t reach = utf16 ? 2 * kMaxWordLength : kMaxWordLength;
   std::vector<ExpectedWord> words;
-  std::u32string piece;
-  std::size_t piece_bytes = 0;
-  auto finish = [&] {
-    if (!piece.empty()) words.push_back(oracle_word(piece));
-    piece.clear();
-    piece_bytes = 0;
-  };
-  for (const Token& token : text) {
-    if (token.invalid || !oracle_word_char(token.code_point, breaks)) {
-      finish();
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i].invalid) {
+      ++i;
       continue;
     }
-    const std::size_t bytes = utf8_of(token.code_point).size();
-    if (piece_bytes + bytes > kMaxWordLength) finish();
-    piece += token.code_point;
-    piece_bytes += bytes;
+    auto read = [&](uint32_t offset) {
+      uint32_t units = 0;
+      for (std::size_t k = i; k <= i + offset && k < text.size(); ++k) {
+        if (!text[k].invalid) units += source_units(text[k].code_point, form);
+      }
+      const std::size_t at = i + offset;
+      if (at >= text.size() || units > reach) return BreakStep{WordBreak::Other, UnicodeBreakProps{0}, 0};
+      if (text[at].invalid) return BreakStep{WordBreak::Newline, UnicodeBreakProps{0}, 1};
+      const char32_t c = text[at].code_point;
+      return tailored_break_step(c, unicode_break_props(c), roles, 1);
+    };
+    const WordSegment segment = next_word_segment(read);
+    std::size_t end = i + segment.end;
+    if (segment.has_letter) {
+      std::u32string piece;
+      std::size_t kept = 0;
+      uint32_t bytes = 0;
+      bool letter = false;
+      std::size_t k = i;
+      for (; k < end; ++k) {
+        const char32_t c = text[k].code_point;
+        const auto n = static_cast<uint32_t>(utf8_of(c).size());
+        if (bytes + n > kMaxWordLength) break;
+        bytes += n;
+        const BreakStep step = tailored_break_step(c, unicode_break_props(c), roles, 1);
+        if (step.props.dropped()) continue;
+        const bool connector = step.word == WordBreak::ExtendNumLet;
+        if (connector && piece.empty()) continue;
+        piece += c;
+        letter = letter || step.props.letter();
+        if (!connector) kept = piece.size();
+      }
+      end = k;
+      if (letter) words.push_back(oracle_word(piece.substr(0, kept)));
+    }
+    i = end;
   }
-  finish();
   return words;
 }
 
@@ -265,18 +283,28 @@ struct Scanned {
   uint32_t end_position;
 };
 
+// The rules alone: runs of the scripts written without spaces are cut by
+// them too, as where ICU is missing (ICU's cuts are checked against ICU).
+const char* const kNoDictionary[] = {"vocabulor-no-such-library"};
+
 Scanned scan_bytes(const std::string& bytes, TextEncoding encoding, Breaks breaks,
                    ProgressRecorder* progress = nullptr) {
   TempSource source(bytes);
   SourceView view;
   EXPECT_TRUE(view.open(source.path()));
   UnicodeWordScanner scanner;
+  scanner.set_dictionary_libraries(kNoDictionary);
   scanner.begin(view, encoding, progress);
   scanner.word_roles = unicode_word_roles(breaks.apostrophe, breaks.hyphen, breaks.underscore);
   Scanned scanned{};
   while (uint32_t length = scanner.next_word()) {
     scanned.words.push_back({std::string(scanner.word, length), scanner.code_points()});
     EXPECT_TRUE(buffer_is_zero_from(scanner.word, length)) << "after " << scanned.words.size() << " words";
+    // Clusters the scan counted on the way are the word's own.
+    if (scanner.grapheme_clusters() != 0) {
+      EXPECT_EQ(scanner.grapheme_clusters(), count_utf8_grapheme_clusters(scanner.word, length))
+          << scanned.words.back().utf8;
+    }
   }
   EXPECT_TRUE(buffer_is_zero_from(scanner.word, 0));
   EXPECT_EQ(scanner.code_points(), 0u);
@@ -293,7 +321,7 @@ const char* const kWords[] = {
     "ΣΟΦΙΑ", "日本語", "漢字", "한국어", "e\u0301te\u0301", "A\u030A", "\u0301\u0302",
     "\u1100\u1161\u11A8", "\u0958\u0959", "\u0915\u093C", "don't", "l’homme", "well-known",
     "a‐b", "x‑y", "x–y", "m—n", "soft\u00ADhyphen", "snake_case", "_lead", "trail-",
-    "\U00010400\U00010428", "plain", "Word"};
+    "\U00010400\U00010428", "plain", "Word", "שלום", "צה\"ל", "ג'ירפה", "Ωמ\"ב", "a\"b"};
 const char* const kSeparators[] = {" ", "\n", ", ", ". ", "123", "\u3000", "。", "😀",
                                    "\uFEFF", "\t", "!", "\u00A0"};
 
@@ -389,7 +417,7 @@ TEST_P(OracleTest, MatchesTheOracleWordForWord) {
     const Text text = c.corpus == Corpus::Multilingual ? multilingual_text(seed) : latin_text(seed);
     const std::string bytes = encode(text, c.form);
     const Scanned scanned = scan_bytes(bytes, encoding_of(c.form), breaks);
-    EXPECT_EQ(scanned.words, oracle_words(text, breaks)) << "seed " << seed;
+    EXPECT_EQ(scanned.words, oracle_words(text, breaks, c.form)) << "seed " << seed;
     EXPECT_EQ(scanned.invalid, oracle_invalid_count(text)) << "seed " << seed;
     EXPECT_EQ(scanned.end_position, bytes.size()) << "seed " << seed;
   }
@@ -419,16 +447,19 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Range(0, 8)),
     oracle_case_name);
 
-// On ASCII text the byte scanner is the oracle, for words and progress alike.
-TEST(UnicodeWordScannerTest, MatchesTheByteScannerOnAscii) {
+// On ASCII text the oracle gives the words, and the byte scanner the
+// progress: both read the whole text.
+TEST(UnicodeWordScannerTest, ReadsAsciiAsTheOracleWithTheByteScannersProgress) {
   std::mt19937 random(7);
-  static const char kPieces[] = "abcXYZ'-_ 09.,\n";
+  static const char kPieces[] = "abcXYZ'-_ 09.,:\"\n";
   std::string bytes;
   while (bytes.size() < 300000) {
     if (random() % 500 == 0) bytes += std::string(300 + random() % 300, 'w');
     if (random() % 500 == 0) bytes += std::string(random() % 300, ' ');
     bytes += kPieces[random() % (sizeof kPieces - 1)];
   }
+  Text text;
+  append(text, bytes);
   TempSource source(bytes);
   SourceView view;
   ASSERT_TRUE(view.open(source.path()));
@@ -439,17 +470,12 @@ TEST(UnicodeWordScannerTest, MatchesTheByteScannerOnAscii) {
     byte_scanner.table = DefaultWordChars;
     apply_word_breaks(byte_scanner.table, breaks.apostrophe, breaks.hyphen, breaks.underscore);
     byte_scanner.begin(view, &byte_progress);
-    std::vector<std::string> expected;
-    while (uint32_t length = byte_scanner.next_word()) expected.emplace_back(byte_scanner.word, length);
+    while (byte_scanner.next_word() != 0) {
+    }
 
     ProgressRecorder progress;
     const Scanned scanned = scan_bytes(bytes, TextEncoding::Utf8, breaks, &progress);
-    std::vector<std::string> words;
-    for (const ExpectedWord& word : scanned.words) {
-      words.push_back(word.utf8);
-      EXPECT_EQ(word.code_points, word.utf8.size());
-    }
-    EXPECT_EQ(words, expected) << "breaks " << bits;
+    EXPECT_EQ(scanned.words, oracle_words(text, breaks, Form::Utf8)) << "breaks " << bits;
     EXPECT_EQ(progress.ranges, byte_progress.ranges) << "breaks " << bits;
     EXPECT_EQ(progress.positions, byte_progress.positions) << "breaks " << bits;
   }
@@ -497,12 +523,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"a" + times("ж", 127), 128}, {"ж", 1}}, 0},
         EdgeCase{"Exactly256", times("ж", 128) + " x", TextEncoding::Utf8,
                  {{times("ж", 128), 128}, {"x", 1}}, 0},
-        EdgeCase{"ThreeByteRunCut", times("語", 90), TextEncoding::Utf8,
-                 {{times("語", 85), 85}, {times("語", 5), 5}}, 0},
+        EdgeCase{"ThreeByteRunCut", times("한", 90), TextEncoding::Utf8,
+                 {{times("한", 85), 85}, {times("한", 5), 5}}, 0},
         EdgeCase{"NfcWouldOverflowKeepsScanned", kGrowing, TextEncoding::Utf8, {{kGrowing, 85}}, 0},
         EdgeCase{"NfcComposes", "e\u0301te\u0301", TextEncoding::Utf8, {{"été", 3}}, 0},
-        EdgeCase{"MarksOnlyAreAWord", "\u0301\u0302 x", TextEncoding::Utf8,
-                 {{"\u0301\u0302", 2}, {"x", 1}}, 0},
+        EdgeCase{"MarksAloneAreNoWord", "\u0301\u0302 x", TextEncoding::Utf8, {{"x", 1}}, 0},
         EdgeCase{"LongSeparatorRuns", "a" + std::string(200, ' ') + "\u00E9" + std::string(130, '.') + "b",
                  TextEncoding::Utf8, {{"a", 1}, {"\u00E9", 1}, {"b", 1}}, 0},
         EdgeCase{"LongSeparatorRuns1252", "a" + std::string(200, ' ') + "\xE9" + std::string(130, '.') + "b",
@@ -520,7 +545,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"grü", 3}, {"ße", 2}}, 1},
         EdgeCase{"CutShortAtEnd", "ab\xE6\x97", TextEncoding::Utf8, {{"ab", 2}}, 1},
         EdgeCase{"Windows1252Joiners", "don\x92t x\x96y", TextEncoding::Windows1252,
-                 {{"don’t", 5}, {"x–y", 3}}, 0},
+                 {{"don’t", 5}, {"x", 1}, {"y", 1}}, 0},
         // ASCII words are found 64 bytes at a time: words across and at the
         // edges of those blocks, and a letter past ASCII at a block's start.
         EdgeCase{"AsciiWordAcrossBlocks", std::string(60, ' ') + "abcdefgh ij", TextEncoding::Utf8,
@@ -536,6 +561,62 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"AsciiHighBytesSeparate", "caf\xC3\xA9s", TextEncoding::Ascii,
                  {{"caf", 3}, {"s", 1}}, 0}),
     case_name<EdgeCase>);
+
+// What a reader of each language takes for words, under each break setting.
+struct ReaderCase {
+  const char* name;
+  std::string text;
+  Breaks breaks;
+  std::vector<std::string> words;
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.name; }
+
+class ReaderTest : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(ReaderTest, YieldsTheWordsAReaderExpects) {
+  const ReaderCase& c = GetParam();
+  const Scanned scanned = scan_bytes(c.text, TextEncoding::Utf8, c.breaks);
+  std::vector<std::string> words;
+  for (const ExpectedWord& word : scanned.words) words.push_back(word.utf8);
+  std::vector<std::string> expected;
+  for (const std::string& word : c.words) expected.push_back(oracle_word(decode_utf8_text(word)).utf8);
+  EXPECT_EQ(words, expected);
+}
+
+constexpr Breaks kJoin{false, false, false};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReaderTest,
+    ::testing::Values(
+        ReaderCase{"PersianZwnj", "نمی\u200Cدانم کتاب\u200Cها", kJoin, {"نمی\u200Cدانم", "کتاب\u200Cها"}},
+        ReaderCase{"SinhalaZwj", "ශ්\u200Dරීලංකාව", kJoin, {"ශ්\u200Dරීලංකාව"}},
+        ReaderCase{"CatalanMiddleDot", "col·lecció", kJoin, {"col·lecció"}},
+        ReaderCase{"HebrewMaqaf", "בית־ספר", kJoin, {"בית־ספר"}},
+        ReaderCase{"HebrewMaqafUnderHyphenBreak", "בית־ספר", {false, true, false}, {"בית", "ספר"}},
+        ReaderCase{"HebrewGershayim", "צה״ל", kJoin, {"צה״ל"}},
+        ReaderCase{"HebrewQuoteAsGershayim", "צה\"ל", kJoin, {"צה\"ל"}},
+        ReaderCase{"EmojiWithVariationSelector", "Love❤️you", kJoin, {"Love", "you"}},
+        ReaderCase{"EmDashesSeparate", "said—quietly—that x–y", kJoin, {"said", "quietly", "that", "x", "y"}},
+        ReaderCase{"JoinersAloneAreNoWords", "----- ____ '''' ‐‐", kJoin, {}},
+        ReaderCase{"QuotesAtTheEdges", "'single' quoted’ ‘both’", kJoin, {"single", "quoted", "both"}},
+        ReaderCase{"ApostropheJoinsLetters", "don't l’homme", kJoin, {"don't", "l’homme"}},
+        ReaderCase{"ApostropheBreak", "don't l’homme", {true, false, false}, {"don", "t", "l", "homme"}},
+        ReaderCase{"HyphensJoinLetters", "well-known a‐b x‑y -lead trail- co--op", kJoin,
+                   {"well-known", "a‐b", "x‑y", "lead", "trail", "co", "op"}},
+        ReaderCase{"HyphenBreak", "well-known", {false, true, false}, {"well", "known"}},
+        ReaderCase{"UnderscoreJoinsLettersOnly", "snake_case _lead trail_ __init__", kJoin,
+                   {"snake_case", "lead", "trail", "init"}},
+        ReaderCase{"UnderscoreBreak", "snake_case", {false, false, true}, {"snake", "case"}},
+        ReaderCase{"TatweelAndSoftHyphenLeftOut", "كـتـاب soft\u00ADhyphen", kJoin, {"كتاب", "softhyphen"}},
+        ReaderCase{"DigitsAloneAreNoWords", "123 3.14 1,000 abc123 v2.0", kJoin, {"abc123", "v2.0"}},
+        ReaderCase{"FullStopBetweenLetters", "e.g. U.S.A. end.", kJoin, {"e.g", "U.S.A", "end"}},
+        ReaderCase{"ColonsSeparate", "note:this", kJoin, {"note", "this"}},
+        ReaderCase{"IdeographsOneEach", "我爱北京", kJoin, {"我", "爱", "北", "京"}},
+        ReaderCase{"KatakanaRun", "カタカナ", kJoin, {"カタカナ"}},
+        ReaderCase{"PointedHebrew", "בְּרֵאשִׁית", kJoin, {"בְּרֵאשִׁית"}},
+        ReaderCase{"Devanagari", "प्रधानमंत्री", kJoin, {"प्रधानमंत्री"}}),
+    case_name<ReaderCase>);
 
 TEST(UnicodeWordScannerTest, ClosedViewOrNoBeginYieldsZero) {
   UnicodeWordScanner idle;
@@ -624,7 +705,8 @@ INSTANTIATE_TEST_SUITE_P(
         FoldCase{"SharpSStays", "STRAßE", "straße", 6, true},
         FoldCase{"Precomposed", "ÉCOLE", "école", 5, true},
         FoldCase{"DecomposedComposes", "E\u0301COLE", "école", 5, true},
-        FoldCase{"SigmaIsSimple", "ΣΟΦΙΑΣ", "σοφιασ", 6, true},
+        FoldCase{"FinalSigma", "ΣΟΦΙΑΣ", "σοφιας", 6, true},
+        FoldCase{"OdosFinalSigma", "ΟΔΟΣ", "οδος", 4, true},
         FoldCase{"CapitalIWithDotShrinks", "İ", "i", 1, true},
         FoldCase{"Cyrillic", "ЁЛКА", "ёлка", 4, true},
         FoldCase{"CjkUnchanged", "日本語", "日本語", 3, true},

@@ -182,56 +182,32 @@ TEST(Windows1252Test, BytesGiveTheirCodePoints) {
 
 // ---- Word roles --------------------------------------------------------
 
-TEST(UnicodeCharRoleTest, CodePointsHaveTheirRoles) {
+TEST(UnicodeCharRoleTest, JoinersHaveTheirGroups) {
   using R = UnicodeCharRole;
   const struct {
     char32_t code_point;
     R role;
-  } cases[] = {{U'a', R::Letter},           {U'Z', R::Letter},          {U'\u00E9', R::Letter},
-               {U'\u4E00', R::Letter},      {U'\u02B0', R::Letter},     {U'\u0301', R::Mark},
-               {U'\u0E31', R::Mark},        {U'\u0903', R::Mark},       {U'0', R::Separator},
-               {U' ', R::Separator},        {U'\u00A0', R::Separator},  {U'\u2018', R::Separator},
-               {U'\u2012', R::Separator},   {U'\u2015', R::Separator},  {U'\u0027', R::Apostrophe},
-               {U'\u2019', R::Apostrophe},  {U'-', R::Hyphen},          {U'\u00AD', R::Hyphen},
-               {U'\u2010', R::Hyphen},      {U'\u2011', R::Hyphen},     {U'\u2013', R::Hyphen},
-               {U'\u2014', R::Hyphen},      {U'_', R::Underscore},      {0x110000, R::Separator}};
+  } cases[] = {{U'a', R::Separator},          {U'0', R::Separator},         {U' ', R::Separator},
+               {U'\u2018', R::Separator},     {U'\u2013', R::Separator},    {U'\u2014', R::Separator},
+               {U'\u00AD', R::Separator},     {U'\u0027', R::Apostrophe},   {U'\u2019', R::Apostrophe},
+               {U'-', R::Hyphen},             {U'\u2010', R::Hyphen},       {U'\u2011', R::Hyphen},
+               {U'\u05BE', R::Hyphen},        {U'_', R::Underscore},        {0x110000, R::Separator}};
   for (const auto& c : cases) {
-    EXPECT_EQ(unicode_char_role(c.code_point), c.role) << std::hex << uint32_t{c.code_point};
+    EXPECT_EQ(joiner_role(c.code_point), c.role) << std::hex << uint32_t{c.code_point};
   }
 }
 
-// Letters and marks are exactly the word classes; joiners are of class Other.
-TEST(UnicodeCharRoleTest, LettersAndMarksAreTheWordClasses) {
-  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-    const UnicodeCharRole role = unicode_char_role(c);
-    const UnicodeWordClass word_class = unicode_word_class(c);
-    const bool agree = role > UnicodeCharRole::Mark
-                           ? word_class == UnicodeWordClass::Other
-                           : static_cast<int>(role) == static_cast<int>(word_class);
-    ASSERT_TRUE(agree) << std::hex << uint32_t{c};
-  }
-}
-
-// The joiners under each setting, through Windows-1252, are the bytes that
-// the byte rules join under the same setting.
-TEST(UnicodeWordRolesTest, JoinersMatchTheWindows1252ByteRules) {
+// Each break setting takes its own group out of the joiners, and only it.
+TEST(UnicodeWordRolesTest, EachBreakTakesOutItsGroup) {
   for (int settings = 0; settings < 8; ++settings) {
     const bool apostrophe = (settings & 1) != 0;
     const bool hyphen = (settings & 2) != 0;
     const bool underscore = (settings & 4) != 0;
-    WordCharTable joined{};
-    apply_word_breaks(joined, apostrophe, hyphen, underscore);
     const UnicodeRoleSet roles = unicode_word_roles(apostrophe, hyphen, underscore);
-    for (int byte = 0; byte < 256; ++byte) {
-      const char32_t c = windows1252_to_unicode(static_cast<uint8_t>(byte));
-      const bool joiner = unicode_char_role(c) > UnicodeCharRole::Mark;
-      EXPECT_EQ(joiner && is_unicode_word_char(c, roles), joined[byte] != 0)
-          << "settings " << settings << " byte " << byte;
-    }
-    EXPECT_TRUE(is_unicode_word_char(U'\u00E9', roles));
-    EXPECT_TRUE(is_unicode_word_char(U'\u0301', roles));
-    EXPECT_FALSE(is_unicode_word_char(U'1', roles));
-    EXPECT_EQ(is_unicode_word_char(U'\u2010', roles), !hyphen);
+    EXPECT_EQ(joins_under(UnicodeCharRole::Apostrophe, roles), !apostrophe);
+    EXPECT_EQ(joins_under(UnicodeCharRole::Hyphen, roles), !hyphen);
+    EXPECT_EQ(joins_under(UnicodeCharRole::Underscore, roles), !underscore);
+    EXPECT_FALSE(joins_under(UnicodeCharRole::Separator, roles));
   }
 }
 
@@ -275,9 +251,16 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"AngstromSign", "\u212B", "\u00C5", "\u00E5"},
         FormCase{"KelvinSign", "\u212A", "K", "k"},
         FormCase{"DottedCapitalI", "\u0130stanbul", "\u0130stanbul", "istanbul"},
-        FormCase{"SigmaHasNoFinalForm", "\u03A3\u038A\u03A3\u03A5\u03A6\u039F\u03A3",
+        FormCase{"SigmaFinalOnlyAtTheEnd", "\u03A3\u038A\u03A3\u03A5\u03A6\u039F\u03A3",
                  "\u03A3\u038A\u03A3\u03A5\u03A6\u039F\u03A3",
-                 "\u03C3\u03AF\u03C3\u03C5\u03C6\u03BF\u03C3"},
+                 "\u03C3\u03AF\u03C3\u03C5\u03C6\u03BF\u03C2"},
+        FormCase{"OdosFinalSigma", "\u039F\u0394\u039F\u03A3", "\u039F\u0394\u039F\u03A3",
+                 "\u03BF\u03B4\u03BF\u03C2"},
+        FormCase{"SigmaAloneIsNotFinal", "\u03A3", "\u03A3", "\u03C3"},
+        FormCase{"FinalSigmaBeforeAMark", "\u039F\u03A3\u0301", "\u039F\u03A3\u0301",
+                 "\u03BF\u03C2\u0301"},
+        FormCase{"LowercaseSigmaStays", "\u03BF\u03C3", "\u03BF\u03C3", "\u03BF\u03C3"},
+        FormCase{"DecomposedDottedCapitalI", "I\u0307stanbul", "\u0130stanbul", "istanbul"},
         FormCase{"DigraphDz", "\u01C4", "\u01C4", "\u01C6"},
         FormCase{"MarksReordered", "A\u0302\u0323", "\u1EAC", "\u1EAD"},
         FormCase{"MarksOutOfOrderStayUnmerged", "q\u0302\u0323", "q\u0323\u0302",
@@ -288,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"HangulSyllableAndTrail", "\uD558\u11AB", "\uD55C", "\uD55C"},
         FormCase{"ExclusionStaysDecomposed", "\u0958", "\u0915\u093C", "\u0915\u093C"},
         FormCase{"OpeningMark", "\u0301e", "\u0301e", "\u0301e"},
-        FormCase{"LowerThenCompose", "\u0130\u0307", "\u0130\u0307", "i\u0307"}),
+        FormCase{"ComposeLowerCompose", "\u0130\u0307", "\u0130\u0307", "i\u0307"}),
     case_name<FormCase>);
 
 struct OverflowCase {

@@ -35,6 +35,12 @@ Field read_field(const char* line, uint32_t length, uint32_t* at, uint32_t* valu
   return Field::Bad;
 }
 
+// Whether line[at..] is digits and two blanks: a field, if a malformed one.
+bool digits_then_blanks(const char* line, uint32_t length, uint32_t at) {
+  while (at < length && is_digit(line[at])) ++at;
+  return length - at >= 2 && line[at] == ' ' && line[at + 1] == ' ';
+}
+
 }  // namespace
 
 ListProblem parse_list_line(const char* line, uint32_t length, ListLine* out) {
@@ -43,6 +49,9 @@ ListProblem parse_list_line(const char* line, uint32_t length, ListLine* out) {
   while (at < length && (line[at] == ' ' || is_digit(line[at]))) {
     uint32_t value = 0;
     const Field field = read_field(line, length, &at, &value);
+    // A decoded word may begin with digits ("3D"); no word holds two blanks
+    // or begins with one, so digits that make no field begin the word.
+    if (field == Field::Bad && line[at] != ' ' && !digits_then_blanks(line, length, at)) break;
     if (field == Field::Count && !out->has_count && !out->has_size) {
       out->has_count = true;
       out->count = value;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "scan/grapheme_clusters.h"
 #include "scan/unicode_word_scanner.h"
+#include "scan/word_boundaries.h"
 #include "support/ascii_case.h"
 
 namespace vocabulor {
@@ -15,11 +17,19 @@ ListWordRules::ListWordRules(const RunSettings& settings, const WordRules& rules
 ListProblem ListWordRules::check(const char* word, uint32_t length) {
   if (length > kMaxWordLength) return ListProblem::TooLong;
   const auto* bytes = reinterpret_cast<const uint8_t*>(word);
-  // ASCII alone reads alike under both rules.
   uint32_t ascii = 0;
   while (ascii < length && bytes[ascii] < 0x80) ++ascii;
-  if (ascii == length || settings_.encoding == SourceEncoding::Ascii) return check_bytes(word, length);
+  if (settings_.encoding == SourceEncoding::Ascii) return check_bytes(word, length);
   uint32_t count = 0;
+  if (ascii == length) {
+    // ASCII alone: a word of the byte rules, or of a decoded source, whose
+    // words may also hold digits and the joiners of Unicode's rules
+    // ("e.g", "abc123").
+    const ListProblem problem = check_bytes(word, length);
+    if (problem != ListProblem::Split) return problem;
+    decode(word, length, &count);
+    return check_decoded(word, length, count);
+  }
   if (decode(word, length, &count)) {
     met_unicode_ = list_had_unicode_ = true;
     return check_decoded(word, length, count);
@@ -29,9 +39,10 @@ ListProblem ListWordRules::check(const char* word, uint32_t length) {
   if (settings_.encoding != SourceEncoding::Auto) return ListProblem::InvalidUtf8;
   const ListProblem problem = check_bytes(word, length);
   if (problem != ListProblem::None || !met_unicode_) return problem;
-  // Within the limits, so at most three bytes of UTF-8 for each byte fit.
-  static_assert(3 * kMaxWordLimit < kWordBufferSize);
   const uint32_t converted = convert_windows1252(word, length);
+  // The run cuts decoded words at kMaxWordLength bytes of UTF-8: a longer
+  // one is none it writes.
+  if (converted > kMaxWordLength) return ListProblem::TooLong;
   decode(converted_, converted, &count);
   return check_decoded(converted_, converted, count);
 }
@@ -66,17 +77,15 @@ ListProblem ListWordRules::check_bytes(const char* word, uint32_t length) {
 
 // code_points_[0..count) holds word[0..length) decoded.
 ListProblem ListWordRules::check_decoded(const char* word, uint32_t length, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) {
-    if (!is_unicode_word_char(code_points_[i], rules_.roles())) return ListProblem::Split;
-  }
-  // The run applies its limits before it folds a word, and folding can
-  // join code points (J and a combining caron become one), never part them:
-  // a folded word may be shorter than the shortest the run kept.
-  if (count > settings_.max_length) return ListProblem::TooLong;
+  const std::span<const char32_t> text(code_points_, count);
+  if (!is_one_word(text, rules_.roles())) return ListProblem::Split;
+  // The run measures a word as it writes it, folded or not: in grapheme
+  // clusters.
+  const uint32_t clusters = count_grapheme_clusters(text);
+  if (clusters > settings_.max_length) return ListProblem::TooLong;
+  if (clusters < settings_.min_length) return ListProblem::TooShort;
   if (!settings_.case_insensitive) {
-    if (count < settings_.min_length) return ListProblem::TooShort;
     std::size_t normal_count = 0;
-    const std::span<const char32_t> text(code_points_, count);
     if (!nfc(text, normal_, normal_count) || normal_count != count ||
         !std::equal(text.begin(), text.end(), normal_)) {
       return ListProblem::NotNormalized;
@@ -92,7 +101,7 @@ ListProblem ListWordRules::check_decoded(const char* word, uint32_t length, uint
   }
   text_ = word;
   text_length_ = length;
-  listed_length_ = count;
+  listed_length_ = clusters;
   return ListProblem::None;
 }
 

@@ -58,7 +58,8 @@ class ListWordRules {
   uint32_t text_length_ = 0;
   uint32_t listed_length_ = 0;
   char lower_[kWordBufferSize] = {};
-  char converted_[kWordBufferSize] = {};
+  // Up to three bytes of UTF-8 for each byte of a word of the byte rules.
+  char converted_[3 * kMaxWordLength + 1] = {};
   char32_t code_points_[kMaxWordLength] = {};
   char32_t normal_[UnicodeWordNfcCapacity] = {};
 };

@@ -280,6 +280,9 @@ RunFailure run_parallel_pass(WordPass& pass, TextEncoding encoding, const std::v
   pass.invalid_sequences = 0;
   if (encoding != TextEncoding::Ascii) pass.list_is_unicode = true;
   const RunFailure failure = offer_on_threads(pass, channels, workers, bounds);
+  for (const auto& worker : workers) {
+    if (worker->decoder && worker->decoder->dictionary_missing()) pass.dictionary_missing = true;
+  }
   pass.chunk_bytes = 0;
   for (const auto& channel : channels) pass.chunk_bytes += channel->memory_resident();
   pass.window_bytes = windows_held(workers);

@@ -2,24 +2,24 @@
 
 #include <cstdio>
 
+#include "scan/grapheme_clusters.h"
 #include "scan/unicode_text.h"
 
 namespace vocabulor {
 namespace {
 
-// The code points of a word that is UTF-8, else its bytes. A byte scan hands
-// out ASCII or raw Windows-1252 (its only word bytes past ASCII are
+// The grapheme clusters of a word that is UTF-8, else its bytes. A byte scan
+// hands out ASCII or raw Windows-1252 (its only word bytes past ASCII are
 // continuation bytes, never a whole sequence), so its words keep their byte
 // length; a decoded scan's words are always UTF-8.
 uint32_t written_length(const char* text, uint32_t length) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text);
-  uint32_t code_points = 0;
-  for (uint32_t at = 0; at < length; ++code_points) {
+  for (uint32_t at = 0; at < length;) {
     const DecodedCodePoint step = decode_utf8(bytes + at, length - at);
     if (!step.valid) return length;
     at += step.length;
   }
-  return code_points;
+  return count_utf8_grapheme_clusters(text, length);
 }
 
 }  // namespace

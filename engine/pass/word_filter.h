@@ -41,6 +41,8 @@ FilterEnd filter_words(WordFilter& filter, Words words, Take take) {
   const RunSettings& settings = filter.settings;
   const StopWordTree* stop_tree = filter.stop_tree;
   const bool needs_lower = stop_tree != nullptr || settings.case_insensitive;
+  // Folding can change a decoded word's length: fold it before measuring.
+  const bool fold_first = settings.case_insensitive && !Words::kFoldingKeepsLength;
   char lower[kLowerWordSize];
   WordKey key;
   uint32_t length;
@@ -48,9 +50,13 @@ FilterEnd filter_words(WordFilter& filter, Words words, Take take) {
   while ((length = words.next()) != 0) {
     ++filter.words_seen;
     if (filter.cancel != nullptr && filter.cancel->requested()) return FilterEnd::Cancelled;
-    const uint32_t counted = words.counted_length(length);
+    // The limits measure the word as it is written: folded when the run
+    // folds and folding may change its length.
+    if (fold_first) lower_length = words.lower(length, lower);
+    const uint32_t counted =
+        fold_first ? words.counted_length(lower, lower_length) : words.counted_length(words.word(), length);
     if (counted < settings.min_length || counted > settings.max_length) continue;
-    if (needs_lower) lower_length = words.lower(length, lower);
+    if (needs_lower && !fold_first) lower_length = words.lower(length, lower);
     if (stop_tree != nullptr && stop_tree->find(lower) != nullptr) continue;
     ++filter.words_kept;
     const char* text = settings.case_insensitive ? lower : words.word();

@@ -1,9 +1,13 @@
 #include "engine/pass/word_pass.h"
 
+#include <algorithm>
+
 #include "engine/pass/batch_settler.h"
 #include "engine/pass/word_filter.h"
 #include "key/word_key.h"
 #include "scan/scanned_words.h"
+#include "scan/source_view.h"
+#include "support/mapped_view.h"
 #include "support/mapping_guard.h"
 
 namespace vocabulor {
@@ -57,7 +61,29 @@ void scan_whole_source(WordPass& pass) {
     source.resume();
     scan_source(pass, pass.encoding_read, source.held_at());
   }
-  if (pass.encoding_read != TextEncoding::Ascii) pass.invalid_sequences = pass.unicode_scanner->invalid_sequences();
+  if (pass.encoding_read != TextEncoding::Ascii) {
+    pass.invalid_sequences = pass.unicode_scanner->invalid_sequences();
+    pass.dictionary_missing = pass.unicode_scanner->dictionary_missing();
+  }
+}
+
+// Whether the source's head holds NUL bytes. A mapped source is read through
+// a view of its own, unmapped at once: the pass's first window is not
+// touched, so that its pages stay out of memory until a scan reads them.
+bool source_looks_binary(SourceBlocks& source) {
+  const SourceView* mapped = source.mapped_source();
+  if (mapped == nullptr) {
+    const SourceWindow& first = source.window();
+    return first.offset == 0 && first.base != nullptr && looks_binary(first.base, first.length);
+  }
+  MappedView head;
+  const uint64_t length = std::min<uint64_t>(mapped->size(), kBinaryCheckBytes);
+  if (length == 0 || !mapped->map(0, length, head).ok()) return false;
+  bool binary = false;
+  const bool read = run_guarding_mapping(head.range(), [&head, length, &binary] {
+    binary = looks_binary(head.bytes(), static_cast<uint32_t>(length));
+  });
+  return read && binary;
 }
 
 }  // namespace
@@ -71,6 +97,8 @@ RunFailure start_word_pass(WordPass& pass) {
     pass.encoding_read = read_as(pass, start.encoding);
   });
   if (!read) return RunFailure{RunStep::ReadSource, Status()};
+  const bool utf16 = pass.encoding_read == TextEncoding::Utf16LE || pass.encoding_read == TextEncoding::Utf16BE;
+  pass.looks_binary = !utf16 && source_looks_binary(source);
   return RunFailure{};
 }
 

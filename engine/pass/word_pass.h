@@ -48,6 +48,12 @@ struct WordPass {
   // and a later source that detection gives to the byte rules is read as
   // Windows-1252 (the same words where it is plain ASCII).
   bool list_is_unicode = false;
+  // Whether the source's first bytes (kBinaryCheckBytes, or the first
+  // window when that is shorter) hold a NUL byte while it is not read as
+  // UTF-16: set at the start of the pass.
+  bool looks_binary = false;
+  // A run of the scripts without spaces met no ICU to cut it.
+  bool dictionary_missing = false;
   // Threads that may share the scan of a source held whole in memory, the
   // bytes of source each takes at a time, and the words of the chunks they
   // hand over (engine/parallel/parallel_pass.h).

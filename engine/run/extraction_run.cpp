@@ -112,7 +112,8 @@ RunFailure extract_words(RunObjects objects, RunView& view, const RunSettings& s
                               totals.words_new,
                               objects.index.cache_memory_used() + known_keys.memory_in_use() +
                                   stop_words.memory_bytes() + sharing.memory,
-                              totals.invalid_sequences, totals.encoding, totals.peak_memory};
+                              totals.invalid_sequences, totals.encoding, totals.peak_memory,
+                              totals.dictionary_missing};
   }
   return failure.failed() ? failure : cleanup.finish();
 }

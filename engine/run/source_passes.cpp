@@ -9,6 +9,7 @@
 #include "engine/merge/list_pass.h"
 #include "engine/parallel/parallel_pass.h"
 #include "engine/run/memory_budget.h"
+#include "engine/run_messages.h"
 #include "scan/unicode_word_scanner.h"
 
 namespace vocabulor {
@@ -57,6 +58,8 @@ void PassTotals::take(WordPass& pass) {
   if (bytes > 0) read_in(pass.encoding_read);
   invalid_sequences += pass.invalid_sequences;
   pass.invalid_sequences = 0;
+  dictionary_missing = dictionary_missing || pass.dictionary_missing;
+  pass.dictionary_missing = false;
 }
 
 // Names the encoding the run read in: one name, or "mixed".
@@ -106,6 +109,7 @@ RunFailure pass_all_sources(RunObjects objects, RunView& view, const RunSettings
       failure = run_list_pass(pass, sources.display_name(i));
     } else {
       failure = pass_source(pass);
+      if (pass.looks_binary) view.show_warning(run_messages::binary_source_warning(sources.display_name(i)));
     }
     totals.take(pass);
   }

@@ -22,6 +22,7 @@ struct PassTotals {
   uint64_t words_kept = 0;
   uint64_t words_new = 0;
   uint64_t invalid_sequences = 0;
+  bool dictionary_missing = false;
   uint64_t bytes_read = 0;
   const char* encoding = "";
   PeakMemory peak_memory;  // stop words left out

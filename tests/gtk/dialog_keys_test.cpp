@@ -67,7 +67,7 @@ struct LengthKeysCase {
 class LengthKeysTest : public DialogKeysTest,
                        public ::testing::WithParamInterface<LengthKeysCase> {};
 
-// Up and Down step the number within 4..10 as the spin button does, and keep
+// Up and Down step the number within 1..255 as the spin button does, and keep
 // the focus; typed non-digits do not get in.
 TEST_P(LengthKeysTest, KeysInALengthEdit) {
   const LengthKeysCase& c = GetParam();
@@ -76,7 +76,7 @@ TEST_P(LengthKeysTest, KeysInALengthEdit) {
   EXPECT_EQ(edit(c.id)->GetValue(), c.expected);
   EXPECT_EQ(wxWindow::FindFocus(), edit(c.id));
   long number = 0;
-  if (edit(c.id)->GetValue().ToLong(&number) && number >= 4 && number <= 10) {
+  if (edit(c.id)->GetValue().ToLong(&number) && number >= 1 && number <= 255) {
     EXPECT_EQ(control<wxSpinButton>(c.id + 1)->GetValue(), number);
   }
   EXPECT_TRUE(boxes.empty());
@@ -85,8 +85,9 @@ TEST_P(LengthKeysTest, KeysInALengthEdit) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, LengthKeysTest,
     ::testing::Values(LengthKeysCase{"MinUp", kIdMinEdit, "4", "Up", "5"},
-                      LengthKeysCase{"MinDownAtFour", kIdMinEdit, "4", "Down", "4"},
-                      LengthKeysCase{"MinUpToTen", kIdMinEdit, "8", "Up Up Up Up", "10"},
+                      LengthKeysCase{"MinDownAtOne", kIdMinEdit, "1", "Down", "1"},
+                      LengthKeysCase{"MinUpToTwelve", kIdMinEdit, "8", "Up Up Up Up", "12"},
+                      LengthKeysCase{"MaxUpAt255", kIdMaxEdit, "255", "Up", "255"},
                       LengthKeysCase{"MaxDown", kIdMaxEdit, "10", "Down Down", "8"},
                       LengthKeysCase{"MaxNumpadUp", kIdMaxEdit, "6", "KP_Up", "7"},
                       LengthKeysCase{"EmptyStepsFromTheSpin", kIdMinEdit, "", "Up", "5"},

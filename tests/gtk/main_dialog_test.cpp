@@ -126,8 +126,8 @@ TEST_F(DialogTest, LayoutFitsTheWorkAreaCentred) {
 }
 
 // Arrow keys on a spin button, through the display: each press moves the
-// edit beside it by one, and never past 4 or 10.
-TEST_F(DialogTest, SpinButtonsMoveTheirEditsWithinFourToTen) {
+// edit beside it by one, and never below 1 (or past 255).
+TEST_F(DialogTest, SpinButtonsMoveTheirEditsWithinOneTo255) {
   dialog.Show();
   settle();
   for (int spin_id : {kIdMinSpin, kIdMaxSpin}) {
@@ -143,8 +143,8 @@ TEST_F(DialogTest, SpinButtonsMoveTheirEditsWithinFourToTen) {
         seen += edit(spin_id - 1)->GetValue().utf8_string() + " ";
       }
     }
-    const char* expected = spin_id == kIdMinSpin ? "4 4 4 4 4 4 4 5 6 7 8 9 10 10 "
-                                                 : "9 8 7 6 5 4 4 5 6 7 8 9 10 10 ";
+    const char* expected = spin_id == kIdMinSpin ? "3 2 1 1 1 1 1 2 3 4 5 6 7 8 "
+                                                 : "9 8 7 6 5 4 3 4 5 6 7 8 9 10 ";
     EXPECT_EQ(seen, expected);
   }
   // A number typed into the edit moves its spin button along.

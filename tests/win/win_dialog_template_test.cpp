@@ -210,7 +210,7 @@ TEST_F(WinDialogTest, LabelsHoldTheirWholeText) {
     EXPECT_LE(needed.right + (boxed ? box : 0), rect.right) << name;
     ++checked;
   }
-  EXPECT_EQ(checked, 5 + 6 + 6);  // labels, check boxes, radio buttons
+  EXPECT_EQ(checked, 6 + 6 + 11);  // labels, check boxes, radio buttons
   SelectObject(context, old_font);
   ReleaseDC(window(), context);
 }

@@ -135,10 +135,10 @@ struct ArrowCase {
   const char* expected;
 };
 
-TEST_F(WinDialogTest, ArrowKeysInTheLengthEditsStepWithinFourToTen) {
+TEST_F(WinDialogTest, ArrowKeysInTheLengthEditsStepWithinOneTo255) {
   const ArrowCase cases[] = {
-      {"4", VK_UP, 1, "5"},   {"4", VK_DOWN, 1, "4"}, {"10", VK_UP, 1, "10"},
-      {"7", VK_DOWN, 2, "5"}, {"4", VK_UP, 9, "10"},
+      {"4", VK_UP, 1, "5"},   {"1", VK_DOWN, 1, "1"}, {"255", VK_UP, 1, "255"},
+      {"7", VK_DOWN, 2, "5"}, {"4", VK_UP, 9, "13"},  {"254", VK_UP, 3, "255"},
   };
   for (int edit : {kIdMinEdit, kIdMaxEdit}) {
     for (const ArrowCase& c : cases) {

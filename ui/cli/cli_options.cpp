@@ -287,6 +287,10 @@ bool parse_cli_options(int argc, char** argv, CliOptions& options, std::string& 
     if (!apply_option(option, optarg, options, error)) return false;
   }
   if (options.show_help || options.show_version) return true;
+  if (s.min_length > s.max_length) {
+    error = "--min " + std::to_string(s.min_length) + " is above --max " + std::to_string(s.max_length);
+    return false;
+  }
   std::vector<std::string> operands(argv + optind, argv + argc);
   return place_operands(operands, output_given, s, error);
 }

@@ -66,6 +66,11 @@ void CliView::show_source_failure(const char* cause) {
   show_error(run_messages::with_cause(run_messages::kCantOpenSource, cause).c_str());
 }
 
+void CliView::show_warning(const std::string& text) {
+  erase();
+  write_to_standard_error((text + "\n").c_str());
+}
+
 void CliView::show_progress_bar(bool shown) {
   if (!shown) erase();
 }

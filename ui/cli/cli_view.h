@@ -17,6 +17,7 @@ class CliView : public RunView {
   void show_error(const char* text) override;
   // The classic message with the system's cause on the same line.
   void show_source_failure(const char* cause) override;
+  void show_warning(const std::string& text) override;
   void begin_busy() override {}
   void end_busy() override {}
   void show_progress_bar(bool shown) override;

@@ -59,6 +59,9 @@ void print_stats(const RunStats& stats, double seconds) {
           static_cast<unsigned long long>(stats.distinct_words), seconds,
           mebibytes(stats.cache_bytes), stats.encoding,
           static_cast<unsigned long long>(stats.invalid_sequences));
+  if (stats.dictionary_missing) {
+    fprintf(stderr, "dictionary      none (ICU not found): scripts without spaces cut by the default rules\n");
+  }
   print_peak_memory(stats.peak_memory);
 }
 

@@ -3,6 +3,8 @@
 // Control ids of the main dialog, shared by every toolkit's dialog. They stay
 // below wxID_LOWEST, so they never meet wxWidgets' own ids.
 
+#include <span>
+
 namespace vocabulor {
 
 enum ControlId : int {
@@ -34,6 +36,12 @@ enum ControlId : int {
   // Beside the template's own: opens the written list, over the status line's
   // right end, shown after a completed run.
   kIdOpenList = 1041,
+  // How the source is read, below the group boxes.
+  kIdEncodingAuto = 1042,
+  kIdEncodingUtf8 = 1043,
+  kIdEncodingUtf16 = 1044,
+  kIdEncodingWindows1252 = 1045,
+  kIdEncodingAscii = 1046,
 };
 
 // Every control with an id, in tab order.
@@ -43,12 +51,27 @@ inline constexpr int kControlsInTabOrder[] = {
     kIdMaxEdit,        kIdMaxSpin,          kIdBreakApostrophe, kIdBreakHyphen,
     kIdBreakUnderscore, kIdStopNone,        kIdStopInternal,    kIdStopExternal,
     kIdWordSize,       kIdWordCount,        kIdCaseInsensitive, kIdMethodUnconcern,
-    kIdMethodStrong,   kIdMethodRigorously, kIdProgress,        kIdGo,
-    kIdOpenList,       kIdStatusLine,
+    kIdMethodStrong,   kIdMethodRigorously, kIdEncodingAuto,    kIdEncodingUtf8,
+    kIdEncodingUtf16,  kIdEncodingWindows1252, kIdEncodingAscii, kIdProgress,
+    kIdGo,             kIdOpenList,         kIdStatusLine,
 };
 
-// The two radio groups, each button at its radio index.
+// The radio groups, each button at its radio index.
 inline constexpr int kStopWordsGroup[] = {kIdStopNone, kIdStopInternal, kIdStopExternal};
 inline constexpr int kMethodGroup[] = {kIdMethodUnconcern, kIdMethodStrong, kIdMethodRigorously};
+// Auto, UTF-8, UTF-16, Windows-1252, ASCII (kEncodingChoices in main_dialog_logic.h).
+inline constexpr int kEncodingGroup[] = {kIdEncodingAuto, kIdEncodingUtf8, kIdEncodingUtf16,
+                                         kIdEncodingWindows1252, kIdEncodingAscii};
+
+// The radio group that holds `id`, empty when none does.
+constexpr std::span<const int> radio_group_of(int id) {
+  for (std::span<const int> group : {std::span<const int>(kStopWordsGroup), std::span<const int>(kMethodGroup),
+                                     std::span<const int>(kEncodingGroup)}) {
+    for (int member : group) {
+      if (member == id) return group;
+    }
+  }
+  return {};
+}
 
 }  // namespace vocabulor

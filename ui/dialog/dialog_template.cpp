@@ -45,10 +45,16 @@ constexpr ControlTemplate kControls[] = {
     {K::Radio, kIdMethodUnconcern, "&Unconcern", 405, 75, 49, 8, kStartsGroup},
     {K::Radio, kIdMethodStrong, "&Strong", 405, 88, 38, 8, kDisabled},
     {K::Radio, kIdMethodRigorously, "&Rigorously", 405, 101, 49, 8, kDisabled},
-    {K::ProgressBar, kIdProgress, "", 13, 119, 415, 14, 0},
-    {K::DefaultButton, kIdGo, "&Go !", 436, 119, 50, 14, 0},
-    {K::Button, kIdOpenList, "&Open", 386, 120, 40, 12, kHidden},
-    {K::StatusLine, kIdStatusLine, kStatusLineText, 13, 119, 415, 14, kDisabled},
+    {K::Label, kNoId, "Encoding", 13, 121, 32, 8, 0},
+    {K::Radio, kIdEncodingAuto, "Auto", 48, 121, 40, 8, kStartsGroup},
+    {K::Radio, kIdEncodingUtf8, "UTF-&8", 115, 121, 40, 8, 0},
+    {K::Radio, kIdEncodingUtf16, "UTF-1&6", 160, 121, 40, 8, 0},
+    {K::Radio, kIdEncodingWindows1252, "Windows-125&2", 212, 121, 62, 8, 0},
+    {K::Radio, kIdEncodingAscii, "ASCII", 307, 121, 40, 8, 0},
+    {K::ProgressBar, kIdProgress, "", 13, 135, 415, 14, 0},
+    {K::DefaultButton, kIdGo, "&Go !", 436, 135, 50, 14, 0},
+    {K::Button, kIdOpenList, "&Open", 386, 136, 40, 12, kHidden},
+    {K::StatusLine, kIdStatusLine, kStatusLineText, 13, 135, 415, 14, kDisabled},
 };
 
 }  // namespace

@@ -42,7 +42,7 @@ struct ControlTemplate {
 // toolkits' "any id").
 inline constexpr int kTemplateNoId = -1;
 inline constexpr int kTemplateWidth = 494;
-inline constexpr int kTemplateHeight = 140;
+inline constexpr int kTemplateHeight = 156;
 inline constexpr const char* kDialogCaption = "Vocabulor";
 inline constexpr const char* kStatusLineText =
     "Vocabulor: distinct words in order of first appearance";

@@ -98,6 +98,11 @@ std::span<const Field> fields() {
       // The dialog selects Unconcern only: another method, which lists
       // nothing, read from the file falls back to it.
       choice("method", &RunSettings::method, kMethodUnconcern),
+      // As the command line spells it; anything else leaves Auto.
+      {"encoding", [](const KeptSettings& k) { return std::string(encoding_option(k.run.encoding)); },
+       [](std::string_view text, KeptSettings& k) {
+         return parse_encoding_option(std::string(text).c_str(), k.run.encoding);
+       }},
   };
   return kFields;
 }

@@ -78,6 +78,15 @@ void MainDialogLogic::DoDataExchange(SettingsExchange& exchange) {
   exchange.check(kIdCaseInsensitive, settings.case_insensitive);
   exchange.check(kIdBreakUnderscore, settings.break_underscore);
   exchange.radio(kStopWordsGroup, settings.stop_words);
+  exchange_encoding(exchange);
+}
+
+void MainDialogLogic::exchange_encoding(SettingsExchange& exchange) {
+  const auto* choice = std::find(std::begin(kEncodingChoices), std::end(kEncodingChoices), settings.encoding);
+  auto index = static_cast<int32_t>(choice - std::begin(kEncodingChoices));
+  exchange.radio(kEncodingGroup, index);
+  // No button checked reads as Auto.
+  if (exchange.reading()) settings.encoding = index >= 0 ? kEncodingChoices[index] : SourceEncoding::Auto;
 }
 
 SettingsExchange MainDialogLogic::read_from_controls() {
@@ -172,6 +181,7 @@ std::optional<RunOutcome> MainDialogLogic::on_go() {
   controls.set_text(kIdStatusLine, kStatusLineText);
   controls.show(kIdOpenList, false);
   failure_status.clear();
+  run_warning.clear();
   RunStats stats;
   const auto start = std::chrono::steady_clock::now();
   const RunOutcome outcome = engine.run(*this, RunLimits{}, &cancel, &stats);
@@ -192,7 +202,9 @@ void MainDialogLogic::show_run_result(RunOutcome outcome, const RunStats& stats,
   switch (outcome) {
     case RunOutcome::Completed:
       written_list = run_output;
-      controls.set_text(kIdStatusLine, finished_run_status(stats, seconds));
+      controls.set_text(kIdStatusLine, run_warning.empty() ? finished_run_status(stats, seconds)
+                                                           : warning_status(run_warning) + " - " +
+                                                                 finished_run_status(stats, seconds));
       controls.show(kIdOpenList, true);
       break;
     case RunOutcome::Cancelled:
@@ -262,6 +274,11 @@ void MainDialogLogic::set_position(uint64_t position) {
 void MainDialogLogic::show_error(const char* text) {
   failure_status = failed_run_status(text, nullptr);
   controls.message_box(text, BoxKind::Error);
+}
+
+void MainDialogLogic::show_warning(const std::string& text) {
+  // Only the first: the status line has room for one.
+  if (run_warning.empty()) run_warning = text;
 }
 
 bool MainDialogLogic::show_failure(const RunFailureReport& report) {

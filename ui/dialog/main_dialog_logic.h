@@ -25,6 +25,11 @@ inline constexpr char kStoppedStatus[] = "Stopped.";
 inline constexpr char kNoStopListPrompt[] = "Please enter the stop list's file name.";
 inline constexpr char kCantOpenList[] = "Can't open the word list.";
 
+// The encodings of the radio group kEncodingGroup, at their radio index.
+inline constexpr SourceEncoding kEncodingChoices[] = {SourceEncoding::Auto, SourceEncoding::Utf8,
+                                                      SourceEncoding::Utf16, SourceEncoding::Windows1252,
+                                                      SourceEncoding::Ascii};
+
 // How the user cancels: Escape, or closing the window (the close box, the
 // system menu's Close).
 enum class CancelWay { Escape, CloseWindow };
@@ -112,6 +117,7 @@ class MainDialogLogic : public RunView {
   void set_position(uint64_t position) override;
   void show_error(const char* text) override;
   bool show_failure(const RunFailureReport& report) override;
+  void show_warning(const std::string& text) override;
   void begin_busy() override;
   void end_busy() override;
   void show_progress_bar(bool shown) override;
@@ -120,6 +126,8 @@ class MainDialogLogic : public RunView {
  private:
   // The settings and their controls, in exchange order.
   void DoDataExchange(SettingsExchange& exchange);
+  // The encoding, a radio index of kEncodingGroup in the controls.
+  void exchange_encoding(SettingsExchange& exchange);
   // Reads; on a failure puts the focus on the failing control (at once, or
   // when the run ends).
   SettingsExchange read_from_controls();
@@ -148,6 +156,8 @@ class MainDialogLogic : public RunView {
   std::string written_list;
   // The status line for a failed run, set when its message is shown.
   std::string failure_status;
+  // What the run going on warned of, for the status line at its end.
+  std::string run_warning;
 
   bool running_ = false;
   bool close_after_run = false;

@@ -53,6 +53,17 @@ std::string finished_run_status(const RunStats& stats, double seconds) {
   return line;
 }
 
+std::string warning_status(const std::string& warning) {
+  std::string line = warning;
+  constexpr char kPrefix[] = "Warning: ";
+  if (line.rfind(kPrefix, 0) == 0) line.erase(0, sizeof kPrefix - 1);
+  if (!line.empty() && line.back() == '.') line.pop_back();
+  const size_t name_end = line.find(" looks ");
+  const size_t folders = name_end == std::string::npos ? std::string::npos : line.find_last_of("/\\", name_end);
+  if (folders != std::string::npos) line.erase(0, folders + 1);
+  return line;
+}
+
 std::string failed_run_status(const char* message, const char* cause) {
   std::string line = message;
   const size_t head = line.find("]: ");

@@ -16,6 +16,11 @@ namespace vocabulor {
 std::string finished_run_status(const RunStats& stats, double seconds);
 // The status line after a failed run: the message without its "Err: [...]: "
 // head and its period, and the cause: "Can't open Src file - Is a directory".
+// A warning of the run (run_messages::binary_source_warning) for the status
+// line, before the finished run's line: "Warning: /texts/a.bin looks binary
+// (...)." becomes "a.bin looks binary (...)", the file's folders left out.
+std::string warning_status(const std::string& warning);
+
 std::string failed_run_status(const char* message, const char* cause);
 // A failed run's message box: the run's message as its first line, then the
 // file and the cause, each on a line of its own when there is one.

@@ -31,5 +31,10 @@ static_assert(IDC_BREAK_UNDERSCORE == kIdBreakUnderscore);
 static_assert(IDC_METHOD_STRONG == kIdMethodStrong);
 static_assert(IDC_STOP_NONE == kIdStopNone);
 static_assert(IDC_OPEN_LIST == kIdOpenList);
+static_assert(IDC_ENCODING_AUTO == kIdEncodingAuto);
+static_assert(IDC_ENCODING_UTF8 == kIdEncodingUtf8);
+static_assert(IDC_ENCODING_UTF16 == kIdEncodingUtf16);
+static_assert(IDC_ENCODING_WINDOWS1252 == kIdEncodingWindows1252);
+static_assert(IDC_ENCODING_ASCII == kIdEncodingAscii);
 
 }  // namespace vocabulor

@@ -149,12 +149,8 @@ void WinControls::set_checked(int id, bool checked) {
   if (!checked) return;
   // Checking a radio button from here clears the others of its group, as a
   // click does.
-  for (std::span<const int> group : {std::span<const int>(kStopWordsGroup),
-                                     std::span<const int>(kMethodGroup)}) {
-    if (std::find(group.begin(), group.end(), id) == group.end()) continue;
-    for (int other : group) {
-      if (other != id) CheckDlgButton(dialog_, other, BST_UNCHECKED);
-    }
+  for (int other : radio_group_of(id)) {
+    if (other != id) CheckDlgButton(dialog_, other, BST_UNCHECKED);
   }
 }
 
