@@ -18,7 +18,8 @@ class DynamicLibrary {
   DynamicLibrary& operator=(const DynamicLibrary&) = delete;
 
   // Loads the library `name` (UTF-8), in place of the one held; false, with
-  // nothing held, when it cannot be loaded.
+  // nothing held, when it cannot be loaded. A library once loaded stays in
+  // the process until it ends, whatever is closed.
   bool open(const char* name);
   void close();
   bool is_open() const { return handle_ != nullptr; }

@@ -11,8 +11,10 @@ DynamicLibrary::~DynamicLibrary() { close(); }
 bool DynamicLibrary::open(const char* name) {
   close();
   // Bound now, so that a library that lacks a function fails here and not
-  // in the middle of a scan; local, so that its names reach no one else.
-  handle_ = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  // in the middle of a scan; local, so that its names reach no one else;
+  // kept loaded after the last close, with the caches it keeps for the
+  // process (ICU's data), which it frees only when asked to clean up.
+  handle_ = dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   return handle_ != nullptr;
 }
 

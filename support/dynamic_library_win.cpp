@@ -16,7 +16,13 @@ bool DynamicLibrary::open(const char* name) {
   // Only the system folder: never a DLL of the same name beside the program
   // or in the working folder.
   handle_ = LoadLibraryExW(wide.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  return handle_ != nullptr;
+  if (handle_ == nullptr) return false;
+  // Kept loaded after the last close, with the caches it keeps for the
+  // process, as on POSIX.
+  HMODULE pinned = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                     static_cast<LPCWSTR>(handle_), &pinned);
+  return true;
 }
 
 void DynamicLibrary::close() {
