@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "scan/dictionary_scripts.h"
 #include "scan/grapheme_clusters.h"
 #include "scan/unicode_word_scanner.h"
 #include "scan/word_boundaries.h"
@@ -38,8 +39,15 @@ void check_word(const UnicodeWordScanner& scanner, uint32_t length, UnicodeRoleS
   const uint32_t clusters = scanner.grapheme_clusters();
   check(clusters == 0 || clusters == count_utf8_grapheme_clusters(scanner.word, length));
   // One word under the rules, unless it is a piece of a longer segment cut
-  // to fit the buffer.
-  check(length > kMaxWordLength - 8 || is_one_word(std::span<const char32_t>(text, count), roles));
+  // to fit the buffer, or a word the dictionary cut from a run of a script
+  // written without spaces (the rules would cut it apart).
+  bool dictionary = true;
+  for (uint32_t i = 0; i < count; ++i) {
+    const WordBreak word_break = unicode_break_props(text[i]).word();
+    dictionary = dictionary && (in_dictionary_script(text[i]) || word_break == WordBreak::Extend ||
+                                word_break == WordBreak::Format || word_break == WordBreak::ZWJ);
+  }
+  check(length > kMaxWordLength - 8 || dictionary || is_one_word(std::span<const char32_t>(text, count), roles));
   char32_t normal[UnicodeWordNfcCapacity];
   std::size_t normal_count = 0;
   check(nfc(std::span<const char32_t>(text, count), normal, normal_count));
@@ -71,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t last_position = 0;
   while (uint32_t length = scanner.next_word()) {
     check_word(scanner, length, roles);
-    check(scanner.position() > last_position);
+    // Words the dictionary cut from one run all stand at the run's end.
+    check(scanner.position() >= last_position);
     last_position = scanner.position();
   }
   check(scanner.position() == view.size());
